@@ -1,0 +1,101 @@
+// Drawing and measuring surfaces: an off-screen bitmap and the canvas that draws on it.
+#pragma once
+
+#include "color.h"
+#include "font.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+};
+
+// The fill colour of a canvas: used by FillRect and as the background of TextOut.
+struct TBrush {
+    TColor Color = clWhite;
+};
+
+class TBitmap;
+
+// Measures and draws text, one byte per character read in the font's code page. A canvas owned
+// by a bitmap draws on it; a free-standing canvas only measures.
+class TCanvas {
+public:
+    // Creates a measuring canvas with no surface.
+    TCanvas();
+    ~TCanvas();
+    TCanvas(const TCanvas &) = delete;
+    TCanvas &operator=(const TCanvas &) = delete;
+
+    // Takes a copy of font, colour included, for all later drawing and measuring.
+    void SetFont(const TFont &font);
+    const TFont &Font() const;
+
+    TBrush Brush;
+
+    // Returns the advance width of s in pixels.
+    int TextWidth(std::string_view s) const;
+    // Returns the height of the font's character cell (ascent plus descent) in pixels.
+    int TextHeight(std::string_view s) const;
+    // Returns the font's ascent in pixels: the baseline's distance from the cell's top.
+    int Ascent() const;
+
+    // Draws s in the font colour with the top-left of its character cell at (x, y), on a
+    // background of the brush colour; pixels outside the surface are dropped.
+    void TextOut(int x, int y, std::string_view s);
+    // Paints rect in the brush colour.
+    void FillRect(const TRect &rect);
+    // Returns the whole surface (empty for a measuring canvas).
+    TRect ClipRect() const;
+
+    // Returns the colour of pixel (x, y) as 0x00BBGGRR, or -1 outside the surface.
+    TColor Pixel(int x, int y) const;
+    // Sets pixel (x, y) to ColorToRGB(c); does nothing outside the surface.
+    void SetPixel(int x, int y, TColor c);
+
+private:
+    friend class TBitmap;
+    explicit TCanvas(TBitmap *owner);
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// An off-screen image of 32 bits per pixel; a new bitmap is white wherever it is drawn into and
+// its canvas has a solid white brush.
+class TBitmap {
+public:
+    TBitmap(int width = 0, int height = 0);
+    ~TBitmap();
+    TBitmap(const TBitmap &) = delete;
+    TBitmap &operator=(const TBitmap &) = delete;
+
+    int Width() const;
+    int Height() const;
+    // Resizes the bitmap; its content becomes undefined.
+    void SetWidth(int width);
+    void SetHeight(int height);
+    void SetSize(int width, int height);
+
+    TCanvas &Canvas() { return canvas_; }
+
+    // Returns row y as Width() native pixels (see NativePixel); valid until the next resize.
+    std::uint32_t *ScanLine(int y);
+    const std::uint32_t *ScanLine(int y) const;
+    // Returns the distance between two rows in bytes.
+    int BytesPerLine() const;
+
+    // Returns the native pixel value of a direct colour, as ScanLine rows hold it.
+    static std::uint32_t NativePixel(TColor rgb);
+    // Returns the direct colour of a native pixel value.
+    static TColor ColorOfNative(std::uint32_t native);
+
+private:
+    friend class TCanvas;
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    TCanvas canvas_;
+};

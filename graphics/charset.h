@@ -1,0 +1,54 @@
+// Character sets of fonts and the 8-bit code pages through which a byte becomes a character.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using TFontCharset = std::uint8_t;
+
+constexpr TFontCharset ANSI_CHARSET = 0;
+constexpr TFontCharset DEFAULT_CHARSET = 1;
+constexpr TFontCharset SYMBOL_CHARSET = 2;
+constexpr TFontCharset MAC_CHARSET = 77;
+constexpr TFontCharset SHIFTJIS_CHARSET = 128;
+constexpr TFontCharset HANGEUL_CHARSET = 129;
+constexpr TFontCharset GB2312_CHARSET = 134;
+constexpr TFontCharset CHINESEBIG5_CHARSET = 136;
+constexpr TFontCharset GREEK_CHARSET = 161;
+constexpr TFontCharset TURKISH_CHARSET = 162;
+constexpr TFontCharset VIETNAMESE_CHARSET = 163;
+constexpr TFontCharset HEBREW_CHARSET = 177;
+constexpr TFontCharset ARABIC_CHARSET = 178;
+constexpr TFontCharset BALTIC_CHARSET = 186;
+constexpr TFontCharset RUSSIAN_CHARSET = 204;
+constexpr TFontCharset THAI_CHARSET = 222;
+constexpr TFontCharset EASTEUROPE_CHARSET = 238;
+constexpr TFontCharset OEM_CHARSET = 255;
+
+// One character set a user can pick: its number, a short key for the command line and the
+// script name shown in the font dialog.
+struct CharsetInfo {
+    TFontCharset charset;
+    const char *key;
+    const char *script;
+};
+
+// Returns the character sets a user can pick, Western first.
+const std::vector<CharsetInfo> &KnownCharsets();
+
+// Returns the name of the code page that decodes bytes of charset (windows-1252 for the default
+// set, whose system code page this platform does not have; an empty name for the symbol set,
+// whose bytes are the symbol font's own codes).
+std::string CodePageOfCharset(TFontCharset charset);
+
+// The character each of the 256 bytes stands for, as a Unicode code point.
+using ByteDecodeTable = std::array<char32_t, 256>;
+
+// Returns the table of the named 8-bit code page (empty name: bytes are taken as they are);
+// throws std::invalid_argument when no codec knows the name.
+const ByteDecodeTable &DecodeTableOf(const std::string &codePage);
+
+// Returns true when the codec knows the named code page.
+bool IsKnownCodePage(const std::string &codePage);

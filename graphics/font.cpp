@@ -1,0 +1,38 @@
+#include "font.h"
+
+#include <cstdlib>
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    const long long num = static_cast<long long>(a) * b;
+    const long long q = (std::llabs(num) * 2 + std::llabs(c)) / (2 * std::llabs(static_cast<long long>(c)));
+    return static_cast<int>(((num < 0) != (c < 0)) ? -q : q);
+}
+
+void TFont::SetName(const std::string &name) {
+    if (name.empty())
+        return;
+    // Cut after 31 characters, counting UTF-8 sequences as one character each.
+    std::size_t chars = 0, i = 0;
+    for (; i < name.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(name[i]);
+        if ((byte & 0xC0) != 0x80 && chars++ == 31)
+            break;
+    }
+    name_ = name.substr(0, i);
+}
+
+int TFont::Size() const { return -MulDiv(height_, 72, PixelsPerInch); }
+
+void TFont::SetSize(int points) { height_ = -MulDiv(points, PixelsPerInch, 72); }
+
+std::string TFont::EffectiveCodePage() const {
+    return CodePage.empty() ? CodePageOfCharset(Charset) : CodePage;
+}
+
+bool TFont::operator==(const TFont &o) const {
+    return name_ == o.name_ && height_ == o.height_ && Style == o.Style && Color == o.Color &&
+           Charset == o.Charset && CodePage == o.CodePage && PixelsPerInch == o.PixelsPerInch &&
+           Smooth == o.Smooth;
+}

@@ -1,0 +1,78 @@
+// The selected font: face, size, style, colour and character set, as the program keeps it.
+#pragma once
+
+#include "charset.h"
+#include "color.h"
+
+#include <cstdint>
+#include <string>
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+
+// A set of TFontStyle values, bits 0 to 3 in the order above.
+class TFontStyles {
+public:
+    constexpr TFontStyles() = default;
+    constexpr TFontStyles(std::initializer_list<TFontStyle> styles) {
+        for (TFontStyle s : styles)
+            bits_ |= bit(s);
+    }
+    constexpr bool Contains(TFontStyle s) const { return (bits_ & bit(s)) != 0; }
+    constexpr void Include(TFontStyle s) { bits_ |= bit(s); }
+    constexpr void Exclude(TFontStyle s) { bits_ &= static_cast<std::uint8_t>(~bit(s)); }
+    // Includes s when on is true, excludes it otherwise.
+    constexpr void Set(TFontStyle s, bool on) { on ? Include(s) : Exclude(s); }
+    constexpr std::uint8_t Bits() const { return bits_; }
+    constexpr bool operator==(const TFontStyles &o) const { return bits_ == o.bits_; }
+    constexpr bool operator!=(const TFontStyles &o) const { return bits_ != o.bits_; }
+
+private:
+    static constexpr std::uint8_t bit(TFontStyle s) { return static_cast<std::uint8_t>(1u << s); }
+    std::uint8_t bits_ = 0;
+};
+
+// Returns a * b / c rounded half away from zero, computed in 64 bits.
+int MulDiv(int a, int b, int c);
+
+// A font description; copying one copies all of it. Height is the character height in pixels as
+// a negative number (the em size); Size is derived from it through PixelsPerInch.
+class TFont {
+public:
+    // Returns the face name (UTF-8).
+    const std::string &Name() const { return name_; }
+    // Sets the face name, cut to its first 31 characters; an empty name changes nothing.
+    void SetName(const std::string &name);
+
+    // Returns the size in whole points, -MulDiv(Height, 72, PixelsPerInch).
+    int Size() const;
+    // Sets the size in points; the height becomes -MulDiv(points, PixelsPerInch, 72).
+    void SetSize(int points);
+
+    // Returns the height in pixels (negative: character height without internal leading).
+    int Height() const { return height_; }
+    void SetHeight(int pixels) { height_ = pixels; }
+
+    // Returns the pixel height the font is drawn at (the em size), always >= 0.
+    int PixelSize() const { return height_ < 0 ? -height_ : height_; }
+
+    // Returns the code page bytes of this font are read in: CodePage when set, else the
+    // charset's.
+    std::string EffectiveCodePage() const;
+
+    bool operator==(const TFont &o) const;
+    bool operator!=(const TFont &o) const { return !(*this == o); }
+
+    TFontStyles Style;
+    TColor Color = clWindowText;
+    TFontCharset Charset = DEFAULT_CHARSET;
+    // Overrides the charset's code page when not empty (an 8-bit code page the codec knows).
+    std::string CodePage;
+    // Screen resolution that converts between points and pixels.
+    int PixelsPerInch = 96;
+    // Smoothed (anti-aliased) rendering; off gives pure two-colour glyphs.
+    bool Smooth = false;
+
+private:
+    std::string name_ = "MS Sans Serif";
+    int height_ = -11;
+};
