@@ -1,0 +1,19 @@
+// The glyph preview: all glyphs laid out in cells of the font file's size.
+#pragma once
+
+#include "canvas.h"
+#include "font.h"
+#include "gd_font_file.h"
+
+#include <string>
+
+// Returns the number of glyph columns that fit in width pixels for cell: width divided by the
+// cell width, at least 1 so a cell wider than the picture still shows (clipped), and 0 for a
+// cell of width 0, which shows nothing.
+int PreviewColumns(int width, const CellSize &cell);
+
+// Fills bitmap (at its current size) with the glyphs of chars in font, glyph i at cell column
+// i mod columns and row i div columns, on the background InvertColor(font.Color); every pixel
+// that differs from the background is then set to the font's colour, so each pixel is either
+// ink or background. Returns the cell used.
+CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars);
