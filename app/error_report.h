@@ -1,0 +1,30 @@
+// Message boxes of the program and the one place where handler errors are reported.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+class QWidget;
+
+// Shows text in a modal message box with the application title and one OK button.
+void ShowMessage(const QString &text, QWidget *parent = nullptr);
+
+// Shows the standard error report: the error's text (with a full stop added when it has none),
+// the application title, an error icon and one OK button.
+void ShowErrorReport(const QString &text, QWidget *parent = nullptr);
+
+// Runs handler and reports any exception it throws, so that no error leaves a Qt slot; returns
+// false when it failed.
+template <class Handler> bool RunGuarded(Handler &&handler, QWidget *parent = nullptr) {
+    try {
+        std::forward<Handler>(handler)();
+        return true;
+    } catch (const std::exception &e) {
+        ShowErrorReport(QString::fromLocal8Bit(e.what()), parent);
+    } catch (...) {
+        ShowErrorReport(QStringLiteral("Unknown error"), parent);
+    }
+    return false;
+}

@@ -1,0 +1,184 @@
+#include "font_dialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QFormLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+
+struct NamedColor {
+    TColor color;
+    const char *name;
+};
+
+// The sixteen colours of the colour list, in the classic order.
+const NamedColor kColors[] = {
+    {clBlack, "Black"}, {clMaroon, "Maroon"},   {clGreen, "Green"},   {clOlive, "Olive"},
+    {clNavy, "Navy"},   {clPurple, "Purple"},   {clTeal, "Teal"},     {clGray, "Gray"},
+    {clSilver, "Silver"}, {clRed, "Red"},       {clLime, "Lime"},     {clYellow, "Yellow"},
+    {clBlue, "Blue"},   {clFuchsia, "Fuchsia"}, {clAqua, "Aqua"},     {clWhite, "White"},
+};
+
+QIcon swatch(TColor color) {
+    QPixmap pixmap(16, 12);
+    const TColor rgb = ColorToRGB(color);
+    pixmap.fill(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+    QPainter(&pixmap).drawRect(0, 0, 15, 11);
+    return QIcon(pixmap);
+}
+
+bool sameFace(const std::string &a, const std::string &b) {
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// The scripts a face offers: the Latin-based ones for a face with Latin letters, plus one for
+// each other writing system it covers; Symbol alone for a symbol font.
+std::vector<CharsetInfo> scriptsOf(const QString &family) {
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    auto has = [&](QFontDatabase::WritingSystem ws) { return systems.contains(ws); };
+    std::vector<CharsetInfo> scripts;
+    for (const CharsetInfo &info : KnownCharsets()) {
+        bool offered = false;
+        switch (info.charset) {
+        case ANSI_CHARSET:
+        case EASTEUROPE_CHARSET:
+        case TURKISH_CHARSET:
+        case BALTIC_CHARSET:
+        case OEM_CHARSET: offered = has(QFontDatabase::Latin); break;
+        case RUSSIAN_CHARSET: offered = has(QFontDatabase::Cyrillic); break;
+        case GREEK_CHARSET: offered = has(QFontDatabase::Greek); break;
+        case HEBREW_CHARSET: offered = has(QFontDatabase::Hebrew); break;
+        case ARABIC_CHARSET: offered = has(QFontDatabase::Arabic); break;
+        case VIETNAMESE_CHARSET: offered = has(QFontDatabase::Vietnamese); break;
+        case THAI_CHARSET: offered = has(QFontDatabase::Thai); break;
+        case SYMBOL_CHARSET: offered = has(QFontDatabase::Symbol); break;
+        default: break;
+        }
+        if (offered)
+            scripts.push_back(info);
+    }
+    if (scripts.empty())
+        scripts.push_back(KnownCharsets().front());
+    return scripts;
+}
+
+QFont toQFont(const TFont &font) {
+    QFont q(QString::fromStdString(font.Name()));
+    q.setPointSize(std::max(1, font.Size()));
+    q.setBold(font.Style.Contains(fsBold));
+    q.setItalic(font.Style.Contains(fsItalic));
+    // Without the style name the dialog may pick a face's oblique style for its regular one.
+    q.setStyleName(QFontInfo(q).styleName());
+    q.setUnderline(font.Style.Contains(fsUnderline));
+    q.setStrikeOut(font.Style.Contains(fsStrikeOut));
+    return q;
+}
+
+class FontChooser : public QDialog {
+public:
+    FontChooser(const TFont &font, QWidget *parent) : QDialog(parent) {
+        setWindowTitle(QStringLiteral("Font"));
+        setObjectName(QStringLiteral("FontDialog1"));
+        fonts_ = new QFontDialog(this);
+        fonts_->setObjectName(QStringLiteral("fontChooser"));
+        fonts_->setWindowFlags(Qt::Widget);
+        fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+        fonts_->setCurrentFont(toQFont(font));
+
+        colors_ = new QComboBox(this);
+        colors_->setObjectName(QStringLiteral("colorCombo"));
+        fillColors(font.Color);
+        scripts_ = new QComboBox(this);
+        scripts_->setObjectName(QStringLiteral("scriptCombo"));
+        charset_ = font.Charset;
+        fillScripts(fonts_->currentFont().family());
+
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        auto *extras = new QFormLayout;
+        extras->addRow(QStringLiteral("&Color:"), colors_);
+        extras->addRow(QStringLiteral("Sc&ript:"), scripts_);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(fonts_);
+        layout->addLayout(extras);
+        layout->addWidget(buttons);
+
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(colors_, &QComboBox::activated, this, [this] { colorPicked_ = true; });
+        connect(scripts_, &QComboBox::activated, this, [this] {
+            scriptPicked_ = true;
+            charset_ = static_cast<TFontCharset>(scripts_->currentData().toInt());
+        });
+        connect(fonts_, &QFontDialog::currentFontChanged, this,
+                [this](const QFont &f) { fillScripts(f.family()); });
+    }
+
+    // Applies the confirmed choice to font.
+    void applyTo(TFont &font) const {
+        const QFont chosen = fonts_->currentFont();
+        const std::string startName = font.Name();
+        font.SetName(chosen.family().toStdString());
+        font.SetSize(qRound(chosen.pointSizeF()));
+        TFontStyles style;
+        style.Set(fsBold, chosen.weight() > QFont::Normal);
+        style.Set(fsItalic, chosen.style() != QFont::StyleNormal);
+        style.Set(fsUnderline, chosen.underline());
+        style.Set(fsStrikeOut, chosen.strikeOut());
+        font.Style = style;
+        if (colorPicked_)
+            font.Color = static_cast<TColor>(colors_->currentData().toInt());
+        if (!sameFace(font.Name(), startName) || scriptPicked_)
+            font.Charset = static_cast<TFontCharset>(scripts_->currentData().toInt());
+    }
+
+private:
+    void fillColors(TColor current) {
+        const TColor rgb = ColorToRGB(current);
+        int selected = -1;
+        for (const NamedColor &c : kColors) {
+            if (c.color == rgb && selected < 0)
+                selected = colors_->count();
+            colors_->addItem(swatch(c.color), QString::fromLatin1(c.name), c.color);
+        }
+        if (selected < 0) {
+            selected = colors_->count();
+            colors_->addItem(swatch(current), QStringLiteral("Custom"), current);
+        }
+        colors_->setCurrentIndex(selected);
+    }
+
+    void fillScripts(const QString &family) {
+        scripts_->clear();
+        int selected = 0;
+        for (const CharsetInfo &info : scriptsOf(family)) {
+            if (info.charset == charset_)
+                selected = scripts_->count();
+            scripts_->addItem(QString::fromLatin1(info.script), int(info.charset));
+        }
+        scripts_->setCurrentIndex(selected);
+    }
+
+    QFontDialog *fonts_;
+    QComboBox *colors_;
+    QComboBox *scripts_;
+    TFontCharset charset_;
+    bool colorPicked_ = false;
+    bool scriptPicked_ = false;
+};
+
+} // namespace
+
+bool TFontDialog::Execute(QWidget *parent) {
+    FontChooser chooser(Font, parent);
+    if (chooser.exec() != QDialog::Accepted)
+        return false;
+    chooser.applyTo(Font);
+    return true;
+}
