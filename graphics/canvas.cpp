@@ -28,7 +28,10 @@ struct TCanvas::Impl {
         qfont.setItalic(font.Style.Contains(fsItalic));
         qfont.setUnderline(font.Style.Contains(fsUnderline));
         qfont.setStrikeOut(font.Style.Contains(fsStrikeOut));
-        qfont.setStyleStrategy(font.Smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+        // Characters missing from the face are drawn as the face's own missing-glyph shape, not
+        // borrowed from another font, which would mix designs and widen the cell.
+        qfont.setStyleStrategy(QFont::StyleStrategy(
+            (font.Smooth ? QFont::PreferAntialias : QFont::NoAntialias) | QFont::NoFontMerging));
         qfont.setKerning(false);
         const QFontMetrics metrics(qfont);
         // A font of height 0 has no pixels at all.
