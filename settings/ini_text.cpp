@@ -1,0 +1,185 @@
+#include "ini_text.h"
+
+#include "ini_values.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view whitespace = " \t\r\n\v\f";
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view trim(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(whitespace);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = s.find_last_not_of(whitespace);
+    return s.substr(first, last - first + 1);
+}
+
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::size_t byteOrderMarkLength(std::string_view text) {
+    return text.substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
+}
+
+// One line of the file: its text runs from begin to contentEnd, its terminator up to end.
+struct Line {
+    std::size_t begin;
+    std::size_t contentEnd;
+    std::size_t end;
+};
+
+std::vector<Line> splitLines(std::string_view text) {
+    std::vector<Line> lines;
+    std::size_t begin = byteOrderMarkLength(text);
+    while (begin < text.size()) {
+        const std::size_t newline = text.find('\n', begin);
+        if (newline == std::string_view::npos) {
+            lines.push_back({begin, text.size(), text.size()});
+            break;
+        }
+        const std::size_t contentEnd =
+            (newline > begin && text[newline - 1] == '\r') ? newline - 1 : newline;
+        lines.push_back({begin, contentEnd, newline + 1});
+        begin = newline + 1;
+    }
+    return lines;
+}
+
+enum class LineKind { Other, Section, Key };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    std::string_view name;
+    std::string_view value;
+};
+
+ParsedLine parseLine(std::string_view content) {
+    const std::string_view text = trim(content);
+    if (text.empty() || text.front() == ';' || text.front() == '#')
+        return {};
+    if (text.front() == '[') {
+        const std::size_t close = text.rfind(']');
+        if (close == std::string_view::npos)
+            return {};
+        return {LineKind::Section, trim(text.substr(1, close - 1)), {}};
+    }
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return {};
+    const std::string_view name = trim(text.substr(0, equals));
+    if (name.empty())
+        return {};
+    return {LineKind::Key, name, trim(text.substr(equals + 1))};
+}
+
+// Where a key of a section sits; only the first section of that name is looked at.
+struct KeyLocation {
+    std::optional<std::size_t> sectionLine;
+    std::optional<std::size_t> keyLine;
+    std::optional<std::size_t> lastKeyLine;
+    std::string_view value;
+};
+
+KeyLocation locateKey(std::string_view text, const std::vector<Line> &lines,
+                      std::string_view section, std::string_view key) {
+    KeyLocation location;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line &line = lines[i];
+        const ParsedLine parsed = parseLine(text.substr(line.begin, line.contentEnd - line.begin));
+        if (parsed.kind == LineKind::Section) {
+            if (location.sectionLine)
+                break;
+            if (equalsIgnoringCase(parsed.name, section))
+                location.sectionLine = i;
+        } else if (parsed.kind == LineKind::Key && location.sectionLine) {
+            location.lastKeyLine = i;
+            if (!location.keyLine && equalsIgnoringCase(parsed.name, key)) {
+                location.keyLine = i;
+                location.value = parsed.value;
+            }
+        }
+    }
+    return location;
+}
+
+std::string_view lineEnding(std::string_view text) {
+    const std::size_t newline = text.find('\n');
+    if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r')
+        return "\r\n";
+    return "\n";
+}
+
+std::string_view stripQuotes(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+std::optional<std::string> findIniValue(std::string_view text, std::string_view section,
+                                        std::string_view key) {
+    section = trim(section);
+    key = trim(key);
+    if (section.empty() || key.empty())
+        return std::nullopt;
+    const KeyLocation location = locateKey(text, splitLines(text), section, key);
+    if (!location.keyLine)
+        return std::nullopt;
+    return std::string(stripQuotes(location.value).substr(0, maxIniValueLength));
+}
+
+std::string setIniValue(std::string_view text, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    section = trim(section);
+    key = trim(key);
+    const std::vector<Line> lines = splitLines(text);
+    const KeyLocation location = locateKey(text, lines, section, key);
+    const std::string_view eol = lineEnding(text);
+
+    std::string result;
+    result.reserve(text.size() + section.size() + key.size() + value.size() + 8);
+
+    if (location.keyLine) {
+        const Line &line = lines[*location.keyLine];
+        const std::size_t equals = text.find('=', line.begin);
+        result.append(text.substr(0, equals + 1));
+        result.append(value);
+        result.append(text.substr(line.contentEnd));
+        return result;
+    }
+
+    if (location.sectionLine) {
+        const Line &anchor =
+            lines[location.lastKeyLine ? *location.lastKeyLine : *location.sectionLine];
+        result.append(text.substr(0, anchor.end));
+        if (anchor.end == anchor.contentEnd)
+            result.append(eol);
+        result.append(key).append("=").append(value).append(eol);
+        result.append(text.substr(anchor.end));
+        return result;
+    }
+
+    result.append(text);
+    if (text.size() > byteOrderMarkLength(text) && text.back() != '\n')
+        result.append(eol);
+    result.append("[").append(section).append("]").append(eol);
+    result.append(key).append("=").append(value).append(eol);
+    return result;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Gives the text value of a key in the contents of a settings file, or nothing when the section
+/// or key is missing; names match without regard to ASCII case, the value is trimmed, freed of
+/// one pair of matching surrounding quotes and cut to the longest readable length.
+std::optional<std::string> findIniValue(std::string_view text, std::string_view section,
+                                        std::string_view key);
+
+/// Gives the contents of a settings file with one key set to a value, adding the key or section
+/// when missing and leaving every other line as it was; the names must be non-empty once trimmed
+/// and no name or value may hold a line break.
+std::string setIniValue(std::string_view text, std::string_view section, std::string_view key,
+                        std::string_view value);

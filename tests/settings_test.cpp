@@ -1,0 +1,562 @@
+#include "ini_file.h"
+#include "ini_text.h"
+#include "ini_values.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::string_view_literals;
+
+namespace {
+
+std::string printable(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\0')
+            out += "\\0";
+        else
+            out += c;
+    }
+    return "\"" + out + "\"";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+struct IntegerCase {
+    std::string_view text;
+    std::optional<std::int32_t> expected;
+};
+
+TEST(IniValues, ParsesIntegersOrRejectsThem) {
+    const IntegerCase cases[] = {
+        {"12", 12},
+        {"0", 0},
+        {"007", 7},
+        {"-0", 0},
+        {" 12", 12},
+        {"  -5", -5},
+        {"\t7", 7},
+        {"+7", 7},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"0x0C", 12},
+        {"0X0c", 12},
+        {"$FF", 255},
+        {"$ff", 255},
+        {"x1A", 26},
+        {"X1a", 26},
+        {"0x0", 0},
+        {"$0000000000", 0},
+        {"0x7FFFFFFF", INT32_MAX},
+        {"0x80000000", INT32_MIN},
+        {"0xFFFFFFFF", -1},
+        {"$FFFFFFFF", -1},
+        {"0xFF000008", -16777208},
+        {"0x000000010", 16},
+        {"$00000000FFFFFFFF", -1},
+        {"0x100000000", std::nullopt},
+        {"-$10", -16},
+        {"+$10", 16},
+        {"-0x80000000", INT32_MIN},
+        {"-$FFFFFFFF", 1},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"twelve", std::nullopt},
+        {"1 2", std::nullopt},
+        {"12px", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"1\0"sv, std::nullopt},
+        {"$", std::nullopt},
+        {"x", std::nullopt},
+        {"0x", std::nullopt},
+        {"0x-5", std::nullopt},
+        {"$G", std::nullopt},
+        {"0b101", std::nullopt},
+        {"-", std::nullopt},
+        {"+-5", std::nullopt},
+        {"- 5", std::nullopt},
+        {"--5", std::nullopt},
+    };
+    for (const IntegerCase &c : cases) {
+        SCOPED_TRACE(printable(c.text));
+        EXPECT_EQ(parseIniInteger(c.text), c.expected);
+    }
+}
+
+struct FlagCase {
+    std::string_view text;
+    std::optional<bool> expected;
+};
+
+TEST(IniValues, ParsesFlagsAsIntegers) {
+    const FlagCase cases[] = {
+        {"1", true},        {"0", false},          {"2", true},
+        {"-1", true},       {"0x0", false},        {"$10", true},
+        {" 0", false},      {"yes", std::nullopt}, {"true", std::nullopt},
+        {"", std::nullopt}, {"0 1", std::nullopt}, {"0x100000000", std::nullopt},
+    };
+    for (const FlagCase &c : cases) {
+        SCOPED_TRACE(printable(c.text));
+        EXPECT_EQ(parseIniFlag(c.text), c.expected);
+    }
+}
+
+TEST(IniValues, FormatsIntegersAsSignedDecimalThatReadsBack) {
+    const std::int32_t values[] = {0, 1, -1, 255, -16777208, INT32_MAX, INT32_MIN};
+    for (std::int32_t value : values) {
+        SCOPED_TRACE(value);
+        const std::string text = formatIniInteger(value);
+        EXPECT_EQ(text, std::to_string(value));
+        EXPECT_EQ(parseIniInteger(text), value);
+    }
+}
+
+TEST(IniValues, FormatsFlagsAsOneOrZero) {
+    EXPECT_EQ(formatIniFlag(true), "1");
+    EXPECT_EQ(formatIniFlag(false), "0");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding values in file contents
+
+constexpr std::string_view sampleText = "; comment=not a key\n"
+                                        "# hash=not a key\n"
+                                        "top=before any section\n"
+                                        "[Window]\n"
+                                        "Left=10\n"
+                                        " Width = 640 \n"
+                                        "Caption=\"Quoted text\"\n"
+                                        "Single='single'\n"
+                                        "Mixed=\"mixed'\n"
+                                        "Lone=\"\n"
+                                        "Empty=\n"
+                                        "Blank=   \n"
+                                        "Junk line without equals\n"
+                                        "[window]\n"
+                                        "Left=999\n"
+                                        "Height=480\n"
+                                        "[ Font ]\n"
+                                        "Name=Courier New\n"
+                                        "Equation=a=b\n"
+                                        "NAME=second\n"
+                                        "[Broken header\n"
+                                        "Size=12\n";
+
+struct FindCase {
+    std::string_view section;
+    std::string_view key;
+    std::optional<std::string> expected;
+};
+
+TEST(IniText, FindsValuesByTheReadingRules) {
+    const FindCase cases[] = {
+        {"Window", "Left", "10"},
+        {"WINDOW", "left", "10"},
+        {" Window ", " Left ", "10"},
+        {"Window", "Width", "640"},
+        {"Window", "Caption", "Quoted text"},
+        {"Window", "Single", "single"},
+        {"Window", "Mixed", "\"mixed'"},
+        {"Window", "Lone", "\""},
+        {"Window", "Empty", ""},
+        {"Window", "Blank", ""},
+        {"Window", "Height", std::nullopt},
+        {"Window", "Junk line without equals", std::nullopt},
+        {"Window", "Missing", std::nullopt},
+        {"Window", "; comment", std::nullopt},
+        {"Window", "top", std::nullopt},
+        {"Font", "Name", "Courier New"},
+        {"font", "name", "Courier New"},
+        {"Font", "Equation", "a=b"},
+        {"Font", "Size", "12"},
+        {"Missing", "Left", std::nullopt},
+        {"", "top", std::nullopt},
+        {"Window", "", std::nullopt},
+    };
+    for (const FindCase &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + std::string(c.key));
+        EXPECT_EQ(findIniValue(sampleText, c.section, c.key), c.expected);
+    }
+}
+
+TEST(IniText, FindsValuesInFilesWithCarriageReturnsOrByteOrderMark) {
+    EXPECT_EQ(findIniValue("[Main]\r\nKey=1\r\nOther = two \r\n", "Main", "Other"), "two");
+    EXPECT_EQ(findIniValue("\xEF\xBB\xBF[Main]\nKey=1\n", "Main", "Key"), "1");
+    EXPECT_EQ(findIniValue("[Main]\nKey=1", "Main", "Key"), "1");
+}
+
+TEST(IniText, CutsLongValuesAfterRemovingQuotes) {
+    const std::string longValue(3000, 'a');
+    const std::string fits(maxIniValueLength, 'b');
+    const std::string tooLong = fits + "c";
+    const struct {
+        std::string stored;
+        std::string expected;
+    } cases[] = {
+        {longValue, longValue.substr(0, maxIniValueLength)},
+        {fits, fits},
+        {"\"" + fits + "\"", fits},
+        {"\"" + tooLong + "\"", fits},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.size());
+        EXPECT_EQ(findIniValue("[S]\nK=" + c.stored + "\n", "S", "K"), c.expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setting values in file contents
+
+struct SetCase {
+    const char *what;
+    std::string_view before;
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+    std::string_view after;
+};
+
+TEST(IniText, SetsOneValueAndKeepsEverythingElse) {
+    const std::string_view bom = "\xEF\xBB\xBF";
+    const SetCase cases[] = {
+        {"replaces only the value",
+         "; settings\n[Window]\nLeft=10\n# note\nTop=20\n\n[Font]\n"
+         "Name=Arial\njunk\n",
+         "Window", "Top", "35",
+         "; settings\n[Window]\nLeft=10\n# note\nTop=35\n\n[Font]\nName=Arial\njunk\n"},
+        {"matches names without regard to case", "[Window]\nLeft=10\n", "WINDOW", "LEFT", "5",
+         "[Window]\nLeft=5\n"},
+        {"trims given names", "[Window]\nLeft=10\n", " Window ", " Left ", "5",
+         "[Window]\nLeft=5\n"},
+        {"keeps the text before the equals sign", "[W]\n  Left = 10  \n", "W", "Left", "5",
+         "[W]\n  Left =5\n"},
+        {"keeps carriage returns on a replaced line", "[W]\r\nA=1\r\nB=2\r\n", "W", "A", "9",
+         "[W]\r\nA=9\r\nB=2\r\n"},
+        {"replaces the first of two equal keys", "[W]\nA=1\na=2\n", "W", "A", "3",
+         "[W]\nA=3\na=2\n"},
+        {"appends a key after the last key when a section follows", "[W]\nA=1\nB=2\n\n[F]\nN=x\n",
+         "W", "C", "3", "[W]\nA=1\nB=2\nC=3\n\n[F]\nN=x\n"},
+        {"appends a key before trailing comments", "[W]\nA=1\n; end of W\n[F]\n", "W", "C", "3",
+         "[W]\nA=1\nC=3\n; end of W\n[F]\n"},
+        {"appends a key right after the header of an empty section", "[W]\n\n[F]\n", "W", "A", "1",
+         "[W]\nA=1\n\n[F]\n"},
+        {"does not take a commented key for a key", "[W]\n;A=1\n", "W", "A", "2",
+         "[W]\nA=2\n;A=1\n"},
+        {"does not take a key before any section", "A=1\n[W]\n", "W", "A", "2", "A=1\n[W]\nA=2\n"},
+        {"uses the first section of a name", "[W]\nA=1\n[w]\nB=2\n", "W", "B", "3",
+         "[W]\nA=1\nB=3\n[w]\nB=2\n"},
+        {"appends a key with carriage returns", "[W]\r\nA=1\r\n", "W", "B", "2",
+         "[W]\r\nA=1\r\nB=2\r\n"},
+        {"ends an unterminated last line before a new key", "[W]\nA=1", "W", "B", "2",
+         "[W]\nA=1\nB=2\n"},
+        {"replaces a value on an unterminated last line", "[W]\nA=1", "W", "A", "2", "[W]\nA=2"},
+        {"appends a missing section at the end", "[W]\nA=1\n", "F", "N", "x",
+         "[W]\nA=1\n[F]\nN=x\n"},
+        {"ends an unterminated last line before a new section", "[W]\nA=1", "F", "N", "x",
+         "[W]\nA=1\n[F]\nN=x\n"},
+        {"appends a section with carriage returns", "[W]\r\nA=1\r\n", "F", "N", "x",
+         "[W]\r\nA=1\r\n[F]\r\nN=x\r\n"},
+        {"starts empty contents", "", " F ", " N ", "x", "[F]\nN=x\n"},
+        {"keeps a byte order mark alone", bom, "F", "N", "x", "\xEF\xBB\xBF[F]\nN=x\n"},
+        {"keeps a byte order mark before a section", "\xEF\xBB\xBF[W]\nA=1\n", "W", "A", "2",
+         "\xEF\xBB\xBF[W]\nA=2\n"},
+        {"writes an empty value", "[W]\nA=1\n", "W", "A", "", "[W]\nA=\n"},
+    };
+    for (const SetCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string after = setIniValue(c.before, c.section, c.key, c.value);
+        EXPECT_EQ(printable(after), printable(c.after));
+        EXPECT_EQ(findIniValue(after, c.section, c.key), std::string(c.value));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings file on disk
+
+// A fresh folder under the system temporary folder, removed with everything in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        static std::atomic<unsigned> counter{0};
+        std::random_device random;
+        path_ = fs::temp_directory_path() /
+                ("glyphorn-settings-test-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(counter++) + "-" + std::to_string(random()));
+        fs::create_directories(path_);
+    }
+    TemporaryFolder(const TemporaryFolder &) = delete;
+    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+    ~TemporaryFolder() {
+        std::error_code error;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(path_, error);
+    }
+
+    const fs::path &path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path &path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::vector<std::string> folderEntries(const fs::path &folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Runs a write that must fail and checks the error names the file.
+template <typename Write> void expectWriteError(const fs::path &path, Write write) {
+    try {
+        write();
+        ADD_FAILURE() << "the write did not throw";
+    } catch (const IniError &error) {
+        EXPECT_TRUE(startsWith(error.what(), "Cannot write to " + path.string())) << error.what();
+    }
+}
+
+class IniFileTest : public testing::Test {
+protected:
+    TemporaryFolder folder;
+    fs::path path = folder.path() / "settings.ini";
+    IniFile ini{path};
+};
+
+TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsNotCreated) {
+    EXPECT_EQ(ini.readString("Font", "Name", "Arial"), "Arial");
+    EXPECT_EQ(ini.readInteger("Font", "Size", -12), -12);
+    EXPECT_TRUE(ini.readBool("Font", "Bold", true));
+    EXPECT_FALSE(ini.readBool("Font", "Bold", false));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(IniFileTest, MissingSectionOrKeyGivesDefaults) {
+    writeFile(path, "[Font]\nName=Courier\n");
+    EXPECT_EQ(ini.readString("Window", "Name", "x"), "x");
+    EXPECT_EQ(ini.readString("Font", "Size", "y"), "y");
+    EXPECT_EQ(ini.readInteger("Font", "Size", 7), 7);
+}
+
+TEST_F(IniFileTest, FolderInsteadOfFileGivesDefaults) {
+    fs::create_directory(path);
+    EXPECT_EQ(ini.readString("Font", "Name", "Arial"), "Arial");
+    expectWriteError(path, [&] { ini.writeString("Font", "Name", "Courier"); });
+}
+
+TEST_F(IniFileTest, WritesCreateTheFileAndReadBack) {
+    ini.writeString("Font", "Name", "Courier New");
+    ini.writeInteger("Font", "Color", -16777208);
+    ini.writeBool("Font", "Bold", true);
+    ini.writeBool("Font", "Italic", false);
+    ini.writeInteger("Window", "Left", 120);
+
+    EXPECT_EQ(readFile(path), "[Font]\nName=Courier New\nColor=-16777208\nBold=1\nItalic=0\n"
+                              "[Window]\nLeft=120\n");
+    EXPECT_EQ(ini.readString("Font", "Name", ""), "Courier New");
+    EXPECT_EQ(ini.readInteger("Font", "Color", 0), -16777208);
+    EXPECT_TRUE(ini.readBool("Font", "Bold", false));
+    EXPECT_FALSE(ini.readBool("Font", "Italic", true));
+    EXPECT_EQ(ini.readInteger("window", "LEFT", 0), 120);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
+}
+
+TEST_F(IniFileTest, ReplacingAValueKeepsEveryOtherLine) {
+    const std::string before = "; Written by hand\r\n"
+                               "[Font]\r\n"
+                               "Name = Arial\r\n"
+                               "# size in pixels\r\n"
+                               "Size=12\r\n"
+                               "\r\n"
+                               "some junk\r\n"
+                               "[Window]\r\n"
+                               "Left=3\r\n";
+    writeFile(path, before);
+    ini.writeInteger("FONT", "size", 14);
+    ini.writeString("Font", "Style", "Bold");
+    const std::string expected = "; Written by hand\r\n"
+                                 "[Font]\r\n"
+                                 "Name = Arial\r\n"
+                                 "# size in pixels\r\n"
+                                 "Size=14\r\n"
+                                 "Style=Bold\r\n"
+                                 "\r\n"
+                                 "some junk\r\n"
+                                 "[Window]\r\n"
+                                 "Left=3\r\n";
+    EXPECT_EQ(printable(readFile(path)), printable(expected));
+}
+
+TEST_F(IniFileTest, ReadsTypedValuesOrFallsBack) {
+    writeFile(path, "[S]\nHex = 0x0C \nWord=twelve\nYes=yes\nOn=2\nOff=0\nQuoted=\"  padded  \"\n");
+    EXPECT_EQ(ini.readInteger("S", "Hex", -1), 12);
+    EXPECT_EQ(ini.readInteger("S", "Word", -1), -1);
+    EXPECT_TRUE(ini.readBool("S", "Yes", true));
+    EXPECT_FALSE(ini.readBool("S", "Yes", false));
+    EXPECT_TRUE(ini.readBool("S", "On", false));
+    EXPECT_FALSE(ini.readBool("S", "Off", true));
+    EXPECT_EQ(ini.readString("S", "Quoted", ""), "  padded  ");
+}
+
+TEST_F(IniFileTest, LongValueIsStoredWholeAndReadCut) {
+    const std::string value(3000, 'v');
+    ini.writeString("S", "Long", value);
+    EXPECT_EQ(readFile(path), "[S]\nLong=" + value + "\n");
+    EXPECT_EQ(ini.readString("S", "Long", ""), value.substr(0, maxIniValueLength));
+}
+
+TEST_F(IniFileTest, KeepsFilePermissions) {
+    writeFile(path, "[S]\nA=1\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    ini.writeInteger("S", "A", 2);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(IniFileTest, WritesThroughASymbolicLink) {
+    const fs::path realFolder = folder.path() / "real";
+    fs::create_directory(realFolder);
+    writeFile(realFolder / "target.ini", "[S]\nA=1\n");
+    fs::create_symlink(realFolder / "target.ini", path);
+
+    ini.writeInteger("S", "A", 2);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(readFile(realFolder / "target.ini"), "[S]\nA=2\n");
+}
+
+TEST_F(IniFileTest, RejectsNamesAndValuesThatWouldBreakTheFile) {
+    const struct {
+        std::string_view section;
+        std::string_view key;
+        std::string_view value;
+    } cases[] = {
+        {"", "A", "1"},       {"S", "  ", "1"},  {"S]", "A", "1"},
+        {"S", "A=B", "1"},    {"S", "[A", "1"},  {"S", ";A", "1"},
+        {"S", "A", "1\n[T]"}, {"S", "A", "1\r"}, {"S\nT", "A", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(printable(std::string(c.section) + "/" + std::string(c.key) + "=" +
+                               std::string(c.value)));
+        expectWriteError(path, [&] { ini.writeString(c.section, c.key, c.value); });
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(IniFileTest, FolderThatIsAFileMakesWritesFail) {
+    const fs::path blocker = folder.path() / "blocker";
+    writeFile(blocker, "not a folder");
+    const fs::path blockedPath = blocker / "settings.ini";
+    IniFile blocked(blockedPath);
+
+    EXPECT_EQ(blocked.readInteger("S", "A", 5), 5);
+    expectWriteError(blockedPath, [&] { blocked.writeString("S", "A", "x"); });
+    expectWriteError(blockedPath, [&] { blocked.writeInteger("S", "A", 1); });
+    expectWriteError(blockedPath, [&] { blocked.writeBool("S", "A", true); });
+    EXPECT_EQ(readFile(blocker), "not a folder");
+}
+
+TEST_F(IniFileTest, RelativePathIsNamedInFullInErrors) {
+    // The write fails whether the working folder is the temporary folder (the "blocker" file
+    // stands in the way) or anywhere else (the folder does not exist there).
+    const fs::path relative = folder.path().filename() / "blocker" / "settings.ini";
+    writeFile(folder.path() / "blocker", "x");
+    const fs::path absolute = fs::current_path() / relative;
+    IniFile blocked(relative);
+    expectWriteError(absolute, [&] { blocked.writeString("S", "A", "x"); });
+}
+
+TEST_F(IniFileTest, ReadOnlyFolderMakesWritesFailAndKeepsTheFile) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which can write into a read-only folder";
+    const std::string before = "[S]\nA=1\n";
+    writeFile(path, before);
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+    expectWriteError(path, [&] { ini.writeInteger("S", "A", 2); });
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(ini.readInteger("S", "A", 0), 1);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
+}
+
+// Lowers the largest file size this process may write, and restores it when dropped.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        applied_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+    bool applied() const { return applied_; }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool applied_ = false;
+};
+
+TEST_F(IniFileTest, WriteCutShortKeepsTheFileAndLeavesNoTemporary) {
+    const std::string before = "; keep me\n[S]\nA=1\n";
+    writeFile(path, before);
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.applied());
+        expectWriteError(path, [&] { ini.writeString("S", "A", std::string(500, 'x')); });
+    }
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
+}
+
+} // namespace
