@@ -1,0 +1,284 @@
+// The .gdf conversion: file layout, cell measurement, glyph pixels and safe writing.
+#include "fixture_font.h"
+#include "gd_font_error.h"
+#include "gd_font_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QStringDecoder>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string writeToMemory(const TFont &font) {
+    std::string bytes;
+    WriteGdFont([&bytes](const void *p, std::size_t n) { bytes.append(static_cast<const char *>(p), n); },
+                font);
+    return bytes;
+}
+
+std::string readFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::int32_t int32At(const std::string &bytes, std::size_t offset) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    return static_cast<std::int32_t>(v);
+}
+
+char32_t windows1252(unsigned char byte) {
+    QStringDecoder decoder("windows-1252");
+    const char c = static_cast<char>(byte);
+    return QString(decoder.decode(QByteArrayView(&c, 1))).toUcs4().value(0);
+}
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("glyphorn-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path &path() const { return path_; }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto &e : fs::directory_iterator(path_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+} // namespace
+
+TEST(GdFontFile, HeaderIsLittleEndianCountFirstCodeWidthHeight) {
+    const std::string bytes = writeToMemory(FixtureFont(10));
+    ASSERT_GE(bytes.size(), 16u);
+    const unsigned char expected[16] = {0xE0, 0, 0, 0, 0x20, 0, 0, 0, 8, 0, 0, 0, 10, 0, 0, 0};
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(expected), 16), bytes.substr(0, 16));
+    EXPECT_EQ(16u + 224u * 8 * 10, bytes.size());
+}
+
+// Every one of the 224 glyphs, pixel for pixel, at two sizes of the fixture font.
+TEST(GdFontFile, EveryGlyphHoldsExactlyTheFixturePixels) {
+    for (int pixelSize : {10, 20}) {
+        SCOPED_TRACE("pixel size " + std::to_string(pixelSize));
+        const std::string bytes = writeToMemory(FixtureFont(pixelSize));
+        const int w = int32At(bytes, 8), h = int32At(bytes, 12);
+        ASSERT_EQ(8 * pixelSize / 10, w);
+        ASSERT_EQ(pixelSize, h);
+        ASSERT_EQ(static_cast<std::size_t>(GdFontFileSize({w, h})), bytes.size());
+        for (int code = 32; code < 256; ++code) {
+            const GlyphCell expected =
+                ExpectedFixtureCell(windows1252(static_cast<unsigned char>(code)), pixelSize, w, h);
+            const std::string actual = bytes.substr(16 + (code - 32) * w * h, w * h);
+            ASSERT_EQ(std::string(expected.begin(), expected.end()), actual) << "code " << code;
+        }
+    }
+}
+
+TEST(GdFontFile, ZeroSizedCellGivesTheHeaderAlone) {
+    TFont font = FixtureFont(10);
+    font.SetHeight(0);
+    const std::string bytes = writeToMemory(font);
+    ASSERT_EQ(16u, bytes.size());
+    EXPECT_EQ(0, int32At(bytes, 8));
+    EXPECT_EQ(0, int32At(bytes, 12));
+}
+
+TEST(GdFontFile, MeasureCellTakesTheLargestAdvanceAndStartsFromCodeZero) {
+    TCanvas canvas;
+    canvas.SetFont(FixtureFont(10));
+    struct Case {
+        const char *name;
+        std::string chars;
+        CellSize cell;
+    } cases[] = {
+        {"all codes: W is widest", GdCharacterSet(), {8, 10}},
+        {"without W", "ABC", {6, 10}},
+        {"W alone", "W", {8, 10}},
+        {"no characters: code 0 alone gives the cell", "", {canvas.TextWidth(std::string(1, '\0')), 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CellSize cell = MeasureCell(canvas, c.chars);
+        EXPECT_EQ(c.cell.Width, cell.Width);
+        EXPECT_EQ(c.cell.Height, cell.Height);
+    }
+}
+
+TEST(GdFontFile, OnlyNonWhitePixelsAreInk) {
+    TBitmap work(8, 10);
+    work.Canvas().SetFont(FixtureFont(10));
+    GlyphCell cell(80);
+    struct Case {
+        const char *name;
+        TColor color;
+        TFontStyles style;
+        unsigned char ch;
+        bool anyInk;
+    } cases[] = {
+        {"black letter", clBlack, {}, 'A', true},
+        {"near-white letter is still ink", RGBColor(255, 255, 254), {}, 'A', true},
+        {"white letter cannot be told from the background", clWhite, {}, 'W', false},
+        {"space", clBlack, {}, ' ', false},
+        {"underlined space", clBlack, {fsUnderline}, ' ', true},
+        {"struck-out space", clBlack, {fsStrikeOut}, ' ', true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFont font = FixtureFont(10);
+        font.Color = c.color;
+        font.Style = c.style;
+        work.Canvas().SetFont(font);
+        RasterizeGlyph(work, c.ch, cell);
+        const bool anyInk = std::any_of(cell.begin(), cell.end(), [](auto b) { return b != 0; });
+        EXPECT_EQ(c.anyInk, anyInk);
+        EXPECT_TRUE(std::all_of(cell.begin(), cell.end(), [](auto b) { return b <= 1; }));
+    }
+}
+
+TEST(GdFontFile, SmoothedEdgesBecomeInk) {
+    // A system font at an odd size has grey edge pixels when smoothed; every one of them is ink,
+    // so the smoothed glyph covers at least the crisp one's pixels minus hinting differences.
+    TFont font;
+    font.SetName("DejaVu Sans");
+    font.SetHeight(-17);
+    font.Color = clBlack;
+    font.Smooth = true;
+    TCanvas canvas;
+    canvas.SetFont(font);
+    const CellSize size = MeasureCell(canvas);
+    TBitmap work(size.Width, size.Height);
+    work.Canvas().SetFont(font);
+    GlyphCell smooth(size.Width * size.Height);
+    RasterizeGlyph(work, 'O', smooth);
+    int grey = 0;
+    for (int y = 0; y < size.Height; ++y)
+        for (int x = 0; x < size.Width; ++x) {
+            const TColor c = work.Canvas().Pixel(x, y);
+            if (c != clWhite && c != clBlack)
+                ++grey;
+            EXPECT_EQ(c != clWhite, smooth[y * size.Width + x] == 1);
+        }
+    EXPECT_GT(grey, 0) << "smoothing drew no grey pixels, so this test shows nothing";
+}
+
+TEST(GdFontFile, ExtensionIsAddedUnlessItIsGdfInAnyCase) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"x.GdF", "x.GdF"},
+        {"FONT.GDF", "FONT.GDF"},
+        {"x.gdf", "x.gdf"},
+        {"x.gdf.bak", "x.gdf.bak.gdf"},
+        {"font.txt", "font.txt.gdf"},
+        {"font", "font.gdf"},
+        {"/tmp/my.fonts/font", "/tmp/my.fonts/font.gdf"},
+        {"/tmp/my.gdf/font", "/tmp/my.gdf/font.gdf"},
+        {".gdf", ".gdf"},
+        {"font.", "font..gdf"},
+    };
+    for (const auto &[input, expected] : cases)
+        EXPECT_EQ(expected, EnsureGdfExtension(input)) << "input " << input;
+}
+
+TEST(GdFontFileOnDisk, WritesTheSameBytesAsTheStreamAndReplacesAnExistingFile) {
+    TempDir dir;
+    const fs::path target = dir.path() / "fixture.gdf";
+    writeFile(target, "old content");
+    int glyphs = 0;
+    WriteGdFontFile(target.string(), FixtureFont(10), [&glyphs] { ++glyphs; });
+    EXPECT_EQ(224, glyphs);
+    EXPECT_EQ(writeToMemory(FixtureFont(10)), readFile(target));
+    EXPECT_EQ(std::vector<std::string>{"fixture.gdf"}, dir.entries());
+}
+
+TEST(GdFontFileOnDisk, AFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const fs::path target = dir.path() / "keep.gdf";
+    writeFile(target, "the user's earlier file");
+    int glyphs = 0;
+    EXPECT_THROW(WriteGdFontFile(target.string(), FixtureFont(10),
+                                 [&glyphs] {
+                                     if (++glyphs == 100)
+                                         throw std::runtime_error("stopped half-way");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ("the user's earlier file", readFile(target));
+    EXPECT_EQ(std::vector<std::string>{"keep.gdf"}, dir.entries());
+}
+
+TEST(GdFontFileOnDisk, AnUncreatableFileIsAnErrorNamingIt) {
+    TempDir dir;
+    writeFile(dir.path() / "plain", "a file, not a folder");
+    const std::string target = (dir.path() / "plain" / "x.gdf").string();
+    try {
+        WriteGdFontFile(target, FixtureFont(10));
+        FAIL() << "no error";
+    } catch (const GdFontError &e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find(target)) << e.what();
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("Not a directory")) << e.what();
+    }
+    EXPECT_EQ(std::vector<std::string>{"plain"}, dir.entries());
+}
+
+// A full disk shows as a short write; the file size limit makes one without a real full disk.
+TEST(GdFontFileOnDisk, AShortWriteIsAnErrorAndKeepsTheOldFile) {
+    TempDir dir;
+    const fs::path target = dir.path() / "full.gdf";
+    writeFile(target, "old");
+    rlimit old{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 5000;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    bool threw = false;
+    try {
+        WriteGdFontFile(target.string(), FixtureFont(10));
+    } catch (const GdFontError &e) {
+        threw = true;
+        EXPECT_NE(std::string::npos, std::string(e.what()).find(target.string())) << e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ("old", readFile(target));
+    EXPECT_EQ(std::vector<std::string>{"full.gdf"}, dir.entries());
+}
+
+TEST(GdFontFileOnDisk, ACellTooLargeForGdIsRefusedBeforeAnyFileIsTouched) {
+    TempDir dir;
+    const fs::path target = dir.path() / "huge.gdf";
+    writeFile(target, "old");
+    TFont font = FixtureFont(10);
+    font.SetHeight(-4000); // a 3200 x 4000 cell: 2.8 GB of glyphs
+    int glyphs = 0;
+    try {
+        WriteGdFontFile(target.string(), font, [&glyphs] { ++glyphs; });
+        FAIL() << "no error";
+    } catch (const GdFontError &e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("more than GD can load")) << e.what();
+    }
+    EXPECT_EQ(0, glyphs);
+    EXPECT_EQ("old", readFile(target));
+}
