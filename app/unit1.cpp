@@ -215,7 +215,3 @@ void TForm1::UpdatePreview() {
                       work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
     Image1->SetPicture(view.copy());
 }
-
-void TForm1::LoadSettings() {}
-
-void TForm1::SaveSettings() {}
