@@ -1,45 +1,55 @@
 // Answers the modal dialogs and message boxes a test's action opens, so no test hangs on one.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 
-// Waits (by polling, up to timeoutMs) for the next modal widget to open while the test's action
-// runs, then calls answer on it once. Construct before the action that opens the dialog.
-class ModalAnswer : public QObject {
+// Answers the modal widgets that open while a test's action runs, in order: the first answer
+// goes to the first modal widget, the next one to the modal widget that opens after it has
+// closed, and so on. Construct it before the action; polling stops after timeoutMs.
+class ModalScript : public QObject {
 public:
-    explicit ModalAnswer(std::function<void(QWidget *)> answer, int timeoutMs = 5000)
-        : answer_(std::move(answer)) {
+    using Answer = std::function<void(QWidget *)>;
+
+    explicit ModalScript(std::initializer_list<Answer> answers, int timeoutMs = 10000)
+        : answers_(answers) {
         clock_.start();
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this, timeoutMs] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && modal != ignored_) {
-                timer_.stop();
-                answered_ = true;
-                answer_(modal);
-            } else if (clock_.elapsed() > timeoutMs) {
-                timer_.stop();
-            }
-        });
-        ignored_ = QApplication::activeModalWidget();
+        QObject::connect(&timer_, &QTimer::timeout, this, [this, timeoutMs] { poll(timeoutMs); });
         timer_.start();
     }
 
-    // Returns true once a modal widget was found and answered.
-    bool answered() const { return answered_; }
+    // Returns how many modal widgets have been answered.
+    int answered() const { return answered_; }
 
 private:
-    std::function<void(QWidget *)> answer_;
+    void poll(int timeoutMs) {
+        QWidget *modal = QApplication::activeModalWidget();
+        const bool lastStillOpen = last_ && last_->isVisible() && modal == last_;
+        if (modal && modal->isVisible() && !lastStillOpen && !answers_.empty()) {
+            last_ = modal;
+            Answer answer = answers_.front();
+            answers_.pop_front();
+            ++answered_;
+            answer(modal);
+        }
+        if (answers_.empty() || clock_.elapsed() > timeoutMs)
+            timer_.stop();
+    }
+
+    std::deque<Answer> answers_;
     QTimer timer_;
     QElapsedTimer clock_;
-    QWidget *ignored_ = nullptr;
-    bool answered_ = false;
+    QPointer<QWidget> last_;
+    int answered_ = 0;
 };
 
 // What a message box showed before the test closed it.
@@ -47,15 +57,16 @@ struct SeenMessage {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
 };
 
-// Closes the next message box with OK and records what it showed into seen.
-inline std::function<void(QWidget *)> acceptMessage(SeenMessage &seen) {
+// Records what the next message box shows into seen, then closes it with OK.
+inline ModalScript::Answer acceptMessage(SeenMessage &seen) {
     return [&seen](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
         if (!box)
             return;
-        seen = {box->windowTitle(), box->text(), box->icon()};
+        seen = {box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
         box->button(QMessageBox::Ok)->click();
     };
 }
