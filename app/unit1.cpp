@@ -80,6 +80,8 @@ void TForm1::createControls() {
     TimerResize = new QTimer(this);
     TimerResize->setSingleShot(true);
     TimerResize->setInterval(100);
+    // A coarse timer may fire up to 5% early; the redraw must wait the full interval.
+    TimerResize->setTimerType(Qt::PreciseTimer);
 
     setMinimumSize(scaled(kMinClientWidth), scaled(kMinClientHeight));
     resize(scaled(kClientWidth), scaled(kClientHeight));
