@@ -1,0 +1,65 @@
+// A written .gdf read back by libgd itself: its string drawing shows exactly the stored pixels.
+#include "fixture_font.h"
+#include "gd_font_file.h"
+
+#include <gd.h>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+struct GdImageDeleter {
+    void operator()(gdImagePtr image) const { gdImageDestroy(image); }
+};
+
+} // namespace
+
+TEST(LibGd, DrawsWrittenGlyphsPixelForPixel) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("fixture.gdf").toStdString();
+    WriteGdFontFile(path, FixtureFont(10));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GE(bytes.size(), 16u);
+
+    // The file's header is the in-memory font struct's first four fields on this machine.
+    gdFont font{};
+    std::memcpy(&font.nchars, bytes.data() + 0, 4);
+    std::memcpy(&font.offset, bytes.data() + 4, 4);
+    std::memcpy(&font.w, bytes.data() + 8, 4);
+    std::memcpy(&font.h, bytes.data() + 12, 4);
+    font.data = bytes.data() + 16;
+    ASSERT_EQ(224, font.nchars);
+    ASSERT_EQ(32, font.offset);
+    ASSERT_EQ(bytes.size(), 16u + std::size_t(font.nchars) * font.w * font.h);
+
+    const std::string text = "A W!\xC9\xFF~";
+    std::unique_ptr<gdImage, GdImageDeleter> image(
+        gdImageCreate(font.w * int(text.size()), font.h));
+    const int white = gdImageColorAllocate(image.get(), 255, 255, 255);
+    const int black = gdImageColorAllocate(image.get(), 0, 0, 0);
+    gdImageString(image.get(), &font, 0, 0,
+                  reinterpret_cast<unsigned char *>(const_cast<char *>(text.c_str())), black);
+
+    TBitmap work(font.w, font.h);
+    work.Canvas().SetFont(FixtureFont(10));
+    GlyphCell cell(std::size_t(font.w) * font.h);
+    int ink = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        RasterizeGlyph(work, static_cast<unsigned char>(text[i]), cell);
+        for (int y = 0; y < font.h; ++y)
+            for (int x = 0; x < font.w; ++x) {
+                const int pixel = gdImageGetPixel(image.get(), int(i) * font.w + x, y);
+                ASSERT_EQ(cell[y * font.w + x] ? black : white, pixel)
+                    << "character " << i << " pixel " << x << "," << y;
+                ink += pixel == black;
+            }
+    }
+    EXPECT_GT(ink, 80) << "the text drew too little ink to show anything";
+}
