@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs what Glyphorn needs to build, test and run on Debian 12 (as root, or through sudo).
+set -eu
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES="g++ cmake ninja-build pkg-config ccache
+qt6-base-dev libgtest-dev libbenchmark-dev libgd-dev
+fonts-dejavu-core fonts-liberation2 xvfb xauth"
+
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi

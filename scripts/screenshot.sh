@@ -1,0 +1,18 @@
+#!/bin/sh
+# Starts the real program under Xvfb and saves a PNG of its window: scripts/screenshot.sh [out.png]
+# Needs xvfb and imagemagick (apt-get install --no-install-recommends xvfb xauth imagemagick).
+set -eu
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-docs/screenshot.png}")
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+# A copy of the program keeps its settings file out of the build folder.
+cp build/glyphorn "$tmp/"
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c "
+    '$tmp/glyphorn' & pid=\$!
+    sleep 3
+    /usr/bin/import -window root '$tmp/root.png'
+    kill \$pid; wait \$pid || true"
+# The screen around the window is black: trim it away.
+/usr/bin/convert "$tmp/root.png" -trim +repage "$out"
+echo "$out"
