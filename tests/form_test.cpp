@@ -284,6 +284,35 @@ private slots:
         QCOMPARE(colours, (QSet<QRgb>{0xFF0000, 0x00FFFF}));
     }
 
+    // Closing the window while the file is written lets it finish; the completion message
+    // then closes by itself and the program's event loop ends.
+    void closingDuringGenerationFinishesTheFile() {
+        const QString target = dir_.filePath(QStringLiteral("closed.gdf"));
+        form_->FontDialog1->Font = FixtureFont(20);
+        SeenMessage unexpected;
+        ModalScript script({saveAs(target), [&](QWidget *w) {
+                                // Only a message box left open gets here.
+                                acceptMessage(unexpected)(w);
+                            }},
+                           3000);
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (!form_->Button1->isEnabled()) {
+                closer.stop();
+                form_->close();
+            }
+        });
+        closer.start(0);
+        QTimer::singleShot(0, form_->Button1, [this] { form_->Button1->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        QApplication::exec();
+        QVERIFY(!form_->isVisible());
+        QCOMPARE(readAll(target), expectedFile(FixtureFont(20)));
+        QVERIFY2(unexpected.text.isEmpty(), qPrintable(unexpected.text));
+        QVERIFY(clock.elapsed() < 2500);
+    }
+
     void windowCannotShrinkBelowItsMinimum() {
         form_->resize(100, 100);
         QVERIFY(form_->width() >= 471);
