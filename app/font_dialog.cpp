@@ -74,8 +74,11 @@ QFont toQFont(const TFont &font) {
     q.setPointSize(std::max(1, font.Size()));
     q.setBold(font.Style.Contains(fsBold));
     q.setItalic(font.Style.Contains(fsItalic));
-    // Without the style name the dialog may pick a face's oblique style for its regular one.
-    q.setStyleName(QFontInfo(q).styleName());
+    // The dialog lists real faces, not the name asked for, and without the style name it may
+    // pick a face's oblique style for its regular one: start from what is really drawn.
+    const QFontInfo drawn(q);
+    q.setFamily(drawn.family());
+    q.setStyleName(drawn.styleName());
     q.setUnderline(font.Style.Contains(fsUnderline));
     q.setStrikeOut(font.Style.Contains(fsStrikeOut));
     return q;
@@ -111,6 +114,9 @@ public:
 
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        // The embedded font chooser is a dialog of its own: Escape in it closes this one.
+        connect(fonts_, &QDialog::rejected, this, &QDialog::reject);
+        connect(fonts_, &QDialog::accepted, this, &QDialog::accept);
         connect(colors_, &QComboBox::activated, this, [this] { colorPicked_ = true; });
         connect(scripts_, &QComboBox::activated, this, [this] {
             scriptPicked_ = true;

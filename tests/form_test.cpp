@@ -236,15 +236,27 @@ private slots:
         QCOMPARE(int(form_->FontDialog1->Font.Charset), int(ANSI_CHARSET));
     }
 
+    void cancellingTheFontDialogChangesNothing_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("Escape key in the font list") << true;
+    }
+
     void cancellingTheFontDialogChangesNothing() {
+        QFETCH(bool, escape);
         const TFont before = form_->FontDialog1->Font;
         const qint64 picture = form_->Image1->Picture().cacheKey();
-        ModalScript script({[](QWidget *w) {
-            w->findChild<QFontDialog *>()->setCurrentFont(QFont(QStringLiteral("DejaVu Serif")));
-            qobject_cast<QDialog *>(w)->reject();
+        ModalScript script({[escape](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>();
+            fonts->setCurrentFont(QFont(QStringLiteral("DejaVu Serif")));
+            if (escape)
+                QTest::keyClick(fonts->focusWidget() ? fonts->focusWidget() : fonts, Qt::Key_Escape);
+            else
+                w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
         }});
         QTest::mouseClick(form_->Button2, Qt::LeftButton);
         QCOMPARE(script.answered(), 1);
+        QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(form_->FontDialog1->Font == before);
         QCOMPARE(form_->Image1->Picture().cacheKey(), picture);
     }
