@@ -1,0 +1,631 @@
+// glyphorn-cli run as its own process: what each option does to the written file, that the file
+// equals the window's writer, the exit codes and messages, and info and sample on small files.
+#include "charset.h"
+#include "fixture_font.h"
+#include "gd_font_file.h"
+#include "gd_font_reader.h"
+#include "preview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kFontsConf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf");
+const QString kFixtureTtf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
+const QString kFixture = QStringLiteral("Glyphorn Fixture");
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs glyphorn-cli off-screen; the fixture font is installed unless withFixtureConfig is false.
+RunResult runCli(const QStringList &arguments, bool withFixtureConfig = true) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (withFixtureConfig)
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), kFontsConf);
+    else
+        env.remove(QStringLiteral("FONTCONFIG_FILE"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(GLYPHORN_CLI), arguments);
+    RunResult r;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "glyphorn-cli did not finish normally: "
+                      << arguments.join(QLatin1Char(' ')).toStdString();
+        process.kill();
+        process.waitForFinished();
+        return r;
+    }
+    r.exitCode = process.exitCode();
+    r.out = QString::fromUtf8(process.readAllStandardOutput());
+    r.err = QString::fromUtf8(process.readAllStandardError());
+    return r;
+}
+
+std::vector<std::uint8_t> fileBytes(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    return {b.begin(), b.end()};
+}
+
+void writeBytes(const QString &path, const std::vector<std::uint8_t> &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(
+        f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<qint64>(bytes.size())),
+        static_cast<qint64>(bytes.size()));
+}
+
+GdFont loadGdf(const QString &path) {
+    const std::vector<std::uint8_t> b = fileBytes(path);
+    return ParseGdFont(b.data(), b.size(), path.toStdString());
+}
+
+GlyphCell glyphOf(const GdFont &font, int code) {
+    const std::size_t cell = static_cast<std::size_t>(font.Header.Width) * font.Header.Height;
+    const auto begin =
+        font.Glyphs.begin() + static_cast<std::ptrdiff_t>((code - font.Header.FirstCode) * cell);
+    return GlyphCell(begin, begin + static_cast<std::ptrdiff_t>(cell));
+}
+
+// Returns the glyph as rows of '#' (ink) and '.', for readable failure messages.
+std::string picture(const GlyphCell &cell, int width) {
+    std::string s;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        s += cell[i] ? '#' : '.';
+        if ((i + 1) % static_cast<std::size_t>(width) == 0)
+            s += '\n';
+    }
+    return s;
+}
+
+// Checks every glyph against the fixture's rule with bytes read in codePage.
+void expectFixtureGlyphs(const GdFont &font, const std::string &codePage, int pixelSize) {
+    ASSERT_EQ(font.Header.Count, 224);
+    ASSERT_EQ(font.Header.FirstCode, 32);
+    const ByteDecodeTable &decode = DecodeTableOf(codePage);
+    const int w = font.Header.Width, h = font.Header.Height;
+    for (int code = 32; code < 256; ++code) {
+        const GlyphCell expected = ExpectedFixtureCell(decode[code], pixelSize, w, h);
+        EXPECT_EQ(picture(glyphOf(font, code), w), picture(expected, w)) << "code " << code;
+    }
+}
+
+// Returns the rows of glyph cell that hold ink.
+std::vector<int> inkRows(const GlyphCell &cell, int width) {
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        const int row = static_cast<int>(i) / width;
+        if (cell[i] && (rows.empty() || rows.back() != row))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+int firstInkColumn(const GlyphCell &cell, int width, int row) {
+    for (int x = 0; x < width; ++x)
+        if (cell[static_cast<std::size_t>(row) * width + x])
+            return x;
+    return -1;
+}
+
+std::size_t inkCount(const GlyphCell &cell) {
+    return static_cast<std::size_t>(std::count(cell.begin(), cell.end(), 1));
+}
+
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString path(const QString &name) const { return dir_.filePath(name); }
+    // Returns every entry of the folder, hidden ones (temporary files) included.
+    QStringList entries() const {
+        return QDir(dir_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(CliTest, EachOptionChangesTheFileAsExpected) {
+    const struct {
+        const char *name;
+        QStringList options;
+        CellSize cell;
+        std::function<void(const GdFont &)> check;
+    } cases[] = {
+        {"10 pixels: each glyph is the fixture's rectangle",
+         {"--pixel-size", "10"},
+         {8, 10},
+         [](const GdFont &f) {
+             EXPECT_EQ(picture(glyphOf(f, 'A'), 8), "........\n"
+                                                    "........\n"
+                                                    "........\n"
+                                                    "........\n"
+                                                    "........\n"
+                                                    "........\n"
+                                                    ".##.....\n"
+                                                    ".##.....\n"
+                                                    "........\n"
+                                                    "........\n");
+             expectFixtureGlyphs(f, "windows-1252", 10);
+         }},
+        {"15 points at 96 dpi are 20 pixels",
+         {"--size", "15"},
+         {16, 20},
+         [](const GdFont &f) { expectFixtureGlyphs(f, "windows-1252", 20); }},
+        {"encoding ISO-8859-2 moves the glyphs above 127",
+         {"--encoding", "ISO-8859-2"},
+         {8, 10},
+         [](const GdFont &f) {
+             EXPECT_EQ(inkCount(glyphOf(f, 0xC3)), 0u) << "0xC3 is A-breve, not in the font";
+             expectFixtureGlyphs(f, "ISO-8859-2", 10);
+         }},
+        {"charset oem reads bytes in IBM437",
+         {"--charset", "oem"},
+         {8, 10},
+         [](const GdFont &f) {
+             EXPECT_GT(inkCount(glyphOf(f, 0x80)), 0u) << "0x80 is C-cedilla";
+             expectFixtureGlyphs(f, "IBM437", 10);
+         }},
+        {"charset by number 204 is Cyrillic",
+         {"--charset", "204"},
+         {8, 10},
+         [](const GdFont &f) { expectFixtureGlyphs(f, "windows-1251", 10); }},
+        {"encoding overrides the charset",
+         {"--charset", "oem", "--encoding", "KOI8-R"},
+         {8, 10},
+         [](const GdFont &f) { expectFixtureGlyphs(f, "KOI8-R", 10); }},
+        {"red ink is still ink",
+         {"--color", "FF0000"},
+         {8, 10},
+         [](const GdFont &f) { expectFixtureGlyphs(f, "windows-1252", 10); }},
+        {"white ink leaves nothing",
+         {"--color", "#ffffff"},
+         {8, 10},
+         [](const GdFont &f) {
+             EXPECT_EQ(std::count(f.Glyphs.begin(), f.Glyphs.end(), 0),
+                       static_cast<std::ptrdiff_t>(f.Glyphs.size()));
+         }},
+        {"underline inks one row of the space below the baseline",
+         {"--underline"},
+         {8, 10},
+         [](const GdFont &f) {
+             const std::vector<int> rows = inkRows(glyphOf(f, ' '), 8);
+             ASSERT_EQ(rows.size(), 1u) << picture(glyphOf(f, ' '), 8);
+             EXPECT_GE(rows[0], 8);
+         }},
+        {"strikeout inks one row of the space above the baseline",
+         {"--strikeout"},
+         {8, 10},
+         [](const GdFont &f) {
+             const std::vector<int> rows = inkRows(glyphOf(f, ' '), 8);
+             ASSERT_EQ(rows.size(), 1u) << picture(glyphOf(f, ' '), 8);
+             EXPECT_LT(rows[0], 8);
+         }},
+        {"italic slants the glyphs to the right",
+         {"--italic"},
+         {8, 10},
+         [](const GdFont &f) {
+             const GlyphCell g = glyphOf(f, 'G'); // rows 0..7 in the upright font
+             EXPECT_GT(firstInkColumn(g, 8, 0), firstInkColumn(g, 8, 7)) << picture(g, 8);
+         }},
+        {"smooth bold widens the glyphs",
+         {"--smooth", "--bold"},
+         {8, 10},
+         [](const GdFont &f) {
+             // Upright 'G' is 4 x 8 pixels; emboldening adds ink.
+             EXPECT_GT(inkCount(glyphOf(f, 'G')), 32u) << picture(glyphOf(f, 'G'), 8);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = path(QStringLiteral("out.gdf"));
+        QStringList args = {QStringLiteral("convert"),
+                            QStringLiteral("--font"),
+                            kFixture,
+                            QStringLiteral("-o"),
+                            out,
+                            QStringLiteral("--quiet")};
+        if (!c.options.contains(QStringLiteral("--size")))
+            args << QStringLiteral("--pixel-size") << QStringLiteral("10");
+        args << c.options;
+        const RunResult r = runCli(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const GdFont font = loadGdf(out);
+        EXPECT_EQ(font.Header.Width, c.cell.Width);
+        EXPECT_EQ(font.Header.Height, c.cell.Height);
+        c.check(font);
+    }
+}
+
+TEST_F(CliTest, FileEqualsTheWindowsWriterForTheSameFont) {
+    const auto fontOf = [](const char *name, int height, TFontStyles style) {
+        TFont f;
+        f.SetName(name);
+        f.SetHeight(height);
+        f.Style = style;
+        return f;
+    };
+    TFont koi = fontOf("Liberation Serif", -12, {fsStrikeOut});
+    koi.CodePage = "KOI8-R";
+    koi.Smooth = true;
+    koi.Color = RGBColor(0x33, 0x66, 0x99);
+    TFont eastern = fontOf("DejaVu Sans", -16, {fsBold, fsItalic, fsUnderline});
+    eastern.Charset = EASTEUROPE_CHARSET;
+    const struct {
+        const char *name;
+        QStringList options;
+        TFont font;
+    } cases[] = {
+        {"no font: the window's design font", {}, fontOf("MS Sans Serif", -13, {fsBold})},
+        {"fixture at 10 pixels",
+         {"--font", "Glyphorn Fixture", "--pixel-size", "10"},
+         fontOf("Glyphorn Fixture", -10, {})},
+        {"a named font is regular 10 points",
+         {"--font", "DejaVu Sans"},
+         fontOf("DejaVu Sans", -13, {})},
+        {"bold italic underlined Central European",
+         {"--font", "dejavu sans", "--size", "12", "--bold", "--italic", "--underline", "--charset",
+          "easteurope"},
+         eastern},
+        {"smooth coloured KOI8-R",
+         {"--font", "Liberation Serif", "--size", "9", "--strikeout", "--smooth", "--color",
+          "336699", "--encoding", "koi8-r"},
+         koi},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cli = path(QStringLiteral("cli.gdf"));
+        const RunResult r = runCli(QStringList{QStringLiteral("convert"), QStringLiteral("-q"),
+                                               QStringLiteral("-o"), cli} +
+                                   c.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString own = path(QStringLiteral("own.gdf"));
+        WriteGdFontFile(own.toStdString(), c.font);
+        const std::vector<std::uint8_t> expected = fileBytes(own);
+        ASSERT_GT(expected.size(), 16u);
+        EXPECT_TRUE(fileBytes(cli) == expected) << "the files differ";
+    }
+}
+
+TEST_F(CliTest, BoldIsOffUnlessAskedForWhenAFontIsNamed) {
+    const QString regular = path(QStringLiteral("regular.gdf"));
+    const QString bold = path(QStringLiteral("bold.gdf"));
+    ASSERT_EQ(runCli({"convert", "--font", "DejaVu Sans", "-q", "-o", regular}).exitCode, 0);
+    ASSERT_EQ(runCli({"convert", "--font", "DejaVu Sans", "--bold", "-q", "-o", bold}).exitCode, 0);
+    EXPECT_FALSE(fileBytes(regular) == fileBytes(bold));
+}
+
+TEST_F(CliTest, FontFileWorksWithoutInstallingTheFont) {
+    const QString out = path(QStringLiteral("file.gdf"));
+    // Without the test's font configuration the fixture family is unknown...
+    const RunResult missing =
+        runCli({"convert", "--font", kFixture, "--pixel-size", "10", "-o", out}, false);
+    ASSERT_EQ(missing.exitCode, 1) << "the fixture font is installed, so this proves nothing";
+    // ...yet its file can be used directly.
+    const RunResult r = runCli(
+        {"convert", "--font-file", kFixtureTtf, "--pixel-size", "10", "-q", "-o", out}, false);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    expectFixtureGlyphs(loadGdf(out), "windows-1252", 10);
+}
+
+TEST_F(CliTest, ReportsTheWrittenFile) {
+    const struct {
+        const char *name;
+        QString output;
+        QString written;
+        QStringList extra;
+        QString stdoutText;
+    } cases[] = {
+        {"gdf appended",
+         "font",
+         "font.gdf",
+         {},
+         path("font.gdf") + ": cell 8 x 10 pixels, 17936 bytes\n"},
+        {"upper-case extension kept",
+         "FONT.GDF",
+         "FONT.GDF",
+         {},
+         path("FONT.GDF") + ": cell 8 x 10 pixels, 17936 bytes\n"},
+        {"quiet", "quiet.gdf", "quiet.gdf", {"--quiet"}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runCli(
+            QStringList{"convert", "--font", kFixture, "--pixel-size", "10", "-o", path(c.output)} +
+            c.extra);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, c.stdoutText);
+        EXPECT_EQ(r.err, QString());
+        EXPECT_EQ(fileBytes(path(c.written)).size(), 17936u);
+    }
+}
+
+TEST_F(CliTest, PreviewIsTheWindowsPicture) {
+    const QString png = path(QStringLiteral("preview.png"));
+    const RunResult r =
+        runCli({"convert", "--font", kFixture, "--pixel-size", "10", "-q", "-o", path("p.gdf"),
+                "--preview", png, "--preview-size", "100x40", "--color", "336699"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage written(png);
+    ASSERT_EQ(written.size(), QSize(100, 40));
+
+    TFont font = FixtureFont(10);
+    font.Color = RGBColor(0x33, 0x66, 0x99);
+    font.Charset = DEFAULT_CHARSET;
+    TBitmap expected(100, 40);
+    RenderPreview(expected, font, GdCharacterSet());
+    int differing = 0, ink = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const QRgb pixel = written.pixel(x, y) & 0xFFFFFFu;
+            differing += pixel != (expected.ScanLine(y)[x] & 0xFFFFFFu);
+            ink += pixel == 0x336699u; // red first, as given
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(ink, 0);
+}
+
+TEST_F(CliTest, BadArgumentsAreUsageErrors) {
+    const struct {
+        const char *name;
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {"no command", {}, "missing command"},
+        {"unknown command", {"frobnicate"}, "unknown command \"frobnicate\""},
+        {"unknown option", {"convert", "--bogus", "-o", "x"}, "Unknown option 'bogus'"},
+        {"missing output", {"convert", "--font", "Glyphorn Fixture"}, "missing -o/--output"},
+        {"size not a number", {"convert", "--size", "ten", "-o", "x"}, "--size must be"},
+        {"size zero", {"convert", "--size", "0", "-o", "x"}, "--size must be"},
+        {"pixel size negative", {"convert", "--pixel-size", "-5", "-o", "x"}, "--pixel-size"},
+        {"size and pixel size",
+         {"convert", "--size", "9", "--pixel-size", "9", "-o", "x"},
+         "not both"},
+        {"short colour", {"convert", "--color", "12345", "-o", "x"}, "--color must be"},
+        {"colour not hex", {"convert", "--color", "GG0000", "-o", "x"}, "--color must be"},
+        {"unknown charset", {"convert", "--charset", "klingon", "-o", "x"}, "unknown --charset"},
+        {"charset number too big", {"convert", "--charset", "256", "-o", "x"}, "0 to 255"},
+        {"unknown encoding",
+         {"convert", "--encoding", "no-such-page", "-o", "x"},
+         "unknown encoding \"no-such-page\""},
+        {"multi-byte encoding",
+         {"convert", "--encoding", "UTF-8", "-o", "x"},
+         "more than one byte per character"},
+        {"bad preview size", {"convert", "--preview-size", "12by4", "-o", "x"}, "--preview-size"},
+        {"info without file", {"info"}, "exactly one FILE"},
+        {"sample without output", {"sample", "f.gdf", "A"}, "missing -o/--output"},
+        {"sample with empty text", {"sample", "f.gdf", "", "-o", "x.png"}, "TEXT is empty"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList arguments = c.arguments;
+        for (QString &a : arguments)
+            if (a == QLatin1String("x"))
+                a = path(QStringLiteral("x"));
+        const RunResult r = runCli(arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("glyphorn-cli: ")) &&
+                    r.err.contains(QLatin1String(c.message)))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: glyphorn-cli"))) << r.err.toStdString();
+        EXPECT_EQ(entries(), QStringList());
+    }
+}
+
+TEST_F(CliTest, FailuresExitOneNameTheCauseAndWriteNothing) {
+    writeBytes(path("plain"), {'x'});
+    writeBytes(path("not-a-font.ttf"), {'h', 'e', 'l', 'l', 'o'});
+    const QStringList before = entries();
+    const struct {
+        const char *name;
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {"unknown family names the closest",
+         {"convert", "--font", "Glyphorn Fixtur", "-o", path("a")},
+         "no installed font family \"Glyphorn Fixtur\"; the closest is \"Glyphorn Fixture\""},
+        {"output under a regular file",
+         {"convert", "--font", kFixture, "-o", path("plain/x.gdf")},
+         "\"" + path("plain/x.gdf") + "\". Not a directory"},
+        {"output in a missing folder",
+         {"convert", "-o", path("missing/x.gdf")},
+         "\"" + path("missing/x.gdf") + "\". No such file or directory"},
+        {"preview in a missing folder",
+         {"convert", "-o", path("a.gdf"), "--preview", path("missing/p.png")},
+         path("missing/p.png")},
+        {"missing font file",
+         {"convert", "--font-file", path("none.ttf"), "-o", path("a")},
+         "\"" + path("none.ttf") + "\". No such file"},
+        {"font file that is no font",
+         {"convert", "--font-file", path("not-a-font.ttf"), "-o", path("a")},
+         "\"" + path("not-a-font.ttf") + "\". It holds no font"},
+        {"font file without the named family",
+         {"convert", "--font-file", kFixtureTtf, "--font", "DejaVu Sans", "-o", path("a")},
+         "has no family \"DejaVu Sans\"; it has Glyphorn Fixture"},
+        {"info on a missing file",
+         {"info", path("none.gdf")},
+         "Cannot read file \"" + path("none.gdf") + "\". No such file or directory"},
+        {"sample of a damaged font",
+         {"sample", path("plain"), "A", "-o", path("s.png")},
+         "\"" + path("plain") + "\" is not a loadable GD font: the file is 1 byte, shorter"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runCli(c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("glyphorn-cli: ")) && r.err.contains(c.message))
+            << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+std::vector<std::uint8_t> gdFile(std::int32_t count, std::int32_t first, std::int32_t w,
+                                 std::int32_t h, std::vector<std::uint8_t> glyphs) {
+    std::vector<std::uint8_t> out;
+    for (std::int32_t field : {count, first, w, h})
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(field) >> (8 * i)));
+    out.insert(out.end(), glyphs.begin(), glyphs.end());
+    return out;
+}
+
+TEST_F(CliTest, InfoTellsWhetherGdLoadsTheFile) {
+    const std::vector<std::uint8_t> sound = gdFile(1, 'A', 2, 1, {1, 0});
+    std::vector<std::uint8_t> bigEndian = sound;
+    for (int f = 0; f < 16; f += 4)
+        std::reverse(bigEndian.begin() + f, bigEndian.begin() + f + 4);
+    const struct {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+        int exitCode;
+        const char *report;
+    } cases[] = {
+        {"sound", sound, 0, "verdict:   loadable by GD"},
+        {"bytes other than 0 and 1", gdFile(1, 'A', 2, 1, {255, 7}), 0,
+         "note:      2 bytes of glyph data are neither 0 nor 1"},
+        {"big-endian", bigEndian, 1, "problem:   the header is big-endian"},
+        {"short body", gdFile(1, 'A', 2, 1, {1}), 1, "problem:   the glyph data is 1 byte short"},
+        {"long body", gdFile(1, 'A', 2, 1, {1, 0, 0}), 1, "1 byte after the last glyph"},
+        {"zero width", gdFile(1, 'A', 0, 1, {}), 1, "problem:   the cell width is 0"},
+        {"empty", {}, 1, "problem:   the file is empty"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("f.gdf"));
+        writeBytes(file, c.bytes);
+        const RunResult r = runCli({"info", file});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QLatin1String(c.report))) << r.out.toStdString();
+        EXPECT_EQ(r.err.isEmpty(), c.exitCode == 0) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliTest, InfoAcceptsWhatConvertWrites) {
+    const QString out = path(QStringLiteral("c.gdf"));
+    ASSERT_EQ(
+        runCli({"convert", "--font", kFixture, "--pixel-size", "10", "-q", "-o", out}).exitCode, 0);
+    const RunResult r = runCli({"info", out});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "file:      " + out +
+                         "\n"
+                         "glyphs:    224, first code 32\n"
+                         "cell:      8 x 10 pixels\n"
+                         "size:      17936 bytes (the header announces 17936)\n"
+                         "verdict:   loadable by GD (PHP imageloadfont, Perl GD::Font->load, "
+                         "libgd)\n");
+}
+
+// Returns the picture as rows of '#' (black) and '.' (white).
+std::vector<std::string> rowsOf(const QImage &image) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.width(); ++x)
+            row += qGray(image.pixel(x, y)) == 0     ? '#'
+                   : qGray(image.pixel(x, y)) == 255 ? '.'
+                                                     : '?';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(CliTest, SampleDrawsTextLikeGd) {
+    // Codes 64..255 in 3 x 2 cells, all empty except 'A' (65), 'B' (66) and 0xC6, which is
+    // Cyrillic Zhe in windows-1251 and a-e ligature in windows-1252.
+    std::vector<std::uint8_t> glyphs(192 * 6, 0);
+    const auto setGlyph = [&](int code, std::vector<std::uint8_t> cell) {
+        std::copy(cell.begin(), cell.end(), glyphs.begin() + (code - 64) * 6);
+    };
+    setGlyph('A', {1, 0, 1, 0, 1, 0});
+    setGlyph('B', {1, 1, 1, 0, 0, 9});
+    setGlyph(0xC6, {1, 1, 0, 1, 1, 0});
+    const QString font = path(QStringLiteral("tiny.gdf"));
+    writeBytes(font, gdFile(192, 64, 3, 2, glyphs));
+
+    const struct {
+        const char *name;
+        QString text;
+        QStringList options;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"two glyphs", "AB", {}, {"#.####", ".#...#"}},
+        {"a code below the font advances", "A?B", {}, {"#.#...###", ".#......#"}},
+        {"windows-1252 by default", QStringLiteral("\u00c6"), {}, {"##.", "##."}},
+        {"windows-1251",
+         QStringLiteral("\u0416A"),
+         {"--encoding", "windows-1251"},
+         {"##.#.#", "##..#."}},
+        {"KOI8-R puts Zhe elsewhere",
+         QStringLiteral("\u0416"),
+         {"--encoding", "KOI8-R"},
+         {"...", "..."}},
+        {"scaled",
+         "BA",
+         {"--scale", "2"},
+         {"########..##", "########..##", "....##..##..", "....##..##.."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString png = path(QStringLiteral("s.png"));
+        QFile::remove(png);
+        const RunResult r = runCli(QStringList{"sample", font, c.text, "-o", png} + c.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(rowsOf(QImage(png)), c.rows);
+    }
+}
+
+TEST_F(CliTest, SampleNamesCharactersTheEncodingLacks) {
+    const QString font = path(QStringLiteral("tiny.gdf"));
+    writeBytes(font, gdFile(1, 'A', 1, 1, {1}));
+    const RunResult r = runCli({"sample", font, QStringLiteral("A\u0416\u20ac\u4e2d"), "-o",
+                                path(QStringLiteral("s.png")), "--encoding", "ISO-8859-1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("glyphorn-cli: the text has characters that ISO-8859-1 "
+                                    "cannot encode: \"\u0416\" (U+0416), \"\u20ac\" (U+20AC), "
+                                    "\"\u4e2d\" (U+4E2D)\n"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("tiny.gdf")});
+}
+
+TEST_F(CliTest, FontsListsTheInstalledFamilies) {
+    const RunResult r = runCli({"fonts"});
+    EXPECT_EQ(r.exitCode, 0);
+    const QStringList families = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(families.contains(kFixture));
+    EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans")));
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    const struct {
+        QStringList arguments;
+        const char *output;
+    } cases[] = {
+        {{"--version"}, "glyphorn-cli 1.1\n"},
+        {{"convert", "--version"}, "glyphorn-cli 1.1\n"},
+        {{"--help"}, "Usage: glyphorn-cli <command> [options]\n"},
+        {{"convert", "--help"}, "Usage: glyphorn-cli convert [options]\n"},
+        {{"sample", "--help"}, "Usage: glyphorn-cli sample [options] FILE TEXT -o PNG\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const RunResult r = runCli(c.arguments);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.startsWith(QLatin1String(c.output))) << r.out.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,308 @@
+// The GD font reader on sound and damaged files, the text drawing that `sample` uses, and a
+// seeded random run of the fuzz entry point.
+#include "gd_font_error.h"
+#include "gd_font_reader.h"
+#include "gd_font_sample.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void putInt32(Bytes &out, std::int32_t value, bool bigEndian) {
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * (bigEndian ? 3 - i : i))));
+}
+
+// Returns a font file with the given header and glyph bytes.
+Bytes gdFile(std::int32_t count, std::int32_t first, std::int32_t w, std::int32_t h,
+             const Bytes &glyphs, bool bigEndian = false) {
+    Bytes out;
+    for (std::int32_t field : {count, first, w, h})
+        putInt32(out, field, bigEndian);
+    out.insert(out.end(), glyphs.begin(), glyphs.end());
+    return out;
+}
+
+// Two glyphs of 3 x 2 pixels for 'A' and 'B': A is "#.#" over ".#.", B is "###" over "..#",
+// the last of B's bytes a 2 that GD still draws as ink.
+const Bytes kTwoGlyphs = {1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 2};
+Bytes twoGlyphFont() {
+    return gdFile(2, 'A', 3, 2, kTwoGlyphs);
+}
+
+Bytes withoutLast(Bytes b, std::size_t n) {
+    b.resize(b.size() - n);
+    return b;
+}
+
+bool contains(const std::vector<std::string> &lines, const std::string &part) {
+    for (const std::string &line : lines)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string joined(const std::vector<std::string> &lines) {
+    std::string all;
+    for (const std::string &line : lines)
+        all += line + "\n";
+    return all;
+}
+
+TEST(GdFontReader, DiagnosesSoundAndDamagedFiles) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        const char *name;
+        Bytes bytes;
+        bool loadable;
+        bool fieldsValid;
+        bool bigEndian;
+        std::uint64_t otherBytes;
+        const char *problem; // a part of one problem, or "" for none
+        const char *note;    // a part of one note, or "" for none
+    } cases[] = {
+        {"sound", twoGlyphFont(), true, true, false, 1, "",
+         "1 byte of glyph data is neither 0 nor 1"},
+        {"empty", {}, false, false, false, 0, "the file is empty", ""},
+        {"15 bytes", withoutLast(twoGlyphFont(), 13), false, false, false, 0,
+         "15 bytes, shorter than the 16-byte header", ""},
+        {"header only", gdFile(2, 'A', 3, 2, {}), false, true, false, 0,
+         "12 bytes short: the header announces 28 bytes in all, the file has 16", ""},
+        {"short body", withoutLast(twoGlyphFont(), 1), false, true, false, 0, "1 byte short", ""},
+        {"one extra byte", gdFile(2, 'A', 3, 2, Bytes{1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 1, 0}),
+         false, true, false, 0, "1 byte after the last glyph (28 expected)", ""},
+        {"big-endian header", gdFile(2, 'A', 3, 2, kTwoGlyphs, true), false, false, true, 0,
+         "big-endian (read that way: count 2, first code 65, cell 3 x 2)", ""},
+        {"zero count", gdFile(0, 'A', 3, 2, {}), false, false, false, 0,
+         "the glyph count is 0; it must be positive", ""},
+        {"negative width", gdFile(2, 'A', -3, 2, kTwoGlyphs), false, false, false, 0,
+         "the cell width is -3", ""},
+        {"negative height", gdFile(2, 'A', 3, -2, kTwoGlyphs), false, false, false, 0,
+         "the cell height is -2", ""},
+        {"product over 2^31", gdFile(65536, 0, 65536, 1, {}), false, false, false, 0,
+         "(65536 x 65536 x 1) exceeds 2,147,483,647", ""},
+        {"2^31 x 2^31 pixels", gdFile(kMax, 0, kMax, kMax, {}), false, false, false, 0,
+         "exceeds 2,147,483,647", ""},
+        {"largest cell, no data", gdFile(1, 0, kMax, 1, {}), false, true, false, 0,
+         "2147483647 bytes short", ""},
+        {"bytes of 255", gdFile(2, 'A', 3, 2, Bytes(12, 255)), true, true, false, 12, "",
+         "12 bytes of glyph data are neither 0 nor 1"},
+        {"codes above 255", gdFile(2, 256, 3, 2, kTwoGlyphs), true, true, false, 1, "",
+         "no byte code 0..255 has a glyph (the font holds codes 256..257)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const GdFontDiagnosis d = DiagnoseGdFont(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(d.FileSize, c.bytes.size());
+        EXPECT_EQ(d.HasHeader, c.bytes.size() >= 16);
+        EXPECT_EQ(d.Loadable, c.loadable);
+        EXPECT_EQ(d.FieldsValid, c.fieldsValid);
+        EXPECT_EQ(d.BigEndian, c.bigEndian);
+        EXPECT_EQ(d.OtherBytes, c.otherBytes);
+        if (*c.problem) {
+            EXPECT_TRUE(contains(d.Problems, c.problem)) << joined(d.Problems);
+        } else {
+            EXPECT_TRUE(d.Problems.empty()) << joined(d.Problems);
+        }
+        if (*c.note) {
+            EXPECT_TRUE(contains(d.Notes, c.note)) << joined(d.Notes);
+        }
+    }
+}
+
+TEST(GdFontReader, ReadsTheHeaderLittleEndian) {
+    const Bytes file = twoGlyphFont();
+    const GdFontDiagnosis d = DiagnoseGdFont(file.data(), file.size());
+    EXPECT_EQ(d.Header.Count, 2);
+    EXPECT_EQ(d.Header.FirstCode, 'A');
+    EXPECT_EQ(d.Header.Width, 3);
+    EXPECT_EQ(d.Header.Height, 2);
+    EXPECT_EQ(d.ExpectedSize, 28);
+}
+
+TEST(GdFontReader, ParsesOnlyLoadableFiles) {
+    const Bytes file = twoGlyphFont();
+    const GdFont font = ParseGdFont(file.data(), file.size(), "two.gdf");
+    EXPECT_EQ(font.Glyphs, kTwoGlyphs);
+    EXPECT_TRUE(font.HasCode('A'));
+    EXPECT_TRUE(font.HasCode('B'));
+    EXPECT_FALSE(font.HasCode('@'));
+    EXPECT_FALSE(font.HasCode('C'));
+    EXPECT_TRUE(font.Ink('B', 2, 1)); // the byte 2
+
+    const Bytes damaged = withoutLast(file, 1);
+    try {
+        ParseGdFont(damaged.data(), damaged.size(), "cut.gdf");
+        FAIL() << "a short file was accepted";
+    } catch (const GdFontError &e) {
+        EXPECT_STREQ(e.what(), "\"cut.gdf\" is not a loadable GD font: the glyph data is 1 byte "
+                               "short: the header announces 28 bytes in all, the file has 27");
+    }
+}
+
+class ReadFileBytesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gd_font_reader_test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        for (const char *name : {"/data.gdf"})
+            std::remove((dir_ + name).c_str());
+        rmdir(dir_.c_str());
+    }
+    std::string write(const Bytes &content) {
+        const std::string path = dir_ + "/data.gdf";
+        FILE *f = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        EXPECT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+        std::fclose(f);
+        return path;
+    }
+    std::string dir_;
+};
+
+TEST_F(ReadFileBytesTest, ReadsWholeFilesWithinTheLimit) {
+    const Bytes content = twoGlyphFont();
+    const std::string path = write(content);
+    EXPECT_EQ(ReadFileBytes(path, content.size()), content);
+
+    const struct {
+        const char *name;
+        std::string path;
+        std::uint64_t limit;
+        std::string message;
+    } failures[] = {
+        {"over the limit", path, content.size() - 1,
+         "Cannot read file \"" + path + "\". It is larger than 27 bytes"},
+        {"missing", dir_ + "/none.gdf", 100,
+         "Cannot read file \"" + dir_ + "/none.gdf\". No such file or directory"},
+        {"a folder", dir_, 100, "Cannot read file \"" + dir_ + "\". Is a directory"},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.name);
+        try {
+            ReadFileBytes(f.path, f.limit);
+            ADD_FAILURE() << "no error";
+        } catch (const GdFontError &e) {
+            EXPECT_EQ(e.what(), f.message);
+        }
+    }
+}
+
+TEST(DrawGdText, DrawsLikeGdsStringDrawing) {
+    const Bytes file = twoGlyphFont();
+    const GdFont ab = ParseGdFont(file.data(), file.size(), "ab");
+    const Bytes highFile = gdFile(1, 255, 2, 1, {1, 1});
+    const GdFont high = ParseGdFont(highFile.data(), highFile.size(), "high");
+    const struct {
+        const char *name;
+        const GdFont &font;
+        std::string text;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"two glyphs", ab, "AB", {"#.####", ".#...#"}},
+        {"other order", ab, "BA", {"####.#", "..#.#."}},
+        {"code outside the font still advances", ab, "A?B", {"#.#...###", ".#......#"}},
+        {"code above the font", ab, "\xc1", {"...", "..."}},
+        {"NUL ends the text", ab, std::string("A\0B", 3), {"#.#", ".#."}},
+        {"NUL first", ab, std::string("\0A", 2), {"", ""}},
+        {"byte 255 is code 255", high, "\xff\xfe", {"##.."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const GdTextPicture picture = DrawGdText(c.font, c.text);
+        ASSERT_EQ(picture.Height, static_cast<int>(c.rows.size()));
+        ASSERT_EQ(picture.Width, static_cast<int>(c.rows[0].size()));
+        ASSERT_EQ(picture.Ink.size(), c.rows.size() * c.rows[0].size());
+        for (int y = 0; y < picture.Height; ++y) {
+            std::string row;
+            for (int x = 0; x < picture.Width; ++x)
+                row += picture.Ink[static_cast<std::size_t>(y) * picture.Width + x] ? '#' : '.';
+            EXPECT_EQ(row, c.rows[static_cast<std::size_t>(y)]) << "row " << y;
+        }
+    }
+}
+
+TEST(DrawGdText, RefusesAnOversizedPicture) {
+    const Bytes file = gdFile(1, 'A', 65536, 1, Bytes(65536, 1));
+    const GdFont wide = ParseGdFont(file.data(), file.size(), "wide");
+    // 4097 cells of 65536 pixels are just over 2^28 pixels.
+    EXPECT_THROW(DrawGdText(wide, std::string(4097, 'A')), GdFontError);
+    EXPECT_EQ(DrawGdText(wide, "AA").Width, 2 * 65536);
+}
+
+// Mutates a sound font at random, as a fuzzer would, and hands each result to the fuzz entry
+// point, which aborts on any broken invariant; with AddressSanitizer builds it also catches
+// reads out of bounds.
+TEST(GdFontReaderFuzz, SurvivesRandomDamage) {
+    const Bytes seed = twoGlyphFont();
+    const std::int32_t interesting[] = {
+        0,          1,         -1, 2, 3, 65, 255, 256, 46341, 65536, 0x7FFFFFFF, -0x7FFFFFFF - 1,
+        0x01000000, 0x02000000};
+    std::mt19937 random(20240517);
+    const auto below = [&random](std::size_t n) {
+        return static_cast<std::size_t>(random() % static_cast<std::uint32_t>(n));
+    };
+    std::size_t loadable = 0;
+    for (int i = 0; i < 20000; ++i) {
+        Bytes b = seed;
+        const int steps = 1 + static_cast<int>(below(4));
+        for (int s = 0; s < steps; ++s) {
+            switch (below(7)) {
+            case 0: // flip one bit
+                if (!b.empty())
+                    b[below(b.size())] ^= static_cast<std::uint8_t>(1u << below(8));
+                break;
+            case 1: // set one byte
+                if (!b.empty())
+                    b[below(b.size())] = static_cast<std::uint8_t>(random());
+                break;
+            case 2: // cut the file
+                b.resize(below(b.size() + 1));
+                break;
+            case 3: // append bytes
+                for (std::size_t n = below(40); n > 0; --n)
+                    b.push_back(static_cast<std::uint8_t>(below(3)));
+                break;
+            case 4: { // set a header field to a telling value, in either byte order
+                if (b.size() < 16)
+                    break;
+                Bytes field;
+                putInt32(field, interesting[below(std::size(interesting))], below(2) == 0);
+                std::copy(field.begin(), field.end(), b.begin() + 4 * below(4));
+                break;
+            }
+            case 5: // the body a header's worth of glyphs long
+                if (b.size() >= 16) {
+                    const GdFontDiagnosis d = DiagnoseGdFont(b.data(), b.size());
+                    if (d.FieldsValid && d.ExpectedSize < 4096)
+                        b.resize(static_cast<std::size_t>(d.ExpectedSize), 1);
+                }
+                break;
+            default: // reverse the header's byte order
+                for (std::size_t f = 0; f + 4 <= std::min<std::size_t>(b.size(), 16); f += 4)
+                    std::reverse(b.begin() + f, b.begin() + f + 4);
+                break;
+            }
+        }
+        ASSERT_EQ(LLVMFuzzerTestOneInput(b.data(), b.size()), 0);
+        loadable += DiagnoseGdFont(b.data(), b.size()).Loadable;
+    }
+    // The mutations must reach the loading and drawing paths, not only the refusals.
+    EXPECT_GT(loadable, 1000u);
+}
+
+} // namespace
