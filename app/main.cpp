@@ -1,12 +1,30 @@
 // Glyphorn: turns an installed font into a GD bitmap font file.
+#include "signal_close.h"
 #include "unit1.h"
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glyphorn"));
+
+    // SIGTERM and SIGINT close the window as the user would, so the settings are saved. The
+    // watch outlives the window, so a signal during the final save does not cut it short.
+    TForm1 *window = nullptr;
+    std::unique_ptr<SignalClose> closeOnSignal;
+    try {
+        closeOnSignal = std::make_unique<SignalClose>([&window] { CloseForSignal(window); });
+    } catch (const std::exception &e) {
+        // The program still works; only a logout may then end it without saving.
+        qWarning("%s", e.what());
+    }
+
     TForm1 Form1;
+    window = &Form1;
     Form1.show();
-    return app.exec();
+    const int result = app.exec();
+    window = nullptr;
+    return result;
 }

@@ -1,0 +1,80 @@
+#include "signal_close.h"
+
+#include "error_report.h"
+#include "unit1.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT};
+
+// Both ends of the socket pair: the handler writes to [0], the event loop reads from [1].
+int gSockets[2] = {-1, -1};
+
+// Runs in signal context: only async-signal-safe calls, and errno is kept.
+void onSignal(int signalNumber) {
+    const int savedErrno = errno;
+    const char byte = static_cast<char>(signalNumber);
+    // The write end does not block; a full buffer already holds a pending close.
+    [[maybe_unused]] const ssize_t written = ::write(gSockets[0], &byte, 1);
+    errno = savedErrno;
+}
+
+void setHandler(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : kSignals)
+        ::sigaction(signalNumber, &action, nullptr);
+}
+
+} // namespace
+
+SignalClose::SignalClose(std::function<void()> close, QObject *parent)
+    : QObject(parent), close_(std::move(close)) {
+    if (gSockets[0] >= 0)
+        throw std::logic_error("only one SignalClose may exist at a time");
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, gSockets) != 0)
+        throw std::runtime_error(std::string("Cannot watch for termination signals: ") +
+                                 std::strerror(errno));
+    notifier_ = new QSocketNotifier(gSockets[1], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SignalClose::received);
+    setHandler(onSignal);
+}
+
+SignalClose::~SignalClose() {
+    setHandler(SIG_DFL);
+    delete notifier_;
+    ::close(gSockets[0]);
+    ::close(gSockets[1]);
+    gSockets[0] = gSockets[1] = -1;
+}
+
+void SignalClose::received() {
+    char buffer[64];
+    while (::read(gSockets[1], buffer, sizeof buffer) > 0) {
+    }
+    RunGuarded(close_);
+}
+
+void CloseForSignal(TForm1 *window) {
+    if (window) {
+        window->FormActivate();
+        window->close();
+    }
+    // Unlike quit(), exit() also ends the loop of a dialog or message box.
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,36 @@
+// Turns SIGTERM and SIGINT into a normal close of the program, so it ends as if the user closed
+// its window (desktop sessions end programs that way at logout).
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+class TForm1;
+
+// Ends the program as a close of window by the user would: a window not yet activated loads
+// its settings first (so saving them keeps what the file held), the window closes, and every
+// running event loop ends, the main one as well as that of an open dialog or message box, even
+// one opened after the main loop has ended. window may be null.
+void CloseForSignal(TForm1 *window);
+
+// Watches SIGTERM and SIGINT and runs a close action in the event loop when one arrives.
+class SignalClose : public QObject {
+public:
+    // Installs handlers for SIGTERM and SIGINT that make the event loop run close each time one
+    // of the signals arrives; throws when the signals cannot be watched. Only one instance may
+    // exist at a time.
+    explicit SignalClose(std::function<void()> close, QObject *parent = nullptr);
+    // Restores the default handling of both signals.
+    ~SignalClose() override;
+
+    SignalClose(const SignalClose &) = delete;
+    SignalClose &operator=(const SignalClose &) = delete;
+
+private:
+    void received();
+
+    std::function<void()> close_;
+    QSocketNotifier *notifier_ = nullptr;
+};

@@ -1,0 +1,458 @@
+// The window's settings file driven through the real window: what the first activation loads,
+// what the end of the window saves, the reset, and termination signals asking for a close.
+#include "modal.h"
+#include "signal_close.h"
+#include "unit1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(text);
+}
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Opens the window on appDir as the program does and waits for its first activation; gives
+// nothing when it never comes.
+std::unique_ptr<TForm1> startWindow(const QString &appDir) {
+    auto form = std::make_unique<TForm1>(appDir);
+    form->Launch = [](const QString &, const QString &) {};
+    form->show();
+    if (!QTest::qWaitFor([&] { return form->Activated; })) {
+        form->SaveOnExit = false;
+        return nullptr;
+    }
+    return form;
+}
+
+// Returns the size the frame adds to the client area.
+QSize frameSize(const QWidget &window) {
+    return window.frameGeometry().size() - window.size();
+}
+
+// Gives the window the outer bounds outer.
+void setOuterBounds(QWidget &window, const QRect &outer) {
+    window.move(outer.topLeft());
+    window.resize(outer.size() - frameSize(window));
+}
+
+// Ends an event loop the way the program's own loop ends before the window is destroyed.
+void runAndQuitEventLoop() {
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+TFontStyles styles(int bits) {
+    TFontStyles result;
+    for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+        result.Set(s, (bits >> s) & 1);
+    return result;
+}
+
+constexpr int kDesignSize = -1; // a size column's marker for the design size
+
+} // namespace
+
+class FormSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QApplication::setApplicationName(QStringLiteral("Glyphorn"));
+        TForm1 design(dir_.path());
+        design.SaveOnExit = false;
+        design_ = design.FontDialog1->Font;
+        QCOMPARE(design_.Name(), std::string("MS Sans Serif"));
+        QVERIFY(design_.Style == TFontStyles{fsBold});
+    }
+
+    void init() { QVERIFY(dir_.isValid()); }
+
+    void cleanup() {
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+    }
+
+    void firstActivationLoadsTheFont_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("styleBits"); // bit 0 bold, 1 italic, 2 underline, 3 strikeout
+        QTest::addColumn<int>("color");
+        QTest::addColumn<int>("charset");
+        const QString design = QStringLiteral("MS Sans Serif");
+        QTest::newRow("no file: the design font") << QByteArray() << design << kDesignSize << 1
+                                                  << int(clWindowText) << int(DEFAULT_CHARSET);
+        QTest::newRow("a regular face although the design is bold")
+            << QByteArray("[Font]\nName=DejaVu Serif\nBold=0\n") << "DejaVu Serif" << kDesignSize
+            << 0 << int(clWindowText) << int(DEFAULT_CHARSET);
+        QTest::newRow("size in hex") << QByteArray("[Font]\nSize=0x0C\n") << design << 12 << 1
+                                     << int(clWindowText) << int(DEFAULT_CHARSET);
+        QTest::newRow("size in words leaves the size")
+            << QByteArray("[Font]\nSize=twelve\n") << design << kDesignSize << 1
+            << int(clWindowText) << int(DEFAULT_CHARSET);
+        QTest::newRow("any non-zero flag sets, text leaves the style")
+            << QByteArray("[Font]\nBold=yes\nItalic=-1\nUnderline=2\nStrikeout=$1\n") << design
+            << kDesignSize << 15 << int(clWindowText) << int(DEFAULT_CHARSET);
+        QTest::newRow("an empty name leaves the face")
+            << QByteArray("[Font]\nName=\nBold=0\n") << design << kDesignSize << 0
+            << int(clWindowText) << int(DEFAULT_CHARSET);
+        QTest::newRow("colour and script")
+            << QByteArray("[Font]\nColor=255\nCharset=204\n") << design << kDesignSize << 1
+            << int(clRed) << int(RUSSIAN_CHARSET);
+        QTest::newRow("system colour; a charset above 255 leaves the script")
+            << QByteArray("[Font]\nColor=-16777201\nCharset=300\n") << design << kDesignSize << 1
+            << -16777201 << int(DEFAULT_CHARSET);
+    }
+
+    void firstActivationLoadsTheFont() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(int, styleBits);
+        QFETCH(int, color);
+        QFETCH(int, charset);
+        if (!file.isNull())
+            writeFile(dir_.filePath("settings.ini"), file);
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        form->SaveOnExit = false;
+        const TFont &font = form->FontDialog1->Font;
+        QCOMPARE(QString::fromStdString(font.Name()), name);
+        QCOMPARE(font.Size(), size == kDesignSize ? design_.Size() : size);
+        QCOMPARE(int(font.Style.Bits()), int(styles(styleBits).Bits()));
+        QCOMPARE(font.Color, color);
+        QCOMPARE(int(font.Charset), charset);
+        // The preview is drawn after loading.
+        QVERIFY(!form->Image1->Picture().isNull());
+    }
+
+    void firstActivationRestoresTheOuterBounds_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::newRow("on the screen") << QRect(30, 40, 600, 400);
+        QTest::newRow("partly off the screen") << QRect(700, 650, 700, 450);
+    }
+
+    void firstActivationRestoresTheOuterBounds() {
+        QFETCH(QRect, stored);
+        writeFile(dir_.filePath("settings.ini"), QStringLiteral("[Window]\nLeft=%1\nTop=%2\n"
+                                                                "Width=%3\nHeight=%4\n")
+                                                     .arg(stored.x())
+                                                     .arg(stored.y())
+                                                     .arg(stored.width())
+                                                     .arg(stored.height())
+                                                     .toLatin1());
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        form->SaveOnExit = false;
+        QCOMPARE(form->frameGeometry(), stored);
+        QVERIFY(!form->isMaximized() && !form->isMinimized());
+    }
+
+    void aStoredSizeBelowTheMinimumIsClamped() {
+        writeFile(dir_.filePath("settings.ini"), "[Window]\nWidth=100\nHeight=50\n");
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        form->SaveOnExit = false;
+        QCOMPARE(form->size(), form->minimumSize());
+        QVERIFY(form->minimumWidth() >= 471 && form->minimumHeight() >= 229);
+    }
+
+    void firstActivationSetsTheStoredState_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("state");
+        QTest::newRow("Maximized") << QByteArray("Maximized") << int(Qt::WindowMaximized);
+        QTest::newRow("Minimized") << QByteArray("Minimized") << int(Qt::WindowMinimized);
+        QTest::newRow("Normal") << QByteArray("Normal") << int(Qt::WindowNoState);
+        QTest::newRow("names are case-sensitive")
+            << QByteArray("maximized") << int(Qt::WindowNoState);
+    }
+
+    void firstActivationSetsTheStoredState() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, state);
+        writeFile(dir_.filePath("settings.ini"), "[Window]\nWindowState=" + stored + "\n");
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        form->SaveOnExit = false;
+        QCOMPARE(int(form->windowState()), state);
+    }
+
+    void laterActivationsDoNotReload() {
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        form->SaveOnExit = false;
+        writeFile(dir_.filePath("settings.ini"), "[Font]\nSize=30\nBold=0\n[Window]\nWidth=900\n");
+        const QSize size = form->size();
+        form->activateWindow();
+        QCoreApplication::processEvents();
+        form->FormActivate();
+        QVERIFY(form->FontDialog1->Font == design_);
+        QCOMPARE(form->size(), size);
+    }
+
+    void theEndOfTheWindowSavesFontAndBounds_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QByteArray>("stateText");
+        QTest::addColumn<int>("stateAfterRestart");
+        const int maximized = Qt::WindowMaximized, minimized = Qt::WindowMinimized;
+        QTest::newRow("normal") << int(Qt::WindowNoState) << QByteArray("Normal")
+                                << int(Qt::WindowNoState);
+        QTest::newRow("maximized: the maximized bounds")
+            << maximized << QByteArray("Maximized") << maximized;
+        QTest::newRow("minimized: the restored bounds")
+            << minimized << QByteArray("Minimized") << minimized;
+        QTest::newRow("minimized after maximizing: the restored bounds")
+            << (maximized | minimized) << QByteArray("Minimized") << minimized;
+    }
+
+    void theEndOfTheWindowSavesFontAndBounds() {
+        QFETCH(int, state);
+        QFETCH(QByteArray, stateText);
+        QFETCH(int, stateAfterRestart);
+        const QRect normal(30, 40, 600, 400);
+        TFont chosen = design_;
+        {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            TFont &font = form->FontDialog1->Font;
+            font.SetName("DejaVu Serif");
+            font.SetSize(14);
+            font.Style = {fsItalic, fsStrikeOut};
+            font.Color = clRed;
+            font.Charset = GREEK_CHARSET;
+            chosen = font;
+            setOuterBounds(*form, normal);
+            QCOMPARE(form->frameGeometry(), normal);
+            if (state & Qt::WindowMaximized) {
+                form->setWindowState(Qt::WindowMaximized);
+                if (!QTest::qWaitFor([&] { return form->frameGeometry() != normal; }, 2000))
+                    QSKIP("this platform does not maximize windows without a window manager");
+            }
+            form->setWindowState(Qt::WindowStates(state));
+            QCOMPARE(int(form->windowState()), state);
+            runAndQuitEventLoop();
+        }
+        const QRect bounds = state == Qt::WindowMaximized
+                                 ? QGuiApplication::primaryScreen()->availableGeometry()
+                                 : normal;
+        const QByteArray expected = QStringLiteral("[Font]\n"
+                                                   "Name=DejaVu Serif\n"
+                                                   "Size=14\n"
+                                                   "Bold=0\n"
+                                                   "Italic=1\n"
+                                                   "Underline=0\n"
+                                                   "Strikeout=1\n"
+                                                   "Color=255\n"
+                                                   "Charset=161\n"
+                                                   "[Window]\n"
+                                                   "Left=%1\n"
+                                                   "Top=%2\n"
+                                                   "Width=%3\n"
+                                                   "Height=%4\n"
+                                                   "WindowState=")
+                                        .arg(bounds.x())
+                                        .arg(bounds.y())
+                                        .arg(bounds.width())
+                                        .arg(bounds.height())
+                                        .toLatin1() +
+                                    stateText + "\n";
+        QCOMPARE(readAll(dir_.filePath("settings.ini")), expected);
+
+        // The next start comes back with the same font and state.
+        auto again = startWindow(dir_.path());
+        QVERIFY(again);
+        again->SaveOnExit = false;
+        QVERIFY(again->FontDialog1->Font == chosen);
+        QCOMPARE(int(again->windowState()), stateAfterRestart);
+        if (state == Qt::WindowNoState)
+            QCOMPARE(again->frameGeometry(), normal);
+    }
+
+    void aFailedSaveIsReportedAndTheProgramEnds_data() {
+        QTest::addColumn<QString>("appDir"); // relative to the temporary folder
+        QTest::addColumn<QByteArray>("faceName");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("settings.ini is a folder") << "app" << QByteArray() << "Is a directory";
+        QTest::newRow("the program folder is a file")
+            << "file" << QByteArray() << "Not a directory";
+        QTest::newRow("a value that cannot be stored ends the save at its key")
+            << "app" << QByteArray("Two\nLines") << "line break";
+    }
+
+    void aFailedSaveIsReportedAndTheProgramEnds() {
+        QFETCH(QString, appDir);
+        QFETCH(QByteArray, faceName);
+        QFETCH(QString, reason);
+        const QString folder = dir_.filePath(appDir);
+        const QString settingsPath = folder + QStringLiteral("/settings.ini");
+        writeFile(dir_.filePath("file"), "a plain file");
+        QVERIFY(QDir().mkpath(dir_.filePath("app")));
+        const QByteArray before = "[Window]\nLeft=5\n";
+        if (faceName.isEmpty())
+            QVERIFY(QDir().mkpath(dir_.filePath("app/settings.ini")));
+        else
+            writeFile(settingsPath, before);
+
+        SeenMessage seen;
+        {
+            auto form = startWindow(folder);
+            QVERIFY(form);
+            form->FontDialog1->Font.SetName(faceName.isEmpty() ? "DejaVu Serif"
+                                                               : faceName.toStdString());
+            form->FontDialog1->Font.Style = {};
+            runAndQuitEventLoop();
+            ModalScript script({acceptMessage(seen)});
+            form.reset();
+            QCOMPARE(script.answered(), 1);
+        }
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.title, QStringLiteral("Glyphorn"));
+        QVERIFY2(seen.text.startsWith(QStringLiteral("Cannot write to ") + settingsPath + ": "),
+                 qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(reason), qPrintable(seen.text));
+        if (!faceName.isEmpty())
+            QCOMPARE(readAll(settingsPath), before); // no key after the failing one was written
+
+        auto next = startWindow(folder);
+        QVERIFY(next);
+        next->SaveOnExit = false;
+        QVERIFY(next->FontDialog1->Font == design_);
+    }
+
+    void resetDeletesTheFileAndStartsTheProgramAgain_data() {
+        QTest::addColumn<QByteArray>("file"); // null: none; empty: a folder of that name
+        QTest::newRow("a settings file") << QByteArray("[Font]\nSize=30\n");
+        QTest::newRow("no settings file") << QByteArray();
+        QTest::newRow("undeletable: a folder named settings.ini") << QByteArray("");
+    }
+
+    void resetDeletesTheFileAndStartsTheProgramAgain() {
+        QFETCH(QByteArray, file);
+        const QString settingsPath = dir_.filePath("settings.ini");
+        const bool folder = !file.isNull() && file.isEmpty();
+        if (folder)
+            QVERIFY(QDir().mkpath(settingsPath));
+        else if (!file.isNull())
+            writeFile(settingsPath, file);
+
+        SeenMessage unexpected;
+        ModalScript noMessage({acceptMessage(unexpected)});
+        QStringList launches;
+        {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            form->Launch = [&](const QString &program, const QString &workingDir) {
+                launches << program << workingDir;
+                QVERIFY(!QFileInfo(settingsPath).isFile()); // deleted before the start
+            };
+            form->FontDialog1->Font.SetSize(40);
+            QTest::mouseClick(form->Button3, Qt::LeftButton);
+            QVERIFY(!form->isVisible());
+            QVERIFY(!form->SaveOnExit);
+            runAndQuitEventLoop();
+        }
+        QCOMPARE(launches,
+                 (QStringList{QCoreApplication::applicationFilePath(), dir_.path() + "/"}));
+        QCOMPARE(noMessage.answered(), 0);
+        QCOMPARE(QFileInfo(settingsPath).isDir(), folder);
+        QVERIFY(!QFileInfo(settingsPath).isFile());
+        QVERIFY(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    void terminationSignalsAskForAClose_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void terminationSignalsAskForAClose() {
+        QFETCH(int, signalNumber);
+        int closes = 0;
+        {
+            SignalClose watch([&] { ++closes; });
+            QCOMPARE(::raise(signalNumber), 0);
+            QTRY_COMPARE(closes, 1);
+            QCOMPARE(::raise(signalNumber), 0); // each signal asks again
+            QTRY_COMPARE(closes, 2);
+        }
+        struct sigaction now {};
+        QCOMPARE(::sigaction(signalNumber, nullptr, &now), 0);
+        QVERIFY(now.sa_handler == SIG_DFL);
+    }
+
+    void anErrorWhileClosingOnASignalIsReported() {
+        SeenMessage seen;
+        ModalScript script({acceptMessage(seen)});
+        SignalClose watch([] { throw std::runtime_error("closing failed"); });
+        QCOMPARE(::raise(SIGTERM), 0);
+        QTRY_COMPARE(script.answered(), 1);
+        QCOMPARE(seen.text, QStringLiteral("closing failed."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+    }
+
+    void aSignalBeforeTheFirstActivationLoadsBeforeClosing() {
+        writeFile(dir_.filePath("settings.ini"), "[Font]\nSize=30\nBold=0\n");
+        {
+            TForm1 form(dir_.path());
+            form.Launch = [](const QString &, const QString &) {};
+            CloseForSignal(&form);
+            runAndQuitEventLoop(); // clears the exit request no loop took
+            QVERIFY(form.Activated);
+            QCOMPARE(form.FontDialog1->Font.Size(), 30);
+        }
+        const QByteArray saved = readAll(dir_.filePath("settings.ini"));
+        QVERIFY2(saved.startsWith("[Font]\nSize=30\nBold=0\nName=MS Sans Serif\n"), saved);
+    }
+
+    void aSignalEndsAnOpenDialogAndClosesTheWindow() {
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        form->SaveOnExit = false;
+        const TFont before = form->FontDialog1->Font;
+        ModalScript script({[&](QWidget *dialog) {
+            dialog->findChild<QFontDialog *>()->setCurrentFont(QFont("DejaVu Serif"));
+            CloseForSignal(form.get());
+        }});
+        // Should the dialog stay open, it is cancelled late so the test fails instead of hanging.
+        bool stayedOpen = false;
+        QTimer::singleShot(10000, form.get(), [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                stayedOpen = true;
+                dialog->reject();
+            }
+        });
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        runAndQuitEventLoop();
+        QCOMPARE(script.answered(), 1);
+        QVERIFY(!stayedOpen);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(form->FontDialog1->Font == before);
+    }
+
+private:
+    QTemporaryDir dir_;
+    TFont design_;
+};
+
+QTEST_MAIN(FormSettingsTest)
+#include "form_settings_test.moc"
