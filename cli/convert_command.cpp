@@ -1,0 +1,213 @@
+#include "convert_command.h"
+
+#include "canvas.h"
+#include "cli_errors.h"
+#include "cli_support.h"
+#include "code_page.h"
+#include "command_parser.h"
+#include "font.h"
+#include "font_lookup.h"
+#include "gd_font_file.h"
+#include "option_values.h"
+#include "preview.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+#include <QSize>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace cli {
+namespace {
+
+// Largest accepted sizes; larger cells exceed what GD can load anyway.
+constexpr int kMaxPixelSize = 5000;
+constexpr int kMaxPoints = kMaxPixelSize * 72 / 96;
+
+// Adds convert's options to p.
+void addConvertOptions(QCommandLineParser &p) {
+    p.addOptions({
+        {QStringLiteral("font"), QStringLiteral("Installed font family."),
+         QStringLiteral("family")},
+        {QStringLiteral("font-file"),
+         QStringLiteral("Font file to use without installing it (.ttf, .otf, .pcf...)."),
+         QStringLiteral("path")},
+        {QStringLiteral("allow-substitute"),
+         QStringLiteral("Accept the platform's replacement for a family it lacks.")},
+        {QStringLiteral("size"),
+         QStringLiteral("Size in points at 96 pixels per inch (default 10)."),
+         QStringLiteral("points")},
+        {QStringLiteral("pixel-size"), QStringLiteral("Size in pixels (the em height)."),
+         QStringLiteral("px")},
+        {QStringLiteral("bold"), QStringLiteral("Bold.")},
+        {QStringLiteral("italic"), QStringLiteral("Italic.")},
+        {QStringLiteral("underline"), QStringLiteral("Underlined.")},
+        {QStringLiteral("strikeout"), QStringLiteral("Struck out.")},
+        {QStringLiteral("charset"),
+         QStringLiteral("Character set: ansi, default, symbol, easteurope, russian, greek, "
+                        "turkish, hebrew, arabic, baltic, vietnamese, thai, oem, or 0..255."),
+         QStringLiteral("name")},
+        {QStringLiteral("encoding"),
+         QStringLiteral("8-bit code page of the bytes, overriding the charset's (e.g. "
+                        "ISO-8859-2, KOI8-R, IBM866, windows-1251)."),
+         QStringLiteral("name")},
+        {QStringLiteral("color"),
+         QStringLiteral("Ink colour RRGGBB, red first; pure white draws nothing."),
+         QStringLiteral("rrggbb")},
+        {QStringLiteral("smooth"),
+         QStringLiteral("Anti-aliased rendering; any non-white pixel is ink.")},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("File to write; \".gdf\" is appended unless present."),
+         QStringLiteral("file")},
+        {QStringLiteral("preview"),
+         QStringLiteral("Also write the window's preview picture as PNG."), QStringLiteral("png")},
+        {QStringLiteral("preview-size"), QStringLiteral("Preview size (default 471x180)."),
+         QStringLiteral("WxH"), QStringLiteral("471x180")},
+        {{QStringLiteral("q"), QStringLiteral("quiet")},
+         QStringLiteral("Print nothing on success.")},
+    });
+}
+
+// Throws UsageError when the positional arguments rest or the options do not fit together.
+void checkArguments(const QCommandLineParser &p, const QStringList &rest) {
+    if (!rest.isEmpty())
+        throw UsageError("unexpected argument " + quoted(rest.first()));
+    if (!p.isSet(QStringLiteral("output")) || p.value(QStringLiteral("output")).isEmpty())
+        throw UsageError("missing -o/--output FILE");
+    if (p.isSet(QStringLiteral("size")) && p.isSet(QStringLiteral("pixel-size")))
+        throw UsageError("give either --size or --pixel-size, not both");
+    if (p.isSet(QStringLiteral("font")) && p.value(QStringLiteral("font")).isEmpty())
+        throw UsageError("--font needs a family name");
+}
+
+// Returns true when --font or --font-file names the font.
+bool fontNamed(const QCommandLineParser &p) {
+    return p.isSet(QStringLiteral("font")) || p.isSet(QStringLiteral("font-file"));
+}
+
+// Returns the font before any option applies: the window's design font unless a font is named;
+// a named font starts out regular at 10 points.
+TFont startingFont(bool named) {
+    TFont font;
+    font.PixelsPerInch = 96;
+    if (named) {
+        font.SetSize(10);
+        font.Style = {};
+    } else {
+        font.SetName("MS Sans Serif");
+        font.SetHeight(-13);
+        font.Style = {fsBold};
+    }
+    font.Color = clWindowText;
+    font.Charset = DEFAULT_CHARSET;
+    return font;
+}
+
+// Returns the font the size, style, charset, encoding, colour and smoothing options describe;
+// the family is not resolved yet.
+TFont fontFromOptions(const QCommandLineParser &p) {
+    TFont font = startingFont(fontNamed(p));
+    if (p.isSet(QStringLiteral("size")))
+        font.SetSize(intOption(p, QStringLiteral("size"), 1, kMaxPoints));
+    if (p.isSet(QStringLiteral("pixel-size")))
+        font.SetHeight(-intOption(p, QStringLiteral("pixel-size"), 1, kMaxPixelSize));
+    const struct {
+        const char *option;
+        TFontStyle style;
+    } styles[] = {{"bold", fsBold},
+                  {"italic", fsItalic},
+                  {"underline", fsUnderline},
+                  {"strikeout", fsStrikeOut}};
+    for (const auto &s : styles)
+        if (p.isSet(QLatin1String(s.option)))
+            font.Style.Include(s.style);
+    if (p.isSet(QStringLiteral("charset")))
+        font.Charset = parseCharset(p.value(QStringLiteral("charset")));
+    if (p.isSet(QStringLiteral("encoding")))
+        font.CodePage = eightBitCodePage(p.value(QStringLiteral("encoding"))).toStdString();
+    if (p.isSet(QStringLiteral("color")))
+        font.Color = parseColor(p.value(QStringLiteral("color")));
+    font.Smooth = p.isSet(QStringLiteral("smooth"));
+    return font;
+}
+
+// Sets font's name to the family --font or --font-file names, when one does.
+void applyNamedFamily(const QCommandLineParser &p, TFont &font) {
+    if (!fontNamed(p))
+        return;
+    const QString family = resolveFamily(p, font);
+    font.SetName(family.toStdString());
+    if (QString::fromStdString(font.Name()) != family)
+        throw Failure("font family " + quoted(family) +
+                      " has more than 31 characters, more than a font description holds");
+}
+
+// Returns the window's preview picture of font, size pixels, staged as PNG under path.
+std::unique_ptr<QSaveFile> stagePreview(const QString &path, const TFont &font, QSize size) {
+    TBitmap work(size.width(), size.height());
+    RenderPreview(work, font, GdCharacterSet());
+    const QImage view(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
+                      work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
+    return stagePng(path, view);
+}
+
+// Prints the cell size and file size of output and, when a preview was written, the preview's
+// size.
+void report(const std::string &output, const TFont &font, const std::optional<QString> &preview,
+            QSize previewSize) {
+    TCanvas canvas;
+    canvas.SetFont(font);
+    const CellSize cell = MeasureCell(canvas);
+    printOut(QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
+                 .arg(QString::fromStdString(output))
+                 .arg(cell.Width)
+                 .arg(cell.Height)
+                 .arg(GdFontFileSize(cell)));
+    if (preview)
+        printOut(QStringLiteral("%1: preview %2 x %3 pixels\n")
+                     .arg(*preview)
+                     .arg(previewSize.width())
+                     .arg(previewSize.height()));
+}
+
+} // namespace
+
+int runConvert(const QStringList &arguments, QString &usage) {
+    CommandParser cp(
+        QStringLiteral("convert"),
+        QStringLiteral("Writes the GD font file (.gdf) of a font: codes 32 to 255, each glyph a "
+                       "cell of bytes, 1 for ink and 0 for background.\n"
+                       "Without --font or --font-file the font is the window's design font, "
+                       "\"MS Sans Serif\" 10 pt bold as the platform resolves it. With either "
+                       "the style is regular unless --bold etc. are given."));
+    const QCommandLineParser &p = cp.parser;
+    addConvertOptions(cp.parser);
+    const std::optional<QStringList> rest = cp.parse(arguments, usage);
+    if (!rest)
+        return 0;
+    checkArguments(p, *rest);
+
+    TFont font = fontFromOptions(p);
+    const QSize previewSize = parsePreviewSize(p.value(QStringLiteral("preview-size")));
+    const std::string output =
+        EnsureGdfExtension(QFile::encodeName(p.value(QStringLiteral("output"))).toStdString());
+    applyNamedFamily(p, font);
+
+    std::optional<QString> previewPath;
+    if (p.isSet(QStringLiteral("preview")))
+        previewPath = p.value(QStringLiteral("preview"));
+    std::unique_ptr<QSaveFile> preview;
+    if (previewPath)
+        preview = stagePreview(*previewPath, font, previewSize);
+    WriteGdFontFile(output, font);
+    if (preview)
+        commitPng(*preview);
+    if (!p.isSet(QStringLiteral("quiet")))
+        report(output, font, previewPath, previewSize);
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,13 @@
+// glyphorn-cli convert: writes the .gdf file of a font.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace cli {
+
+// Runs convert with arguments (the program name, "convert", the rest) and sets usage to its
+// help text; returns the exit code. Throws UsageError or Failure.
+int runConvert(const QStringList &arguments, QString &usage);
+
+} // namespace cli

@@ -1,0 +1,101 @@
+#include "sample_command.h"
+
+#include "cli_errors.h"
+#include "cli_support.h"
+#include "code_page.h"
+#include "command_parser.h"
+#include "gd_font_reader.h"
+#include "gd_font_sample.h"
+#include "option_values.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+namespace {
+
+// The largest --scale.
+constexpr int kMaxScale = 64;
+
+// Adds sample's positional arguments and options to p.
+void addSampleOptions(QCommandLineParser &p) {
+    p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The .gdf file."));
+    p.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The text (UTF-8)."));
+    p.addOptions({
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("PNG picture to write."),
+         QStringLiteral("png")},
+        {QStringLiteral("encoding"),
+         QStringLiteral("Code page of the font's bytes (default windows-1252)."),
+         QStringLiteral("name"), QStringLiteral("windows-1252")},
+        {QStringLiteral("scale"), QStringLiteral("Draw every pixel as N x N pixels (default 1)."),
+         QStringLiteral("N"), QStringLiteral("1")},
+    });
+}
+
+// Throws UsageError when the positional arguments rest or the output option are missing.
+void checkArguments(const QCommandLineParser &p, const QStringList &rest) {
+    if (rest.size() != 2)
+        throw UsageError("sample needs FILE and TEXT");
+    if (!p.isSet(QStringLiteral("output")) || p.value(QStringLiteral("output")).isEmpty())
+        throw UsageError("missing -o/--output PNG");
+    if (rest.at(1).isEmpty())
+        throw UsageError("TEXT is empty");
+}
+
+// Returns picture as a grayscale image, black ink on white, every pixel drawn as scale x scale
+// pixels. Throws Failure when the image would be too large.
+QImage scaledImage(const GdTextPicture &picture, int scale) {
+    if (std::int64_t{picture.Width} * picture.Height * scale * scale > kGdMaxTextPixels)
+        throw Failure("the picture of " + std::to_string(picture.Width) + " x " +
+                      std::to_string(picture.Height) + " pixels is too large at --scale " +
+                      std::to_string(scale));
+    QImage image(picture.Width * scale, picture.Height * scale, QImage::Format_Grayscale8);
+    if (image.isNull())
+        throw Failure("not enough memory for the picture");
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *row = image.scanLine(y);
+        const std::uint8_t *ink =
+            picture.Ink.data() + static_cast<std::size_t>(y / scale) * picture.Width;
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = ink[x / scale] ? 0 : 255;
+    }
+    return image;
+}
+
+} // namespace
+
+int runSample(const QStringList &arguments, QString &usage) {
+    CommandParser cp(QStringLiteral("sample"),
+                     QStringLiteral("Draws TEXT with a GD font file the way GD draws a string: "
+                                    "black ink on white, each character one cell wide."),
+                     QStringLiteral("FILE TEXT -o PNG"));
+    const QCommandLineParser &p = cp.parser;
+    addSampleOptions(cp.parser);
+    const std::optional<QStringList> rest = cp.parse(arguments, usage);
+    if (!rest)
+        return 0;
+    checkArguments(p, *rest);
+    const int scale = intOption(p, QStringLiteral("scale"), 1, kMaxScale);
+    const QString codePage = eightBitCodePage(p.value(QStringLiteral("encoding")));
+
+    const QString path = rest->at(0);
+    const std::string file = QFile::encodeName(path).toStdString();
+    const std::vector<std::uint8_t> data = ReadFileBytes(file, kReadLimit);
+    const GdFont font = ParseGdFont(data.data(), data.size(), path.toStdString());
+    const QByteArray bytes = encodeText(rest->at(1), codePage);
+    const GdTextPicture picture = DrawGdText(
+        font, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const QString output = p.value(QStringLiteral("output"));
+    commitPng(*stagePng(output, scaledImage(picture, scale)));
+    return 0;
+}
+
+} // namespace cli

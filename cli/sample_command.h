@@ -1,0 +1,13 @@
+// glyphorn-cli sample: draws text with a .gdf file into a PNG picture.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace cli {
+
+// Runs sample with arguments (the program name, "sample", the rest) and sets usage to its help
+// text; returns the exit code. Throws UsageError or Failure.
+int runSample(const QStringList &arguments, QString &usage);
+
+} // namespace cli
