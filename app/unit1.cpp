@@ -68,13 +68,7 @@ void TForm1::createControls() {
     setTabOrder(Button1, Button3);
 
     FontDialog1 = std::make_unique<TFontDialog>();
-    TFont &font = FontDialog1->Font;
-    font.PixelsPerInch = screenDpi();
-    font.SetName("MS Sans Serif");
-    font.SetHeight(-13); // 10 points at 96 pixels per inch; not scaled with the window
-    font.Style = {fsBold};
-    font.Color = clWindowText;
-    font.Charset = DEFAULT_CHARSET;
+    FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window
     SaveDialog1 = std::make_unique<TSaveDialog>();
 
     TimerResize = new QTimer(this);

@@ -91,18 +91,11 @@ bool fontNamed(const QCommandLineParser &p) {
 // Returns the font before any option applies: the window's design font unless a font is named;
 // a named font starts out regular at 10 points.
 TFont startingFont(bool named) {
-    TFont font;
-    font.PixelsPerInch = 96;
+    TFont font = DesignFont(96);
     if (named) {
         font.SetSize(10);
         font.Style = {};
-    } else {
-        font.SetName("MS Sans Serif");
-        font.SetHeight(-13);
-        font.Style = {fsBold};
     }
-    font.Color = clWindowText;
-    font.Charset = DEFAULT_CHARSET;
     return font;
 }
 

@@ -16,6 +16,17 @@
 
 #include <algorithm>
 
+TFont DesignFont(int pixelsPerInch) {
+    TFont font;
+    font.PixelsPerInch = pixelsPerInch;
+    font.SetName("MS Sans Serif");
+    font.SetHeight(-13); // fixed in pixels: the size in points follows the screen
+    font.Style = {fsBold};
+    font.Color = clWindowText;
+    font.Charset = DEFAULT_CHARSET;
+    return font;
+}
+
 std::string GdCharacterSet() {
     std::string chars;
     for (int code = kGdFirstCode; code < kGdFirstCode + kGdGlyphCount; ++code)

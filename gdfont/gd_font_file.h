@@ -15,6 +15,10 @@ constexpr std::int32_t kGdGlyphCount = 224;
 // The largest glyph data GD's loaders can address, in bytes.
 constexpr std::int64_t kGdMaxDataBytes = 2147483647;
 
+// Returns the font the program starts with: "MS Sans Serif" (as the platform resolves it),
+// 13 pixels high (10 points at 96 pixels per inch), bold, window-text colour, default charset.
+TFont DesignFont(int pixelsPerInch = 96);
+
 // Returns the character set of a GD font file: the 224 single-byte codes 32 to 255 in order.
 std::string GdCharacterSet();
 
