@@ -101,6 +101,10 @@ void TCanvas::FillRect(const TRect &rect) {
         return;
     const QRect area = QRect(rect.Left, rect.Top, rect.Width(), rect.Height()).intersected(image->rect());
     const std::uint32_t value = TBitmap::NativePixel(ColorToRGB(Brush.Color));
+    if (area == image->rect()) {
+        image->fill(value); // the common case, done with the platform's fast fill
+        return;
+    }
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto *row = reinterpret_cast<std::uint32_t *>(image->scanLine(y));
         std::fill(row + area.left(), row + area.left() + area.width(), value);
