@@ -19,8 +19,8 @@ QString infoReport(const QString &path, const GdFontDiagnosis &d) {
     QString report = QStringLiteral("file:      %1\n").arg(path);
     if (d.HasHeader) {
         const GdFontHeader &h = d.Header;
-        report += QStringLiteral("glyphs:    %1, first code %2\n").arg(h.Count).arg(h.FirstCode);
-        report += QStringLiteral("cell:      %1 x %2 pixels\n").arg(h.Width).arg(h.Height);
+        report += QStringLiteral("glyphs:    %1, first code %2\n").arg(h.nchars).arg(h.offset);
+        report += QStringLiteral("cell:      %1 x %2 pixels\n").arg(h.w).arg(h.h);
     }
     report += QStringLiteral("size:      %1 bytes").arg(d.FileSize);
     if (d.FieldsValid)

@@ -22,22 +22,22 @@ std::int32_t readInt32(const std::uint8_t *p, bool bigEndian) {
 
 GdFontHeader readHeader(const std::uint8_t *p, bool bigEndian) {
     GdFontHeader h;
-    h.Count = readInt32(p + 0, bigEndian);
-    h.FirstCode = readInt32(p + 4, bigEndian);
-    h.Width = readInt32(p + 8, bigEndian);
-    h.Height = readInt32(p + 12, bigEndian);
+    h.nchars = readInt32(p + 0, bigEndian);
+    h.offset = readInt32(p + 4, bigEndian);
+    h.w = readInt32(p + 8, bigEndian);
+    h.h = readInt32(p + 12, bigEndian);
     return h;
 }
 
 // Returns count x width x height, or -1 when a field is not positive or the product exceeds
 // what GD's loaders accept.
 std::int64_t glyphBytes(const GdFontHeader &h) {
-    if (h.Count <= 0 || h.Width <= 0 || h.Height <= 0)
+    if (h.nchars <= 0 || h.w <= 0 || h.h <= 0)
         return -1;
-    const std::int64_t perRow = std::int64_t{h.Count} * h.Width; // < 2^62
+    const std::int64_t perRow = std::int64_t{h.nchars} * h.w; // < 2^62
     if (perRow > kMaxGlyphBytes)
         return -1;
-    const std::int64_t all = perRow * h.Height; // < 2^62
+    const std::int64_t all = perRow * h.h; // < 2^62
     return all > kMaxGlyphBytes ? -1 : all;
 }
 
@@ -50,8 +50,8 @@ int plausibility(const GdFontHeader &h, std::size_t size) {
 }
 
 std::string describe(const GdFontHeader &h) {
-    return "count " + std::to_string(h.Count) + ", first code " + std::to_string(h.FirstCode) +
-           ", cell " + std::to_string(h.Width) + " x " + std::to_string(h.Height);
+    return "count " + std::to_string(h.nchars) + ", first code " + std::to_string(h.offset) +
+           ", cell " + std::to_string(h.w) + " x " + std::to_string(h.h);
 }
 
 std::string bytes(std::uint64_t n) {
@@ -62,7 +62,7 @@ void addFieldProblems(const GdFontHeader &h, std::vector<std::string> &problems)
     const struct {
         const char *name;
         std::int32_t value;
-    } fields[] = {{"glyph count", h.Count}, {"cell width", h.Width}, {"cell height", h.Height}};
+    } fields[] = {{"glyph count", h.nchars}, {"cell width", h.w}, {"cell height", h.h}};
     bool allPositive = true;
     for (const auto &f : fields)
         if (f.value <= 0) {
@@ -71,8 +71,8 @@ void addFieldProblems(const GdFontHeader &h, std::vector<std::string> &problems)
                                "; it must be positive");
         }
     if (allPositive)
-        problems.push_back("count x width x height (" + std::to_string(h.Count) + " x " +
-                           std::to_string(h.Width) + " x " + std::to_string(h.Height) +
+        problems.push_back("count x width x height (" + std::to_string(h.nchars) + " x " +
+                           std::to_string(h.w) + " x " + std::to_string(h.h) +
                            ") exceeds 2,147,483,647 bytes of glyphs");
 }
 
@@ -132,8 +132,8 @@ GdFontDiagnosis DiagnoseGdFont(const std::uint8_t *data, std::size_t size) {
             d.Notes.push_back(bytes(d.OtherBytes) + " of glyph data " +
                               (d.OtherBytes == 1 ? "is" : "are") +
                               " neither 0 nor 1; GD draws every non-zero byte as ink");
-        const std::int64_t first = d.Header.FirstCode;
-        const std::int64_t last = first + d.Header.Count - 1;
+        const std::int64_t first = d.Header.offset;
+        const std::int64_t last = first + d.Header.nchars - 1;
         if (last < 0 || first > 255)
             d.Notes.push_back("no byte code 0..255 has a glyph (the font holds codes " +
                               std::to_string(first) + ".." + std::to_string(last) +
@@ -145,13 +145,13 @@ GdFontDiagnosis DiagnoseGdFont(const std::uint8_t *data, std::size_t size) {
 }
 
 bool GdFont::HasCode(std::int64_t code) const {
-    return code >= Header.FirstCode && code < std::int64_t{Header.FirstCode} + Header.Count;
+    return code >= Header.offset && code < std::int64_t{Header.offset} + Header.nchars;
 }
 
 bool GdFont::Ink(std::int64_t code, int x, int y) const {
-    const std::size_t cell = static_cast<std::size_t>(Header.Width) * Header.Height;
-    const auto index = static_cast<std::size_t>(code - Header.FirstCode);
-    return Glyphs[index * cell + static_cast<std::size_t>(y) * Header.Width + x] != 0;
+    const std::size_t cell = static_cast<std::size_t>(Header.w) * Header.h;
+    const auto index = static_cast<std::size_t>(code - Header.offset);
+    return Glyphs[index * cell + static_cast<std::size_t>(y) * Header.w + x] != 0;
 }
 
 GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string &name) {

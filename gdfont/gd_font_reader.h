@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-// The four 32-bit fields at the start of a GD font file, in file order.
+// The four 32-bit fields at the start of a GD font file, in file order, named as GD names them.
 struct GdFontHeader {
-    std::int32_t Count = 0;     // number of glyphs
-    std::int32_t FirstCode = 0; // character code of the first glyph
-    std::int32_t Width = 0;     // cell width in pixels
-    std::int32_t Height = 0;    // cell height in pixels
+    std::int32_t nchars = 0; // number of glyphs
+    std::int32_t offset = 0; // character code of the first glyph
+    std::int32_t w = 0;      // cell width in pixels
+    std::int32_t h = 0;      // cell height in pixels
 };
 
 // The size of the header in bytes.

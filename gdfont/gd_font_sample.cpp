@@ -7,7 +7,7 @@
 
 GdTextPicture DrawGdText(const GdFont &font, std::string_view text) {
     const std::size_t length = std::min(text.find('\0'), text.size());
-    const int w = font.Header.Width, h = font.Header.Height;
+    const int w = font.Header.w, h = font.Header.h;
     const std::int64_t width = static_cast<std::int64_t>(length) * w;
     if (width * h > kGdMaxTextPixels)
         throw GdFontError("Cannot draw " + std::to_string(length) + " characters of " +

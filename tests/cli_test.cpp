@@ -75,9 +75,9 @@ GdFont loadGdf(const QString &path) {
 }
 
 GlyphCell glyphOf(const GdFont &font, int code) {
-    const std::size_t cell = static_cast<std::size_t>(font.Header.Width) * font.Header.Height;
+    const std::size_t cell = static_cast<std::size_t>(font.Header.w) * font.Header.h;
     const auto begin =
-        font.Glyphs.begin() + static_cast<std::ptrdiff_t>((code - font.Header.FirstCode) * cell);
+        font.Glyphs.begin() + static_cast<std::ptrdiff_t>((code - font.Header.offset) * cell);
     return GlyphCell(begin, begin + static_cast<std::ptrdiff_t>(cell));
 }
 
@@ -94,10 +94,10 @@ std::string picture(const GlyphCell &cell, int width) {
 
 // Checks every glyph against the fixture's rule with bytes read in codePage.
 void expectFixtureGlyphs(const GdFont &font, const std::string &codePage, int pixelSize) {
-    ASSERT_EQ(font.Header.Count, 224);
-    ASSERT_EQ(font.Header.FirstCode, 32);
+    ASSERT_EQ(font.Header.nchars, 224);
+    ASSERT_EQ(font.Header.offset, 32);
     const ByteDecodeTable &decode = DecodeTableOf(codePage);
-    const int w = font.Header.Width, h = font.Header.Height;
+    const int w = font.Header.w, h = font.Header.h;
     for (int code = 32; code < 256; ++code) {
         const GlyphCell expected = ExpectedFixtureCell(decode[code], pixelSize, w, h);
         EXPECT_EQ(picture(glyphOf(font, code), w), picture(expected, w)) << "code " << code;
@@ -245,8 +245,8 @@ TEST_F(CliTest, EachOptionChangesTheFileAsExpected) {
         const RunResult r = runCli(args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const GdFont font = loadGdf(out);
-        EXPECT_EQ(font.Header.Width, c.cell.Width);
-        EXPECT_EQ(font.Header.Height, c.cell.Height);
+        EXPECT_EQ(font.Header.w, c.cell.Width);
+        EXPECT_EQ(font.Header.h, c.cell.Height);
         c.check(font);
     }
 }

@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         static const char text[] = {' ', 'A', '\x7f', '\xff', '\0', 'B'};
         try {
             const GdTextPicture picture = DrawGdText(font, std::string_view(text, sizeof text));
-            require(picture.Width == 4 * font.Header.Width, "four glyphs before the NUL");
-            require(picture.Height == font.Header.Height, "the picture is one cell tall");
+            require(picture.Width == 4 * font.Header.w, "four glyphs before the NUL");
+            require(picture.Height == font.Header.h, "the picture is one cell tall");
             require(picture.Ink.size() == static_cast<std::size_t>(picture.Width) * picture.Height,
                     "one byte per pixel");
         } catch (const GdFontError &) {
-            require(std::int64_t{4} * font.Header.Width * font.Header.Height > kGdMaxTextPixels,
+            require(std::int64_t{4} * font.Header.w * font.Header.h > kGdMaxTextPixels,
                     "only an oversized picture is refused");
         }
     } catch (const GdFontError &) {

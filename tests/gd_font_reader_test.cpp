@@ -124,10 +124,10 @@ TEST(GdFontReader, DiagnosesSoundAndDamagedFiles) {
 TEST(GdFontReader, ReadsTheHeaderLittleEndian) {
     const Bytes file = twoGlyphFont();
     const GdFontDiagnosis d = DiagnoseGdFont(file.data(), file.size());
-    EXPECT_EQ(d.Header.Count, 2);
-    EXPECT_EQ(d.Header.FirstCode, 'A');
-    EXPECT_EQ(d.Header.Width, 3);
-    EXPECT_EQ(d.Header.Height, 2);
+    EXPECT_EQ(d.Header.nchars, 2);
+    EXPECT_EQ(d.Header.offset, 'A');
+    EXPECT_EQ(d.Header.w, 3);
+    EXPECT_EQ(d.Header.h, 2);
     EXPECT_EQ(d.ExpectedSize, 28);
 }
 
