@@ -20,10 +20,10 @@ struct NamedColor {
 
 // The sixteen colours of the colour list, in the classic order.
 const NamedColor kColors[] = {
-    {clBlack, "Black"}, {clMaroon, "Maroon"},   {clGreen, "Green"},   {clOlive, "Olive"},
-    {clNavy, "Navy"},   {clPurple, "Purple"},   {clTeal, "Teal"},     {clGray, "Gray"},
-    {clSilver, "Silver"}, {clRed, "Red"},       {clLime, "Lime"},     {clYellow, "Yellow"},
-    {clBlue, "Blue"},   {clFuchsia, "Fuchsia"}, {clAqua, "Aqua"},     {clWhite, "White"},
+    {clBlack, "Black"},   {clMaroon, "Maroon"},   {clGreen, "Green"}, {clOlive, "Olive"},
+    {clNavy, "Navy"},     {clPurple, "Purple"},   {clTeal, "Teal"},   {clGray, "Gray"},
+    {clSilver, "Silver"}, {clRed, "Red"},         {clLime, "Lime"},   {clYellow, "Yellow"},
+    {clBlue, "Blue"},     {clFuchsia, "Fuchsia"}, {clAqua, "Aqua"},   {clWhite, "White"},
 };
 
 QIcon swatch(TColor color) {
@@ -51,15 +51,32 @@ std::vector<CharsetInfo> scriptsOf(const QString &family) {
         case EASTEUROPE_CHARSET:
         case TURKISH_CHARSET:
         case BALTIC_CHARSET:
-        case OEM_CHARSET: offered = has(QFontDatabase::Latin); break;
-        case RUSSIAN_CHARSET: offered = has(QFontDatabase::Cyrillic); break;
-        case GREEK_CHARSET: offered = has(QFontDatabase::Greek); break;
-        case HEBREW_CHARSET: offered = has(QFontDatabase::Hebrew); break;
-        case ARABIC_CHARSET: offered = has(QFontDatabase::Arabic); break;
-        case VIETNAMESE_CHARSET: offered = has(QFontDatabase::Vietnamese); break;
-        case THAI_CHARSET: offered = has(QFontDatabase::Thai); break;
-        case SYMBOL_CHARSET: offered = has(QFontDatabase::Symbol); break;
-        default: break;
+        case OEM_CHARSET:
+            offered = has(QFontDatabase::Latin);
+            break;
+        case RUSSIAN_CHARSET:
+            offered = has(QFontDatabase::Cyrillic);
+            break;
+        case GREEK_CHARSET:
+            offered = has(QFontDatabase::Greek);
+            break;
+        case HEBREW_CHARSET:
+            offered = has(QFontDatabase::Hebrew);
+            break;
+        case ARABIC_CHARSET:
+            offered = has(QFontDatabase::Arabic);
+            break;
+        case VIETNAMESE_CHARSET:
+            offered = has(QFontDatabase::Vietnamese);
+            break;
+        case THAI_CHARSET:
+            offered = has(QFontDatabase::Thai);
+            break;
+        case SYMBOL_CHARSET:
+            offered = has(QFontDatabase::Symbol);
+            break;
+        default:
+            break;
         }
         if (offered)
             scripts.push_back(info);

@@ -88,14 +88,19 @@ void TForm1::createControls() {
 }
 
 void TForm1::connectHandlers() {
-    connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button1Click(); }, this); });
-    connect(Button2, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button2Click(); }, this); });
-    connect(Button3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button3Click(); }, this); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button1Click(); }, this); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button2Click(); }, this); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Button3Click(); }, this); });
     connect(TimerResize, &QTimer::timeout, this,
             [this] { RunGuarded([this] { TimerResizeTimer(); }, this); });
 }
 
-int TForm1::scaled(int designPixels) const { return qRound(designPixels * scale_); }
+int TForm1::scaled(int designPixels) const {
+    return qRound(designPixels * scale_);
+}
 
 void TForm1::layoutControls() {
     const int w = width(), h = height();
@@ -116,7 +121,9 @@ void TForm1::FormCreate() {
     SaveOnExit = true;
 }
 
-QString TForm1::SettingsPath() const { return AppDir + QStringLiteral("settings.ini"); }
+QString TForm1::SettingsPath() const {
+    return AppDir + QStringLiteral("settings.ini");
+}
 
 void TForm1::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
@@ -165,7 +172,8 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button1Click() {
-    SaveDialog1->FileName = QString::fromStdString(FontDialog1->Font.Name()) + QStringLiteral(".gdf");
+    SaveDialog1->FileName =
+        QString::fromStdString(FontDialog1->Font.Name()) + QStringLiteral(".gdf");
     if (!SaveDialog1->Execute(this))
         return;
     Button1->setEnabled(false);
@@ -178,7 +186,8 @@ void TForm1::Button1Click() {
         }
     } reenable{this};
 
-    const std::string fileName = EnsureGdfExtension(QFile::encodeName(SaveDialog1->FileName).toStdString());
+    const std::string fileName =
+        EnsureGdfExtension(QFile::encodeName(SaveDialog1->FileName).toStdString());
     WriteGdFontFile(fileName, FontDialog1->Font, [] { QCoreApplication::processEvents(); });
     ShowMessage(QStringLiteral("Fontfile generated!"), this);
 }

@@ -28,14 +28,14 @@ public:
     // Writes the settings unless a reset asked not to.
     ~TForm1() override;
 
-    QPushButton *Button1;     // "Generate fontfile"
+    QPushButton *Button1;                     // "Generate fontfile"
     std::unique_ptr<TFontDialog> FontDialog1; // holds the selected font
-    QPushButton *Button2;     // "Choose font"
+    QPushButton *Button2;                     // "Choose font"
     QLabel *Label1;
     std::unique_ptr<TSaveDialog> SaveDialog1;
-    TImage *Image1;           // the glyph preview
-    QPushButton *Button3;     // "Reset all settings to default"
-    QTimer *TimerResize;      // turns a burst of resizes into one preview redraw
+    TImage *Image1;       // the glyph preview
+    QPushButton *Button3; // "Reset all settings to default"
+    QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
 
     std::string Chars; // the character set, codes 32 to 255
     QString AppDir;    // folder of the executable, with a trailing separator

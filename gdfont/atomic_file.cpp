@@ -44,12 +44,14 @@ AtomicFile::AtomicFile(const std::string &path) {
         fail("Cannot create file", errno);
     tempPath_ = buffer.data();
     // A replaced file keeps its permissions; a new one gets the usual ones.
-    const mode_t mode = ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777)
-                                                         : (0666 & ~currentUmask());
+    const mode_t mode =
+        ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     ::fchmod(fd_, mode);
 }
 
-AtomicFile::~AtomicFile() { discard(); }
+AtomicFile::~AtomicFile() {
+    discard();
+}
 
 void AtomicFile::Write(const void *data, std::size_t size) {
     const char *p = static_cast<const char *>(data);

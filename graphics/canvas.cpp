@@ -67,7 +67,9 @@ void TCanvas::SetFont(const TFont &font) {
     d_->applyFont();
 }
 
-const TFont &TCanvas::Font() const { return d_->font; }
+const TFont &TCanvas::Font() const {
+    return d_->font;
+}
 
 int TCanvas::TextWidth(std::string_view s) const {
     if (d_->height == 0)
@@ -75,9 +77,13 @@ int TCanvas::TextWidth(std::string_view s) const {
     return QFontMetrics(d_->qfont).horizontalAdvance(d_->toText(s));
 }
 
-int TCanvas::TextHeight(std::string_view) const { return d_->height; }
+int TCanvas::TextHeight(std::string_view) const {
+    return d_->height;
+}
 
-int TCanvas::Ascent() const { return d_->ascent; }
+int TCanvas::Ascent() const {
+    return d_->ascent;
+}
 
 void TCanvas::TextOut(int x, int y, std::string_view s) {
     QImage *image = d_->surface();
@@ -99,7 +105,8 @@ void TCanvas::FillRect(const TRect &rect) {
     QImage *image = d_->surface();
     if (!image || image->isNull())
         return;
-    const QRect area = QRect(rect.Left, rect.Top, rect.Width(), rect.Height()).intersected(image->rect());
+    const QRect area =
+        QRect(rect.Left, rect.Top, rect.Width(), rect.Height()).intersected(image->rect());
     const std::uint32_t value = TBitmap::NativePixel(ColorToRGB(Brush.Color));
     if (area == image->rect()) {
         image->fill(value); // the common case, done with the platform's fast fill
@@ -120,7 +127,8 @@ TColor TCanvas::Pixel(int x, int y) const {
     const QImage *image = d_->surface();
     if (!image || !image->valid(x, y))
         return -1;
-    return TBitmap::ColorOfNative(reinterpret_cast<const std::uint32_t *>(image->constScanLine(y))[x]);
+    return TBitmap::ColorOfNative(
+        reinterpret_cast<const std::uint32_t *>(image->constScanLine(y))[x]);
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c) {
@@ -136,10 +144,18 @@ TBitmap::TBitmap(int width, int height) : d_(std::make_unique<Impl>()), canvas_(
 
 TBitmap::~TBitmap() = default;
 
-int TBitmap::Width() const { return d_->image.width(); }
-int TBitmap::Height() const { return d_->image.height(); }
-void TBitmap::SetWidth(int width) { SetSize(width, Height()); }
-void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
+int TBitmap::Width() const {
+    return d_->image.width();
+}
+int TBitmap::Height() const {
+    return d_->image.height();
+}
+void TBitmap::SetWidth(int width) {
+    SetSize(width, Height());
+}
+void TBitmap::SetHeight(int height) {
+    SetSize(Width(), height);
+}
 
 void TBitmap::SetSize(int width, int height) {
     width = std::max(0, width);
@@ -164,7 +180,9 @@ const std::uint32_t *TBitmap::ScanLine(int y) const {
     return reinterpret_cast<const std::uint32_t *>(d_->image.constScanLine(y));
 }
 
-int TBitmap::BytesPerLine() const { return static_cast<int>(d_->image.bytesPerLine()); }
+int TBitmap::BytesPerLine() const {
+    return static_cast<int>(d_->image.bytesPerLine());
+}
 
 std::uint32_t TBitmap::NativePixel(TColor rgb) {
     const std::uint32_t v = static_cast<std::uint32_t>(rgb);
@@ -172,5 +190,6 @@ std::uint32_t TBitmap::NativePixel(TColor rgb) {
 }
 
 TColor TBitmap::ColorOfNative(std::uint32_t native) {
-    return static_cast<TColor>(((native & 0xFFu) << 16) | (native & 0xFF00u) | ((native >> 16) & 0xFFu));
+    return static_cast<TColor>(((native & 0xFFu) << 16) | (native & 0xFF00u) |
+                               ((native >> 16) & 0xFFu));
 }

@@ -28,23 +28,40 @@ const std::vector<CharsetInfo> &KnownCharsets() {
 
 std::string CodePageOfCharset(TFontCharset charset) {
     switch (charset) {
-    case SYMBOL_CHARSET: return {};
-    case EASTEUROPE_CHARSET: return "windows-1250";
-    case RUSSIAN_CHARSET: return "windows-1251";
-    case GREEK_CHARSET: return "windows-1253";
-    case TURKISH_CHARSET: return "windows-1254";
-    case HEBREW_CHARSET: return "windows-1255";
-    case ARABIC_CHARSET: return "windows-1256";
-    case BALTIC_CHARSET: return "windows-1257";
-    case VIETNAMESE_CHARSET: return "windows-1258";
-    case THAI_CHARSET: return "windows-874";
-    case OEM_CHARSET: return "IBM437";
-    case MAC_CHARSET: return "macintosh";
-    case SHIFTJIS_CHARSET: return "Shift_JIS";
-    case HANGEUL_CHARSET: return "EUC-KR";
-    case GB2312_CHARSET: return "GBK";
-    case CHINESEBIG5_CHARSET: return "Big5";
-    default: return "windows-1252"; // ANSI, DEFAULT and anything unknown
+    case SYMBOL_CHARSET:
+        return {};
+    case EASTEUROPE_CHARSET:
+        return "windows-1250";
+    case RUSSIAN_CHARSET:
+        return "windows-1251";
+    case GREEK_CHARSET:
+        return "windows-1253";
+    case TURKISH_CHARSET:
+        return "windows-1254";
+    case HEBREW_CHARSET:
+        return "windows-1255";
+    case ARABIC_CHARSET:
+        return "windows-1256";
+    case BALTIC_CHARSET:
+        return "windows-1257";
+    case VIETNAMESE_CHARSET:
+        return "windows-1258";
+    case THAI_CHARSET:
+        return "windows-874";
+    case OEM_CHARSET:
+        return "IBM437";
+    case MAC_CHARSET:
+        return "macintosh";
+    case SHIFTJIS_CHARSET:
+        return "Shift_JIS";
+    case HANGEUL_CHARSET:
+        return "EUC-KR";
+    case GB2312_CHARSET:
+        return "GBK";
+    case CHINESEBIG5_CHARSET:
+        return "Big5";
+    default:
+        return "windows-1252"; // ANSI, DEFAULT and anything unknown
     }
 }
 
@@ -97,4 +114,6 @@ const ByteDecodeTable &DecodeTableOf(const std::string &codePage) {
     return *table;
 }
 
-bool IsKnownCodePage(const std::string &codePage) { return lookup(codePage) != nullptr; }
+bool IsKnownCodePage(const std::string &codePage) {
+    return lookup(codePage) != nullptr;
+}

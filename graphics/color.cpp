@@ -29,21 +29,50 @@ TColor classicSystemColor(int index) {
 
 bool paletteRole(int index, QPalette::ColorRole &role) {
     switch (index) {
-    case 4: role = QPalette::Window; return true;
-    case 5: role = QPalette::Base; return true;
-    case 7: role = QPalette::WindowText; return true;
-    case 8: role = QPalette::Text; return true;
-    case 13: role = QPalette::Highlight; return true;
-    case 14: role = QPalette::HighlightedText; return true;
-    case 15: role = QPalette::Button; return true;
-    case 16: role = QPalette::Dark; return true;
-    case 18: role = QPalette::ButtonText; return true;
-    case 20: role = QPalette::Light; return true;
-    case 21: role = QPalette::Shadow; return true;
-    case 22: role = QPalette::Midlight; return true;
-    case 23: role = QPalette::ToolTipText; return true;
-    case 24: role = QPalette::ToolTipBase; return true;
-    default: return false;
+    case 4:
+        role = QPalette::Window;
+        return true;
+    case 5:
+        role = QPalette::Base;
+        return true;
+    case 7:
+        role = QPalette::WindowText;
+        return true;
+    case 8:
+        role = QPalette::Text;
+        return true;
+    case 13:
+        role = QPalette::Highlight;
+        return true;
+    case 14:
+        role = QPalette::HighlightedText;
+        return true;
+    case 15:
+        role = QPalette::Button;
+        return true;
+    case 16:
+        role = QPalette::Dark;
+        return true;
+    case 18:
+        role = QPalette::ButtonText;
+        return true;
+    case 20:
+        role = QPalette::Light;
+        return true;
+    case 21:
+        role = QPalette::Shadow;
+        return true;
+    case 22:
+        role = QPalette::Midlight;
+        return true;
+    case 23:
+        role = QPalette::ToolTipText;
+        return true;
+    case 24:
+        role = QPalette::ToolTipBase;
+        return true;
+    default:
+        return false;
     }
 }
 

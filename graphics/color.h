@@ -31,7 +31,9 @@ constexpr TColor clBtnFace = clSystemColor | 15;
 constexpr TColor clBtnText = clSystemColor | 18;
 
 // Returns true when c names a system colour rather than a direct one.
-constexpr bool IsSystemColor(TColor c) { return c < 0; }
+constexpr bool IsSystemColor(TColor c) {
+    return c < 0;
+}
 
 // Returns the direct 0x00BBGGRR colour for c, resolving system colours through the
 // platform's current palette (fixed classic values when no GUI is running).

@@ -6,7 +6,8 @@ int MulDiv(int a, int b, int c) {
     if (c == 0)
         return -1;
     const long long num = static_cast<long long>(a) * b;
-    const long long q = (std::llabs(num) * 2 + std::llabs(c)) / (2 * std::llabs(static_cast<long long>(c)));
+    const long long q =
+        (std::llabs(num) * 2 + std::llabs(c)) / (2 * std::llabs(static_cast<long long>(c)));
     return static_cast<int>(((num < 0) != (c < 0)) ? -q : q);
 }
 
@@ -23,9 +24,13 @@ void TFont::SetName(const std::string &name) {
     name_ = name.substr(0, i);
 }
 
-int TFont::Size() const { return -MulDiv(height_, 72, PixelsPerInch); }
+int TFont::Size() const {
+    return -MulDiv(height_, 72, PixelsPerInch);
+}
 
-void TFont::SetSize(int points) { height_ = -MulDiv(points, PixelsPerInch, 72); }
+void TFont::SetSize(int points) {
+    height_ = -MulDiv(points, PixelsPerInch, 72);
+}
 
 std::string TFont::EffectiveCodePage() const {
     return CodePage.empty() ? CodePageOfCharset(Charset) : CodePage;

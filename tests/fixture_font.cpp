@@ -31,6 +31,6 @@ GlyphCell ExpectedFixtureCell(char32_t cp, int pixelSize, int width, int height)
 }
 
 bool LoadFixtureFont() {
-    return QFontDatabase::addApplicationFont(QStringLiteral(GLYPHORN_FIXTURE_DIR
-                                                            "/GlyphornFixture.ttf")) >= 0;
+    return QFontDatabase::addApplicationFont(
+               QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf")) >= 0;
 }

@@ -38,7 +38,8 @@ QByteArray readAll(const QString &path) {
 
 QByteArray expectedFile(const TFont &font) {
     QByteArray bytes;
-    WriteGdFont([&](const void *p, std::size_t n) { bytes.append(static_cast<const char *>(p), qsizetype(n)); },
+    WriteGdFont([&](const void *p,
+                    std::size_t n) { bytes.append(static_cast<const char *>(p), qsizetype(n)); },
                 font);
     return bytes;
 }
@@ -131,10 +132,14 @@ private slots:
     void chosenNameGetsTheExtension_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
-        QTest::newRow("upper and lower case kept") << "x.GdF" << "x.GdF";
-        QTest::newRow("a later extension") << "x.gdf.bak" << "x.gdf.bak.gdf";
-        QTest::newRow("another extension") << "font.txt" << "font.txt.gdf";
-        QTest::newRow("no extension") << "font" << "font.gdf";
+        QTest::newRow("upper and lower case kept") << "x.GdF"
+                                                   << "x.GdF";
+        QTest::newRow("a later extension") << "x.gdf.bak"
+                                           << "x.gdf.bak.gdf";
+        QTest::newRow("another extension") << "font.txt"
+                                           << "font.txt.gdf";
+        QTest::newRow("no extension") << "font"
+                                      << "font.gdf";
     }
 
     void chosenNameGetsTheExtension() {
@@ -211,7 +216,7 @@ private slots:
         QCOMPARE(font.Name(), std::string("Glyphorn Fixture"));
         QCOMPARE(font.Size(), 15);
         QVERIFY(font.Style == TFontStyles{fsUnderline});
-        QCOMPARE(font.Color, clWindowText); // no colour picked: the system colour stays
+        QCOMPARE(font.Color, clWindowText);             // no colour picked: the system colour stays
         QCOMPARE(int(font.Charset), int(ANSI_CHARSET)); // a new face takes its first script
         QVERIFY(form_->Image1->Picture().cacheKey() != before);
     }
@@ -250,7 +255,8 @@ private slots:
             auto *fonts = w->findChild<QFontDialog *>();
             fonts->setCurrentFont(QFont(QStringLiteral("DejaVu Serif")));
             if (escape)
-                QTest::keyClick(fonts->focusWidget() ? fonts->focusWidget() : fonts, Qt::Key_Escape);
+                QTest::keyClick(fonts->focusWidget() ? fonts->focusWidget() : fonts,
+                                Qt::Key_Escape);
             else
                 w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
         }});
@@ -302,7 +308,8 @@ private slots:
         const QString target = dir_.filePath(QStringLiteral("closed.gdf"));
         form_->FontDialog1->Font = FixtureFont(20);
         SeenMessage unexpected;
-        ModalScript script({saveAs(target), [&](QWidget *w) {
+        ModalScript script({saveAs(target),
+                            [&](QWidget *w) {
                                 // Only a message box left open gets here.
                                 acceptMessage(unexpected)(w);
                             }},

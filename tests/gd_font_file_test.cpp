@@ -20,8 +20,9 @@ namespace {
 
 std::string writeToMemory(const TFont &font) {
     std::string bytes;
-    WriteGdFont([&bytes](const void *p, std::size_t n) { bytes.append(static_cast<const char *>(p), n); },
-                font);
+    WriteGdFont(
+        [&bytes](const void *p, std::size_t n) { bytes.append(static_cast<const char *>(p), n); },
+        font);
     return bytes;
 }
 
@@ -117,7 +118,9 @@ TEST(GdFontFile, MeasureCellTakesTheLargestAdvanceAndStartsFromCodeZero) {
         {"all codes: W is widest", GdCharacterSet(), {8, 10}},
         {"without W", "ABC", {6, 10}},
         {"W alone", "W", {8, 10}},
-        {"no characters: code 0 alone gives the cell", "", {canvas.TextWidth(std::string(1, '\0')), 10}},
+        {"no characters: code 0 alone gives the cell",
+         "",
+         {canvas.TextWidth(std::string(1, '\0')), 10}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +280,8 @@ TEST(GdFontFileOnDisk, ACellTooLargeForGdIsRefusedBeforeAnyFileIsTouched) {
         WriteGdFontFile(target.string(), font, [&glyphs] { ++glyphs; });
         FAIL() << "no error";
     } catch (const GdFontError &e) {
-        EXPECT_NE(std::string::npos, std::string(e.what()).find("more than GD can load")) << e.what();
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("more than GD can load"))
+            << e.what();
     }
     EXPECT_EQ(0, glyphs);
     EXPECT_EQ("old", readFile(target));

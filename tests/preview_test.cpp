@@ -94,7 +94,7 @@ TEST(Preview, DegenerateCellsDrawWhatFitsWithoutCrashing) {
     {
         SCOPED_TRACE("a cell wider than the picture shows one clipped column");
         TFont font = FixtureFont(10);
-        font.SetHeight(-200); // cells of 160 x 200
+        font.SetHeight(-200);      // cells of 160 x 200
         TBitmap preview(100, 350); // the space in row 0, '!' with its ink in row 1
         const CellSize cell = RenderPreview(preview, font, GdCharacterSet());
         EXPECT_GT(cell.Width, preview.Width());
