@@ -38,49 +38,26 @@ bool sameFace(const std::string &a, const std::string &b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
+// The writing system a face must cover to offer a charset's script: the Latin-based code pages
+// need Latin letters.
+const std::pair<TFontCharset, QFontDatabase::WritingSystem> kScriptSystems[] = {
+    {ANSI_CHARSET, QFontDatabase::Latin},    {EASTEUROPE_CHARSET, QFontDatabase::Latin},
+    {TURKISH_CHARSET, QFontDatabase::Latin}, {BALTIC_CHARSET, QFontDatabase::Latin},
+    {OEM_CHARSET, QFontDatabase::Latin},     {RUSSIAN_CHARSET, QFontDatabase::Cyrillic},
+    {GREEK_CHARSET, QFontDatabase::Greek},   {HEBREW_CHARSET, QFontDatabase::Hebrew},
+    {ARABIC_CHARSET, QFontDatabase::Arabic}, {VIETNAMESE_CHARSET, QFontDatabase::Vietnamese},
+    {THAI_CHARSET, QFontDatabase::Thai},     {SYMBOL_CHARSET, QFontDatabase::Symbol},
+};
+
 // The scripts a face offers: the Latin-based ones for a face with Latin letters, plus one for
 // each other writing system it covers; Symbol alone for a symbol font.
 std::vector<CharsetInfo> scriptsOf(const QString &family) {
     const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
-    auto has = [&](QFontDatabase::WritingSystem ws) { return systems.contains(ws); };
     std::vector<CharsetInfo> scripts;
-    for (const CharsetInfo &info : KnownCharsets()) {
-        bool offered = false;
-        switch (info.charset) {
-        case ANSI_CHARSET:
-        case EASTEUROPE_CHARSET:
-        case TURKISH_CHARSET:
-        case BALTIC_CHARSET:
-        case OEM_CHARSET:
-            offered = has(QFontDatabase::Latin);
-            break;
-        case RUSSIAN_CHARSET:
-            offered = has(QFontDatabase::Cyrillic);
-            break;
-        case GREEK_CHARSET:
-            offered = has(QFontDatabase::Greek);
-            break;
-        case HEBREW_CHARSET:
-            offered = has(QFontDatabase::Hebrew);
-            break;
-        case ARABIC_CHARSET:
-            offered = has(QFontDatabase::Arabic);
-            break;
-        case VIETNAMESE_CHARSET:
-            offered = has(QFontDatabase::Vietnamese);
-            break;
-        case THAI_CHARSET:
-            offered = has(QFontDatabase::Thai);
-            break;
-        case SYMBOL_CHARSET:
-            offered = has(QFontDatabase::Symbol);
-            break;
-        default:
-            break;
-        }
-        if (offered)
-            scripts.push_back(info);
-    }
+    for (const CharsetInfo &info : KnownCharsets())
+        for (const auto &[charset, system] : kScriptSystems)
+            if (charset == info.charset && systems.contains(system))
+                scripts.push_back(info);
     if (scripts.empty())
         scripts.push_back(KnownCharsets().front());
     return scripts;

@@ -113,9 +113,7 @@ void TForm1::layoutControls() {
 }
 
 void TForm1::FormCreate() {
-    Chars.clear();
-    for (int code = 32; code <= 255; ++code)
-        Chars += static_cast<char>(code);
+    Chars = GdCharacterSet();
     AppDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     Activated = false;
     SaveOnExit = true;

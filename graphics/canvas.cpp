@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 
 struct TBitmap::Impl {
     QImage image;
@@ -16,6 +17,7 @@ struct TCanvas::Impl {
     TBitmap *owner = nullptr;
     TFont font;
     QFont qfont;
+    std::optional<QFontMetrics> metrics; // of qfont, kept for the many measurements per font
     const ByteDecodeTable *decode = nullptr;
     int ascent = 0;
     int height = 0;
@@ -33,10 +35,10 @@ struct TCanvas::Impl {
         qfont.setStyleStrategy(QFont::StyleStrategy(
             (font.Smooth ? QFont::PreferAntialias : QFont::NoAntialias) | QFont::NoFontMerging));
         qfont.setKerning(false);
-        const QFontMetrics metrics(qfont);
+        metrics.emplace(qfont);
         // A font of height 0 has no pixels at all.
-        ascent = font.PixelSize() == 0 ? 0 : metrics.ascent();
-        height = font.PixelSize() == 0 ? 0 : metrics.height();
+        ascent = font.PixelSize() == 0 ? 0 : metrics->ascent();
+        height = font.PixelSize() == 0 ? 0 : metrics->height();
         decode = &DecodeTableOf(font.EffectiveCodePage());
     }
 
@@ -48,6 +50,10 @@ struct TCanvas::Impl {
             text.append(QString::fromUcs4(&cp, 1));
         }
         return text;
+    }
+
+    int widthOf(const QString &text) const {
+        return height == 0 ? 0 : metrics->horizontalAdvance(text);
     }
 
     QImage *surface() const { return owner ? &owner->d_->image : nullptr; }
@@ -72,9 +78,7 @@ const TFont &TCanvas::Font() const {
 }
 
 int TCanvas::TextWidth(std::string_view s) const {
-    if (d_->height == 0)
-        return 0;
-    return QFontMetrics(d_->qfont).horizontalAdvance(d_->toText(s));
+    return d_->widthOf(d_->toText(s));
 }
 
 int TCanvas::TextHeight(std::string_view) const {
@@ -91,7 +95,7 @@ void TCanvas::TextOut(int x, int y, std::string_view s) {
         return;
     const QString text = d_->toText(s);
     QPainter painter(image);
-    painter.fillRect(QRect(x, y, TextWidth(s), d_->height),
+    painter.fillRect(QRect(x, y, d_->widthOf(text), d_->height),
                      QColor(QRgb(TBitmap::NativePixel(ColorToRGB(Brush.Color)))));
     if (d_->height == 0)
         return;
