@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <optional>
 
 struct TBitmap::Impl {
     QImage image;
@@ -17,7 +16,6 @@ struct TCanvas::Impl {
     TBitmap *owner = nullptr;
     TFont font;
     QFont qfont;
-    std::optional<QFontMetrics> metrics; // of qfont, kept for the many measurements per font
     const ByteDecodeTable *decode = nullptr;
     int ascent = 0;
     int height = 0;
@@ -35,10 +33,10 @@ struct TCanvas::Impl {
         qfont.setStyleStrategy(QFont::StyleStrategy(
             (font.Smooth ? QFont::PreferAntialias : QFont::NoAntialias) | QFont::NoFontMerging));
         qfont.setKerning(false);
-        metrics.emplace(qfont);
+        const QFontMetrics metrics(qfont);
         // A font of height 0 has no pixels at all.
-        ascent = font.PixelSize() == 0 ? 0 : metrics->ascent();
-        height = font.PixelSize() == 0 ? 0 : metrics->height();
+        ascent = font.PixelSize() == 0 ? 0 : metrics.ascent();
+        height = font.PixelSize() == 0 ? 0 : metrics.height();
         decode = &DecodeTableOf(font.EffectiveCodePage());
     }
 
@@ -53,7 +51,7 @@ struct TCanvas::Impl {
     }
 
     int widthOf(const QString &text) const {
-        return height == 0 ? 0 : metrics->horizontalAdvance(text);
+        return height == 0 ? 0 : QFontMetrics(qfont).horizontalAdvance(text);
     }
 
     QImage *surface() const { return owner ? &owner->d_->image : nullptr; }
