@@ -1,5 +1,6 @@
 #include "convert_command.h"
 
+#include "c_source_output.h"
 #include "canvas.h"
 #include "cli_errors.h"
 #include "cli_support.h"
@@ -60,7 +61,7 @@ void addConvertOptions(QCommandLineParser &p) {
         {QStringLiteral("smooth"),
          QStringLiteral("Anti-aliased rendering; any non-white pixel is ink.")},
         {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("File to write; \".gdf\" is appended unless present."),
+         QStringLiteral("File to write; for .gdf output \".gdf\" is appended unless present."),
          QStringLiteral("file")},
         {QStringLiteral("preview"),
          QStringLiteral("Also write the window's preview picture as PNG."), QStringLiteral("png")},
@@ -147,18 +148,21 @@ std::unique_ptr<QSaveFile> stagePreview(const QString &path, const TFont &font, 
     return stagePng(path, view);
 }
 
-// Prints the cell size and file size of output and, when a preview was written, the preview's
-// size.
-void report(const std::string &output, const TFont &font, const std::optional<QString> &preview,
-            QSize previewSize) {
+// Prints the cell size and file size of output (or cLine for C output) and, when a preview was
+// written, the preview's size.
+void report(const std::string &output, const TFont &font, const std::optional<QString> &cLine,
+            const std::optional<QString> &preview, QSize previewSize) {
+    if (cLine)
+        printOut(*cLine);
     TCanvas canvas;
     canvas.SetFont(font);
     const CellSize cell = MeasureCell(canvas);
-    printOut(QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
-                 .arg(QString::fromStdString(output))
-                 .arg(cell.Width)
-                 .arg(cell.Height)
-                 .arg(GdFontFileSize(cell)));
+    if (!cLine)
+        printOut(QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
+                     .arg(QString::fromStdString(output))
+                     .arg(cell.Width)
+                     .arg(cell.Height)
+                     .arg(GdFontFileSize(cell)));
     if (preview)
         printOut(QStringLiteral("%1: preview %2 x %3 pixels\n")
                      .arg(*preview)
@@ -172,21 +176,26 @@ int runConvert(const QStringList &arguments, QString &usage) {
     CommandParser cp(
         QStringLiteral("convert"),
         QStringLiteral("Writes the GD font file (.gdf) of a font: codes 32 to 255, each glyph a "
-                       "cell of bytes, 1 for ink and 0 for background.\n"
+                       "cell of bytes, 1 for ink and 0 for background. Or, for -o FILE.c or "
+                       "--format c, the same glyphs as C source for libgd: FILE.c defines "
+                       "gdFontGet<NAME>() and FILE.h declares it.\n"
                        "Without --font or --font-file the font is the window's design font, "
                        "\"MS Sans Serif\" 10 pt bold as the platform resolves it. With either "
                        "the style is regular unless --bold etc. are given."));
     const QCommandLineParser &p = cp.parser;
     addConvertOptions(cp.parser);
+    addOutputFormatOptions(cp.parser);
     const std::optional<QStringList> rest = cp.parse(arguments, usage);
     if (!rest)
         return 0;
     checkArguments(p, *rest);
+    if (p.isSet(QStringLiteral("from")))
+        return convertFromGdf(p);
+    const OutputFormat format = outputFormat(p);
 
     TFont font = fontFromOptions(p);
     const QSize previewSize = parsePreviewSize(p.value(QStringLiteral("preview-size")));
-    const std::string output =
-        EnsureGdfExtension(QFile::encodeName(p.value(QStringLiteral("output"))).toStdString());
+    const std::string output = outputFileName(p, format);
     applyNamedFamily(p, font);
 
     std::optional<QString> previewPath;
@@ -195,11 +204,15 @@ int runConvert(const QStringList &arguments, QString &usage) {
     std::unique_ptr<QSaveFile> preview;
     if (previewPath)
         preview = stagePreview(*previewPath, font, previewSize);
-    WriteGdFontFile(output, font);
+    std::optional<QString> cLine;
+    if (format == OutputFormat::C)
+        cLine = writeCSourceOfFont(p, output, font);
+    else
+        WriteGdFontFile(output, font);
     if (preview)
         commitPng(*preview);
     if (!p.isSet(QStringLiteral("quiet")))
-        report(output, font, previewPath, previewSize);
+        report(output, font, cLine, previewPath, previewSize);
     return 0;
 }
 

@@ -1,0 +1,138 @@
+#include "c_source_output.h"
+
+#include "atomic_file.h"
+#include "cli_errors.h"
+#include "cli_support.h"
+#include "gd_font_c_source.h"
+#include "gd_font_file.h"
+#include "gd_font_reader.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+
+#include <vector>
+
+namespace cli {
+namespace {
+
+// The options that describe a font to draw, which --from replaces.
+const char *const kFontOptions[] = {
+    "font",     "font-file", "allow-substitute", "size",      "pixel-size",
+    "bold",     "italic",    "underline",        "strikeout", "charset",
+    "encoding", "color",     "smooth",           "preview",   "preview-size",
+};
+
+QString option(const char *name) {
+    return QLatin1String(name);
+}
+
+std::string outputOption(const QCommandLineParser &p) {
+    return QFile::encodeName(p.value(QStringLiteral("output"))).toStdString();
+}
+
+// Returns the name of gdFontGet<Name>: --c-name's value or output's base name without its
+// extension, made into an identifier.
+std::string cName(const QCommandLineParser &p, const std::string &output) {
+    if (p.isSet(QStringLiteral("c-name")))
+        return GdFontCName(p.value(QStringLiteral("c-name")).toStdString());
+    std::string base = output.substr(output.rfind('/') + 1);
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        base.erase(dot);
+    return GdFontCName(base);
+}
+
+QString cReport(const std::string &output, const std::string &name, const GdFontHeader &h) {
+    return QStringLiteral("%1, %2: gdFontGet%3(), cell %4 x %5 pixels, %6 glyphs from code %7\n")
+        .arg(QString::fromStdString(output), QString::fromStdString(GdFontCHeaderPath(output)),
+             QString::fromStdString(name))
+        .arg(h.w)
+        .arg(h.h)
+        .arg(h.nchars)
+        .arg(h.offset);
+}
+
+} // namespace
+
+void addOutputFormatOptions(QCommandLineParser &p) {
+    p.addOptions({
+        {QStringLiteral("format"),
+         QStringLiteral("gdf (default) or c: C source for libgd, a .c file and its .h beside it. "
+                        "Without it, an output ending in \".c\" is C."),
+         QStringLiteral("gdf|c")},
+        {QStringLiteral("c-name"),
+         QStringLiteral("The getter of C output is gdFontGet<NAME>() (default: the output's "
+                        "base name, made into an identifier)."),
+         QStringLiteral("NAME")},
+        {QStringLiteral("from"),
+         QStringLiteral("Take the glyphs from this .gdf instead of drawing a font; no font "
+                        "options then."),
+         QStringLiteral("gdf")},
+    });
+}
+
+OutputFormat outputFormat(const QCommandLineParser &p) {
+    OutputFormat format = OutputFormat::Gdf;
+    if (p.isSet(QStringLiteral("format"))) {
+        const QString value = p.value(QStringLiteral("format")).toLower();
+        if (value == QLatin1String("c"))
+            format = OutputFormat::C;
+        else if (value != QLatin1String("gdf"))
+            throw UsageError("unknown --format " + quoted(p.value(QStringLiteral("format"))) +
+                             "; use gdf or c");
+    } else if (p.value(QStringLiteral("output"))
+                   .endsWith(QLatin1String(".c"), Qt::CaseInsensitive)) {
+        format = OutputFormat::C;
+    }
+    if (format != OutputFormat::C && p.isSet(QStringLiteral("c-name")))
+        throw UsageError("--c-name needs C output (-o FILE.c or --format c)");
+    return format;
+}
+
+std::string outputFileName(const QCommandLineParser &p, OutputFormat format) {
+    const std::string output = outputOption(p);
+    return format == OutputFormat::Gdf ? EnsureGdfExtension(output) : output;
+}
+
+QString writeCSourceOfFont(const QCommandLineParser &p, const std::string &output,
+                           const TFont &font) {
+    const std::string name = cName(p, output);
+    const GdFont gd = RenderGdFont(font, output);
+    WriteGdFontCFiles(output, gd, name, DescribeFont(font));
+    return cReport(output, name, gd.Header);
+}
+
+int convertFromGdf(const QCommandLineParser &p) {
+    for (const char *font : kFontOptions)
+        if (p.isSet(option(font)))
+            throw UsageError(std::string("--from takes the glyphs from a .gdf file; --") + font +
+                             " cannot be used with it");
+    const OutputFormat format = outputFormat(p);
+    const std::string output = outputFileName(p, format);
+    const std::string from = QFile::encodeName(p.value(QStringLiteral("from"))).toStdString();
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(from, kReadLimit);
+    const GdFont gd = ParseGdFont(bytes.data(), bytes.size(), from);
+    QString line;
+    if (format == OutputFormat::C) {
+        const std::string name = cName(p, output);
+        GdFontCDescription description;
+        description.Source = from.substr(from.rfind('/') + 1);
+        WriteGdFontCFiles(output, gd, name, description);
+        line = cReport(output, name, gd.Header);
+    } else {
+        // The file was checked whole, so the copy is the same loadable font byte for byte.
+        AtomicFile file(output);
+        file.Write(bytes.data(), bytes.size());
+        file.Commit();
+        line = QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
+                   .arg(QString::fromStdString(output))
+                   .arg(gd.Header.w)
+                   .arg(gd.Header.h)
+                   .arg(bytes.size());
+    }
+    if (!p.isSet(QStringLiteral("quiet")))
+        printOut(line);
+    return 0;
+}
+
+} // namespace cli

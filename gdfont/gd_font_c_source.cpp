@@ -1,0 +1,237 @@
+#include "gd_font_c_source.h"
+
+#include "file_set.h"
+#include "gd_font_error.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// The getters of libgd's own fonts are gdFontGet followed by these.
+const char *const kLibGdFontNames[] = {"Tiny", "Small", "MediumBold", "Large", "Giant"};
+
+// Glyph bytes per line of the array when a row does not fit: 4 spaces and 48 x "0," make 100
+// columns.
+constexpr std::size_t kBytesPerLine = 48;
+
+bool isAsciiAlnum(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Returns text made safe for one line of a block comment: no line breaks, no "*/".
+std::string commentText(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+        if (c == '/' && !out.empty() && out.back() == '*')
+            out += ' ';
+        out += c;
+    }
+    return out;
+}
+
+std::string orUnknown(const std::string &text) {
+    return text.empty() ? "unknown" : commentText(text);
+}
+
+std::string codeRange(const GdFontHeader &h) {
+    return std::to_string(h.nchars) + (h.nchars == 1 ? " glyph" : " glyphs") + ", codes " +
+           std::to_string(h.offset) + " to " +
+           std::to_string(std::int64_t{h.offset} + h.nchars - 1);
+}
+
+// Returns the comment both files start with.
+std::string topComment(const GdFont &font, const std::string &name, const GdFontCDescription &d) {
+    std::string c = "/*\n * GD font " + name + " for libgd, made with Glyphorn.\n *\n";
+    c += " * Face:      " + orUnknown(d.Face) + "\n";
+    c += " * Size:      " + orUnknown(d.Size) + "\n";
+    c += " * Code page: " + orUnknown(d.CodePage) + "\n";
+    c += " * Cell:      " + std::to_string(font.Header.w) + " x " + std::to_string(font.Header.h) +
+         " pixels; " + codeRange(font.Header) + "\n";
+    if (!d.Source.empty())
+        c += " * Source:    " + commentText(d.Source) + "\n";
+    c += " *\n * Text is drawn one byte per character, so pass it in the code page above:\n"
+         " *     gdImageString(im, gdFontGet" +
+         name + "(), x, y, (unsigned char *)text, color);\n */\n";
+    return c;
+}
+
+void put(const GdByteSink &sink, const std::string &text) {
+    sink(text.data(), text.size());
+}
+
+// Returns the comment line that names glyph code.
+std::string glyphComment(std::int64_t code) {
+    std::string c = "    /* " + std::to_string(code);
+    if (code >= 32 && code <= 126)
+        c += std::string(" '") + static_cast<char>(code) + "'";
+    return c + " */\n";
+}
+
+// Appends one glyph's bytes, a line per row (rows wider than a line are wrapped), 1 for ink.
+void appendGlyph(std::string &out, const std::uint8_t *cell, std::size_t w, std::size_t h) {
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x) {
+            if (x % kBytesPerLine == 0)
+                out += "    ";
+            out += cell[y * w + x] ? "1," : "0,";
+            if (x + 1 == w || (x + 1) % kBytesPerLine == 0)
+                out += '\n';
+        }
+}
+
+// Returns the gdFont structure and the getter.
+std::string fontStructure(const GdFont &font, const std::string &name) {
+    const std::string data = "gdFont" + name + "Data";
+    const std::string fields[][2] = {
+        {std::to_string(font.Header.nchars), "nchars: number of glyphs"},
+        {std::to_string(font.Header.offset), "offset: code of the first glyph"},
+        {std::to_string(font.Header.w), "w: cell width in pixels"},
+        {std::to_string(font.Header.h), "h: cell height in pixels"},
+        {data, "data: each glyph h rows of w bytes, 1 for ink"},
+    };
+    std::size_t width = 0;
+    for (const auto &f : fields)
+        width = std::max(width, f[0].size() + 1);
+    std::string s = "static gdFont gdFont" + name + "Rep = {\n";
+    for (const auto &f : fields) {
+        const std::string value = f[0] + (&f == &fields[4] ? "" : ",");
+        s += "    " + value + std::string(width - value.size() + 1, ' ') + "/* " + f[1] + " */\n";
+    }
+    s += "};\n\ngdFontPtr gdFontGet" + name + "(void)\n{\n    return &gdFont" + name + "Rep;\n}\n";
+    return s;
+}
+
+// Returns the part of path after its last "/".
+std::string baseName(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+std::string GdFontCName(const std::string &text) {
+    std::string name;
+    bool wordStart = true;
+    for (unsigned char c : text) {
+        if (isAsciiAlnum(c) || c == '_') {
+            name += static_cast<char>(wordStart && c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            wordStart = false;
+        } else if (c < 0x80) {
+            wordStart = true;
+        }
+    }
+    if (name.empty())
+        return "Font";
+    for (const char *taken : kLibGdFontNames)
+        if (name == taken)
+            return name + "Font";
+    return name;
+}
+
+GdFontCDescription DescribeFont(const TFont &font) {
+    GdFontCDescription d;
+    d.Face = font.Name();
+    const struct {
+        TFontStyle style;
+        const char *word;
+    } styles[] = {{fsBold, "bold"},
+                  {fsItalic, "italic"},
+                  {fsUnderline, "underlined"},
+                  {fsStrikeOut, "struck out"}};
+    std::string style;
+    for (const auto &s : styles)
+        if (font.Style.Contains(s.style))
+            style += std::string(style.empty() ? "" : " ") + s.word;
+    if (font.Smooth)
+        style += std::string(style.empty() ? "" : " ") + "anti-aliased";
+    if (!style.empty())
+        d.Face += ", " + style;
+    d.Size = std::to_string(font.PixelSize()) + " pixels (" + std::to_string(font.Size()) +
+             " pt at " + std::to_string(font.PixelsPerInch) + " pixels per inch)";
+    d.CodePage = font.EffectiveCodePage();
+    return d;
+}
+
+GdFont RenderGdFont(const TFont &font, const std::string &targetName) {
+    std::vector<std::uint8_t> bytes;
+    GdFontDiagnosis header;
+    WriteGdFont(
+        [&](const void *data, std::size_t size) {
+            const auto *p = static_cast<const std::uint8_t *>(data);
+            bytes.insert(bytes.end(), p, p + size);
+            // The header comes first and alone: refuse an impossible cell before the glyphs
+            // are drawn into memory.
+            if (bytes.size() == kGdHeaderBytes) {
+                header = DiagnoseGdFont(bytes.data(), bytes.size());
+                if (!header.FieldsValid)
+                    throw GdFontError("Cannot write \"" + targetName +
+                                      "\": " + header.Problems.front());
+                bytes.reserve(static_cast<std::size_t>(header.ExpectedSize));
+            }
+        },
+        font);
+    GdFont result;
+    result.Header = header.Header;
+    bytes.erase(bytes.begin(), bytes.begin() + kGdHeaderBytes);
+    result.Glyphs = std::move(bytes);
+    return result;
+}
+
+void WriteGdFontCSource(const GdByteSink &sink, const GdFont &font, const std::string &name,
+                        const std::string &headerName, const GdFontCDescription &description) {
+    put(sink, topComment(font, name, description) + "\n#include \"" + headerName +
+                  "\"\n\nstatic char gdFont" + name + "Data[] = {\n");
+    const std::size_t w = static_cast<std::size_t>(font.Header.w);
+    const std::size_t h = static_cast<std::size_t>(font.Header.h);
+    std::string text;
+    for (std::int32_t i = 0; i < font.Header.nchars; ++i) {
+        text = glyphComment(std::int64_t{font.Header.offset} + i);
+        appendGlyph(text, font.Glyphs.data() + static_cast<std::size_t>(i) * w * h, w, h);
+        put(sink, text);
+    }
+    put(sink, "};\n\n" + fontStructure(font, name));
+}
+
+void WriteGdFontCHeader(const GdByteSink &sink, const GdFont &font, const std::string &name,
+                        const GdFontCDescription &description) {
+    const std::string guard = "GDFONT_" + name + "_H";
+    put(sink, topComment(font, name, description) + "\n#ifndef " + guard + "\n#define " + guard +
+                  "\n\n#include \"gd.h\"\n\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n"
+                  "/* Returns the font, for gdImageString, gdImageChar and the like. */\n"
+                  "gdFontPtr gdFontGet" +
+                  name + "(void);\n\n#ifdef __cplusplus\n}\n#endif\n\n#endif\n");
+}
+
+std::string GdFontCHeaderPath(const std::string &sourcePath) {
+    // A name that starts with its only dot (".c") has no extension.
+    const std::size_t slash = sourcePath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = sourcePath.rfind('.');
+    if (dot != std::string::npos && dot > nameStart)
+        return sourcePath.substr(0, dot) + ".h";
+    return sourcePath + ".h";
+}
+
+void WriteGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
+                       const GdFontCDescription &description) {
+    const std::string headerPath = GdFontCHeaderPath(sourcePath);
+    if (headerPath == sourcePath)
+        throw GdFontError("Cannot write \"" + sourcePath +
+                          "\": the C source would overwrite its own header of the same name");
+    const std::string headerName = baseName(headerPath);
+    if (headerName.find_first_of("\"\n\r") != std::string::npos)
+        throw GdFontError("Cannot write \"" + sourcePath + "\": its header's name " + headerName +
+                          " cannot be written in an #include line");
+    // The large source first: a failure there costs nothing to undo.
+    WriteFilesTogether({
+        {sourcePath,
+         [&](const GdByteSink &sink) {
+             WriteGdFontCSource(sink, font, name, headerName, description);
+         }},
+        {headerPath,
+         [&](const GdByteSink &sink) { WriteGdFontCHeader(sink, font, name, description); }},
+    });
+}

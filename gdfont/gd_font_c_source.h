@@ -1,0 +1,61 @@
+// A GD font as C source for libgd: a .c file holding the glyph bytes and a gdFont structure
+// behind a gdFontGet<Name>() getter, and the .h file that declares the getter, in the shape of
+// libgd's own built-in fonts. A C program compiles both in and needs no font file at run time.
+#pragma once
+
+#include "font.h"
+#include "gd_font_file.h"
+#include "gd_font_reader.h"
+
+#include <string>
+
+// What the comment at the top of both files says about the font; an empty field is written as
+// "unknown".
+struct GdFontCDescription {
+    // Face and style, e.g. "DejaVu Sans, bold".
+    std::string Face;
+    // Size, e.g. "12 pt (16 pixels)".
+    std::string Size;
+    // Code page the byte codes stand for, e.g. "windows-1252".
+    std::string CodePage;
+    // Where the glyphs were taken from when they were not drawn from a font, e.g. a .gdf's name;
+    // empty when they were.
+    std::string Source;
+};
+
+// Returns the <Name> of gdFontGet<Name> made from text (a chosen name or a file's base name):
+// ASCII letters, digits and '_' are kept, non-ASCII characters are left out, any other character
+// (space, punctuation) separates words, and each word starts with a capital letter, so
+// "my font-12" gives "MyFont12". A leading digit or a C keyword needs nothing more, since every
+// identifier written starts with "gdFont". A name left empty becomes "Font", and a name libgd's
+// own fonts use (Tiny, Small, MediumBold, Large, Giant) gets "Font" appended, since a second
+// gdFontGetTiny would clash with libgd's when linked.
+std::string GdFontCName(const std::string &text);
+
+// Returns the description of font: its face and style, its size and its code page.
+GdFontCDescription DescribeFont(const TFont &font);
+
+// Returns font drawn into a GD font in memory: the same header and glyph bytes WriteGdFontFile
+// writes. Throws GdFontError naming targetName when the cell is empty or too large for GD.
+GdFont RenderGdFont(const TFont &font, const std::string &targetName);
+
+// Produces the C source of font into sink: the comment, the glyph array, the gdFont structure
+// and gdFontGet<name>(); it includes the header by headerName. Glyph bytes other than 0 are
+// written as 1, which GD draws the same. name must be a result of GdFontCName.
+void WriteGdFontCSource(const GdByteSink &sink, const GdFont &font, const std::string &name,
+                        const std::string &headerName, const GdFontCDescription &description);
+
+// Produces the header that goes with WriteGdFontCSource into sink: the comment, an include of
+// gd.h and the declaration of gdFontGet<name>() inside an extern "C" guard.
+void WriteGdFontCHeader(const GdByteSink &sink, const GdFont &font, const std::string &name,
+                        const GdFontCDescription &description);
+
+// Returns the path of the header that goes with the C source at sourcePath: its extension
+// (the part from the last "." after the last "/") replaced by ".h", or ".h" appended.
+std::string GdFontCHeaderPath(const std::string &sourcePath);
+
+// Writes the C source of font to sourcePath and its header to GdFontCHeaderPath(sourcePath),
+// both complete or neither: existing files of those names stay as they were on any failure.
+// Throws GdFontError naming the file and the reason.
+void WriteGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
+                       const GdFontCDescription &description);

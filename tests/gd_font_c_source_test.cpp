@@ -1,0 +1,117 @@
+// The C source writer on its own: the getter's name rule, the header's path, and the text it
+// produces for glyphs and descriptions that could break it.
+#include "gd_font_c_source.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string sourceOf(const GdFont &font, const GdFontCDescription &description = {}) {
+    std::string text;
+    WriteGdFontCSource(
+        [&text](const void *data, std::size_t size) {
+            text.append(static_cast<const char *>(data), size);
+        },
+        font, "Test", "test.h", description);
+    return text;
+}
+
+GdFont fontOf(int nchars, int offset, int w, int h, std::vector<std::uint8_t> glyphs) {
+    GdFont font;
+    font.Header = {nchars, offset, w, h};
+    font.Glyphs = std::move(glyphs);
+    return font;
+}
+
+} // namespace
+
+TEST(GdFontCName, MakesAnIdentifierFromAnyName) {
+    const struct {
+        const char *text;
+        const char *name;
+    } cases[] = {
+        {"myfont", "Myfont"},
+        {"my font", "MyFont"},
+        {"dejavu-sans 12b", "DejavuSans12b"},
+        {"myFont", "MyFont"},
+        {"my_font", "My_font"},
+        {"12 px", "12Px"}, // gdFontGet12Px is valid: the prefix comes first
+        {"int", "Int"},    // keywords are lower case; the capital alone avoids them
+        {"static", "Static"},
+        {"_Bool", "_Bool"},
+        {"Gr\xC3\xB6\xC3\x9F"
+         "e",
+         "Gre"}, // non-ASCII left out, the word goes on
+        {"\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82", "Font"}, // nothing ASCII left
+        {"", "Font"},
+        {"*** ---", "Font"},
+        {"a\tb\nc", "ABC"},
+        {"tiny", "TinyFont"}, // libgd's own gdFontGetTiny would clash
+        {"Giant", "GiantFont"},
+        {"medium bold", "MediumBoldFont"},
+        {"small", "SmallFont"},
+        {"large", "LargeFont"},
+        {"tiny font", "TinyFont"},
+        {"tinyfont", "Tinyfont"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GdFontCName(c.text), c.name) << "from \"" << c.text << "\"";
+}
+
+TEST(GdFontCHeaderPath, ReplacesTheExtensionOfTheFileOnly) {
+    const struct {
+        const char *source;
+        const char *header;
+    } cases[] = {
+        {"font.c", "font.h"}, {"dir/font.C", "dir/font.h"},
+        {"font", "font.h"},   {"dir.v2/font", "dir.v2/font.h"},
+        {".c", ".c.h"},       {"a.b.c", "a.b.h"},
+        {"font.h", "font.h"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GdFontCHeaderPath(c.source), c.header) << "for " << c.source;
+}
+
+TEST(GdFontCSource, WrapsWideRowsAtOneHundredColumnsAndKeepsEveryByte) {
+    const int w = 130;
+    std::vector<std::uint8_t> glyphs(2 * w, 0);
+    glyphs[0] = glyphs[w - 1] = glyphs[w] = 1;
+    const std::string text = sourceOf(fontOf(1, 65, w, 2, glyphs));
+    std::istringstream lines(text);
+    std::string line, bytes;
+    bool inArray = false;
+    while (std::getline(lines, line)) {
+        EXPECT_LE(line.size(), 100u) << line;
+        if (line == "};")
+            inArray = false;
+        if (inArray && line.rfind("    /*", 0) != 0)
+            bytes += line.substr(4);
+        if (line == "static char gdFontTestData[] = {")
+            inArray = true;
+    }
+    std::string expected;
+    for (std::uint8_t b : glyphs)
+        expected += b ? "1," : "0,";
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(GdFontCSource, WritesAnyInkByteAsOne) {
+    // GD draws every non-zero byte as ink, so 2 and 255 from an old file become 1.
+    const std::string text = sourceOf(fontOf(1, 32, 4, 1, {0, 2, 255, 1}));
+    EXPECT_NE(text.find("\n    0,1,1,1,\n"), std::string::npos) << text;
+}
+
+TEST(GdFontCSource, DescriptionCannotEndTheCommentOrBreakItsLines) {
+    GdFontCDescription d;
+    d.Face = "Evil */ int x; /* Face";
+    d.Source = "two\nlines*/.gdf";
+    const std::string text = sourceOf(fontOf(1, 32, 1, 1, {1}), d);
+    const std::size_t end = text.find("*/");
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(text.substr(end, 12), "*/\n\n#include") << text;
+    EXPECT_NE(text.find(" * Face:      Evil * / int x; /* Face\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" * Source:    two lines* /.gdf\n"), std::string::npos) << text;
+}
