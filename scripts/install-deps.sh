@@ -4,7 +4,7 @@ set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-PACKAGES="g++ cmake ninja-build pkg-config ccache
+PACKAGES="gcc g++ cmake ninja-build pkg-config ccache
 qt6-base-dev libgtest-dev libbenchmark-dev libgd-dev
 fonts-dejavu-core fonts-liberation2 xvfb xauth
 php-cli php-gd"
