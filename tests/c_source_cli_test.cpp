@@ -383,6 +383,16 @@ TEST_F(CSourceTest, UsageErrors) {
     }
 }
 
+TEST_F(CSourceTest, CellTooLargeForGdIsRefusedBeforeDrawing) {
+    const RunResult r =
+        runCli({"convert", "--font", "DejaVu Sans", "--pixel-size", "5000", "-o", path("huge.c")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith("glyphorn-cli: Cannot write \"" + path("huge.c") + "\": ") &&
+                r.err.contains("exceeds 2,147,483,647 bytes of glyphs"))
+        << r.err.toStdString();
+    EXPECT_EQ(listing(), "");
+}
+
 TEST_F(CSourceTest, AFullDiskReplacesNeitherFile) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a small tmpfs needs root";

@@ -36,6 +36,7 @@ TEST(GdFontCName, MakesAnIdentifierFromAnyName) {
         {"myfont", "Myfont"},
         {"my font", "MyFont"},
         {"dejavu-sans 12b", "DejavuSans12b"},
+        {"my font-12", "MyFont12"},
         {"myFont", "MyFont"},
         {"my_font", "My_font"},
         {"12 px", "12Px"}, // gdFontGet12Px is valid: the prefix comes first
