@@ -34,17 +34,13 @@ std::string outputOption(const QCommandLineParser &p) {
 // extension, made into an identifier.
 std::string cName(const QCommandLineParser &p, const std::string &output) {
     if (p.isSet(QStringLiteral("c-name")))
-        return GdFontCName(p.value(QStringLiteral("c-name")).toStdString());
-    std::string base = output.substr(output.rfind('/') + 1);
-    const std::size_t dot = base.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        base.erase(dot);
-    return GdFontCName(base);
+        return gdFontCName(p.value(QStringLiteral("c-name")).toStdString());
+    return gdFontCNameOfPath(output);
 }
 
 QString cReport(const std::string &output, const std::string &name, const GdFontHeader &h) {
     return QStringLiteral("%1, %2: gdFontGet%3(), cell %4 x %5 pixels, %6 glyphs from code %7\n")
-        .arg(QString::fromStdString(output), QString::fromStdString(GdFontCHeaderPath(output)),
+        .arg(QString::fromStdString(output), QString::fromStdString(gdFontCHeaderPath(output)),
              QString::fromStdString(name))
         .arg(h.w)
         .arg(h.h)
@@ -97,8 +93,8 @@ std::string outputFileName(const QCommandLineParser &p, OutputFormat format) {
 QString writeCSourceOfFont(const QCommandLineParser &p, const std::string &output,
                            const TFont &font) {
     const std::string name = cName(p, output);
-    const GdFont gd = RenderGdFont(font, output);
-    WriteGdFontCFiles(output, gd, name, DescribeFont(font));
+    const GdFont gd = renderGdFont(font, output);
+    writeGdFontCFiles(output, gd, name, describeFont(font));
     return cReport(output, name, gd.Header);
 }
 
@@ -117,7 +113,7 @@ int convertFromGdf(const QCommandLineParser &p) {
         const std::string name = cName(p, output);
         GdFontCDescription description;
         description.Source = from.substr(from.rfind('/') + 1);
-        WriteGdFontCFiles(output, gd, name, description);
+        writeGdFontCFiles(output, gd, name, description);
         line = cReport(output, name, gd.Header);
     } else {
         // The file was checked whole, so the copy is the same loadable font byte for byte.

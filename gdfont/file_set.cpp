@@ -47,7 +47,7 @@ std::string restore(const Previous &previous) noexcept {
 
 } // namespace
 
-void WriteFilesTogether(const std::vector<FileOutput> &outputs) {
+void writeFilesTogether(const std::vector<FileOutput> &outputs) {
     std::vector<std::unique_ptr<AtomicFile>> staged;
     for (const FileOutput &output : outputs) {
         staged.push_back(std::make_unique<AtomicFile>(output.Path));

@@ -17,4 +17,4 @@ struct FileOutput {
 // them in place, in the given order. When putting one in place fails, those already in place get
 // their previous content back (or are removed when they did not exist before), so a failure
 // leaves every target as it was. Throws GdFontError naming the file and the reason.
-void WriteFilesTogether(const std::vector<FileOutput> &outputs);
+void writeFilesTogether(const std::vector<FileOutput> &outputs);

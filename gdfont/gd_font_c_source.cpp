@@ -112,7 +112,7 @@ std::string baseName(const std::string &path) {
 
 } // namespace
 
-std::string GdFontCName(const std::string &text) {
+std::string gdFontCName(const std::string &text) {
     std::string name;
     bool wordStart = true;
     for (unsigned char c : text) {
@@ -131,7 +131,15 @@ std::string GdFontCName(const std::string &text) {
     return name;
 }
 
-GdFontCDescription DescribeFont(const TFont &font) {
+std::string gdFontCNameOfPath(const std::string &sourcePath) {
+    std::string base = baseName(sourcePath);
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        base.erase(dot);
+    return gdFontCName(base);
+}
+
+GdFontCDescription describeFont(const TFont &font) {
     GdFontCDescription d;
     d.Face = font.Name();
     const struct {
@@ -155,7 +163,7 @@ GdFontCDescription DescribeFont(const TFont &font) {
     return d;
 }
 
-GdFont RenderGdFont(const TFont &font, const std::string &targetName) {
+GdFont renderGdFont(const TFont &font, const std::string &targetName) {
     std::vector<std::uint8_t> bytes;
     GdFontDiagnosis header;
     WriteGdFont(
@@ -180,7 +188,7 @@ GdFont RenderGdFont(const TFont &font, const std::string &targetName) {
     return result;
 }
 
-void WriteGdFontCSource(const GdByteSink &sink, const GdFont &font, const std::string &name,
+void writeGdFontCSource(const GdByteSink &sink, const GdFont &font, const std::string &name,
                         const std::string &headerName, const GdFontCDescription &description) {
     put(sink, topComment(font, name, description) + "\n#include \"" + headerName +
                   "\"\n\nstatic char gdFont" + name + "Data[] = {\n");
@@ -195,7 +203,7 @@ void WriteGdFontCSource(const GdByteSink &sink, const GdFont &font, const std::s
     put(sink, "};\n\n" + fontStructure(font, name));
 }
 
-void WriteGdFontCHeader(const GdByteSink &sink, const GdFont &font, const std::string &name,
+void writeGdFontCHeader(const GdByteSink &sink, const GdFont &font, const std::string &name,
                         const GdFontCDescription &description) {
     const std::string guard = "GDFONT_" + name + "_H";
     put(sink, topComment(font, name, description) + "\n#ifndef " + guard + "\n#define " + guard +
@@ -205,7 +213,7 @@ void WriteGdFontCHeader(const GdByteSink &sink, const GdFont &font, const std::s
                   name + "(void);\n\n#ifdef __cplusplus\n}\n#endif\n\n#endif\n");
 }
 
-std::string GdFontCHeaderPath(const std::string &sourcePath) {
+std::string gdFontCHeaderPath(const std::string &sourcePath) {
     // A name that starts with its only dot (".c") has no extension.
     const std::size_t slash = sourcePath.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -215,9 +223,9 @@ std::string GdFontCHeaderPath(const std::string &sourcePath) {
     return sourcePath + ".h";
 }
 
-void WriteGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
+void writeGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
                        const GdFontCDescription &description) {
-    const std::string headerPath = GdFontCHeaderPath(sourcePath);
+    const std::string headerPath = gdFontCHeaderPath(sourcePath);
     if (headerPath == sourcePath)
         throw GdFontError("Cannot write \"" + sourcePath +
                           "\": the C source would overwrite its own header of the same name");
@@ -226,12 +234,12 @@ void WriteGdFontCFiles(const std::string &sourcePath, const GdFont &font, const 
         throw GdFontError("Cannot write \"" + sourcePath + "\": its header's name " + headerName +
                           " cannot be written in an #include line");
     // The large source first: a failure there costs nothing to undo.
-    WriteFilesTogether({
+    writeFilesTogether({
         {sourcePath,
          [&](const GdByteSink &sink) {
-             WriteGdFontCSource(sink, font, name, headerName, description);
+             writeGdFontCSource(sink, font, name, headerName, description);
          }},
         {headerPath,
-         [&](const GdByteSink &sink) { WriteGdFontCHeader(sink, font, name, description); }},
+         [&](const GdByteSink &sink) { writeGdFontCHeader(sink, font, name, description); }},
     });
 }

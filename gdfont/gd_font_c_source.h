@@ -30,32 +30,36 @@ struct GdFontCDescription {
 // identifier written starts with "gdFont". A name left empty becomes "Font", and a name libgd's
 // own fonts use (Tiny, Small, MediumBold, Large, Giant) gets "Font" appended, since a second
 // gdFontGetTiny would clash with libgd's when linked.
-std::string GdFontCName(const std::string &text);
+std::string gdFontCName(const std::string &text);
+
+// Returns gdFontCName of sourcePath's file name without its extension ("fonts/my font.c" gives
+// "MyFont"): the name a C source gets unless one is chosen.
+std::string gdFontCNameOfPath(const std::string &sourcePath);
 
 // Returns the description of font: its face and style, its size and its code page.
-GdFontCDescription DescribeFont(const TFont &font);
+GdFontCDescription describeFont(const TFont &font);
 
 // Returns font drawn into a GD font in memory: the same header and glyph bytes WriteGdFontFile
 // writes. Throws GdFontError naming targetName when the cell is empty or too large for GD.
-GdFont RenderGdFont(const TFont &font, const std::string &targetName);
+GdFont renderGdFont(const TFont &font, const std::string &targetName);
 
 // Produces the C source of font into sink: the comment, the glyph array, the gdFont structure
 // and gdFontGet<name>(); it includes the header by headerName. Glyph bytes other than 0 are
-// written as 1, which GD draws the same. name must be a result of GdFontCName.
-void WriteGdFontCSource(const GdByteSink &sink, const GdFont &font, const std::string &name,
+// written as 1, which GD draws the same. name must be a result of gdFontCName.
+void writeGdFontCSource(const GdByteSink &sink, const GdFont &font, const std::string &name,
                         const std::string &headerName, const GdFontCDescription &description);
 
-// Produces the header that goes with WriteGdFontCSource into sink: the comment, an include of
+// Produces the header that goes with writeGdFontCSource into sink: the comment, an include of
 // gd.h and the declaration of gdFontGet<name>() inside an extern "C" guard.
-void WriteGdFontCHeader(const GdByteSink &sink, const GdFont &font, const std::string &name,
+void writeGdFontCHeader(const GdByteSink &sink, const GdFont &font, const std::string &name,
                         const GdFontCDescription &description);
 
 // Returns the path of the header that goes with the C source at sourcePath: its extension
 // (the part from the last "." after the last "/") replaced by ".h", or ".h" appended.
-std::string GdFontCHeaderPath(const std::string &sourcePath);
+std::string gdFontCHeaderPath(const std::string &sourcePath);
 
-// Writes the C source of font to sourcePath and its header to GdFontCHeaderPath(sourcePath),
+// Writes the C source of font to sourcePath and its header to gdFontCHeaderPath(sourcePath),
 // both complete or neither: existing files of those names stay as they were on any failure.
 // Throws GdFontError naming the file and the reason.
-void WriteGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
+void writeGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
                        const GdFontCDescription &description);

@@ -11,7 +11,7 @@ namespace {
 
 std::string sourceOf(const GdFont &font, const GdFontCDescription &description = {}) {
     std::string text;
-    WriteGdFontCSource(
+    writeGdFontCSource(
         [&text](const void *data, std::size_t size) {
             text.append(static_cast<const char *>(data), size);
         },
@@ -59,7 +59,19 @@ TEST(GdFontCName, MakesAnIdentifierFromAnyName) {
         {"tinyfont", "Tinyfont"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(GdFontCName(c.text), c.name) << "from \"" << c.text << "\"";
+        EXPECT_EQ(gdFontCName(c.text), c.name) << "from \"" << c.text << "\"";
+}
+
+TEST(GdFontCName, ComesFromTheFileNameWithoutFolderOrExtension) {
+    const struct {
+        const char *path;
+        const char *name;
+    } cases[] = {
+        {"fonts/my font.c", "MyFont"}, {"dir.v2/font", "Font"}, {"a.b.c", "AB"}, {".c", "C"},
+        {"/tmp/tiny.c", "TinyFont"},   {"x/12.c", "12"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(gdFontCNameOfPath(c.path), c.name) << "from " << c.path;
 }
 
 TEST(GdFontCHeaderPath, ReplacesTheExtensionOfTheFileOnly) {
@@ -73,7 +85,7 @@ TEST(GdFontCHeaderPath, ReplacesTheExtensionOfTheFileOnly) {
         {"font.h", "font.h"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(GdFontCHeaderPath(c.source), c.header) << "for " << c.source;
+        EXPECT_EQ(gdFontCHeaderPath(c.source), c.header) << "for " << c.source;
 }
 
 TEST(GdFontCSource, WrapsWideRowsAtOneHundredColumnsAndKeepsEveryByte) {
