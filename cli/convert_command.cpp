@@ -152,17 +152,18 @@ std::unique_ptr<QSaveFile> stagePreview(const QString &path, const TFont &font, 
 // written, the preview's size.
 void report(const std::string &output, const TFont &font, const std::optional<QString> &cLine,
             const std::optional<QString> &preview, QSize previewSize) {
-    if (cLine)
+    if (cLine) {
         printOut(*cLine);
-    TCanvas canvas;
-    canvas.SetFont(font);
-    const CellSize cell = MeasureCell(canvas);
-    if (!cLine)
+    } else {
+        TCanvas canvas;
+        canvas.SetFont(font);
+        const CellSize cell = MeasureCell(canvas);
         printOut(QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
                      .arg(QString::fromStdString(output))
                      .arg(cell.Width)
                      .arg(cell.Height)
                      .arg(GdFontFileSize(cell)));
+    }
     if (preview)
         printOut(QStringLiteral("%1: preview %2 x %3 pixels\n")
                      .arg(*preview)
