@@ -4,7 +4,9 @@
 #include "gd_font_error.h"
 #include "gd_font_reader.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -33,7 +35,7 @@ std::string restore(const Previous &previous) noexcept {
     try {
         if (!previous.Content) {
             if (::unlink(previous.Path.c_str()) != 0)
-                return "Cannot remove \"" + previous.Path + "\"";
+                return "Cannot remove \"" + previous.Path + "\". " + std::strerror(errno);
             return {};
         }
         AtomicFile file(previous.Path);
@@ -54,22 +56,23 @@ void writeFilesTogether(const std::vector<FileOutput> &outputs) {
         AtomicFile &file = *staged.back();
         output.Produce([&file](const void *data, std::size_t size) { file.Write(data, size); });
     }
+    // What the targets hold now, read before any of them is replaced. The last one needs no
+    // copy: nothing after it can fail.
     std::vector<Previous> previous;
-    std::size_t committed = 0;
-    try {
-        for (; committed < staged.size(); ++committed) {
-            // The last file needs no copy: nothing after it can fail.
-            if (committed + 1 < staged.size())
-                previous.push_back(keepPrevious(staged[committed]->Path()));
-            staged[committed]->Commit();
+    for (std::size_t i = 0; i + 1 < staged.size(); ++i)
+        previous.push_back(keepPrevious(staged[i]->Path()));
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        try {
+            staged[i]->Commit();
+        } catch (const GdFontError &e) {
+            std::string message = e.what();
+            for (std::size_t j = 0; j < i; ++j) {
+                const std::string failure = restore(previous[j]);
+                if (!failure.empty())
+                    message += ". Putting the earlier \"" + previous[j].Path +
+                               "\" back failed too: " + failure;
+            }
+            throw GdFontError(message);
         }
-    } catch (const GdFontError &e) {
-        std::string message = e.what();
-        for (std::size_t i = 0; i < committed; ++i) {
-            const std::string failure = restore(previous[i]);
-            if (!failure.empty())
-                message += " " + failure + "; it could not be put back as it was.";
-        }
-        throw GdFontError(message);
     }
 }
