@@ -8,23 +8,44 @@ int PreviewColumns(int width, const CellSize &cell) {
     return std::max(1, width / cell.Width);
 }
 
-CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars) {
+namespace {
+
+// Copies the w x h pixels of cell to (left, top) of bitmap, clipped to the bitmap.
+void copyCell(TBitmap &cell, TBitmap &bitmap, int left, int top) {
+    const int w = std::min(cell.Width(), bitmap.Width() - left);
+    const int h = std::min(cell.Height(), bitmap.Height() - top);
+    for (int y = 0; y < h; ++y)
+        std::copy(cell.ScanLine(y), cell.ScanLine(y) + w, bitmap.ScanLine(top + y) + left);
+}
+
+} // namespace
+
+CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars,
+                       CellMode mode) {
     TCanvas &canvas = bitmap.Canvas();
     canvas.SetFont(font);
     const TColor background = InvertColor(font.Color);
     canvas.Brush.Color = background;
     canvas.FillRect(canvas.ClipRect());
 
-    const CellSize cell = MeasureCell(canvas, chars);
+    const CellLayout layout = LayoutCell(canvas, mode, chars);
+    const CellSize cell = layout.Size;
     const int columns = PreviewColumns(bitmap.Width(), cell);
     if (columns == 0 || cell.Height <= 0)
         return cell;
+    // Each glyph is drawn alone into a cell of the file's size, so the preview cuts it exactly
+    // where the file does.
+    TBitmap work(cell.Width, cell.Height);
+    work.Canvas().SetFont(font);
+    work.Canvas().Brush.Color = background;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const int x = cell.Width * static_cast<int>(i % columns);
         const int y = cell.Height * static_cast<int>(i / columns);
         if (y >= bitmap.Height())
             break; // rows below the picture would be cut off entirely
-        canvas.TextOut(x, y, std::string_view(&chars[i], 1));
+        work.Canvas().FillRect(work.Canvas().ClipRect());
+        work.Canvas().TextOut(layout.X, layout.Y, std::string_view(&chars[i], 1));
+        copyCell(work, bitmap, x, y);
     }
 
     // Smoothed edges and any other shade become the full font colour.

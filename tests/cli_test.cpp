@@ -215,12 +215,15 @@ TEST_F(CliTest, EachOptionChangesTheFileAsExpected) {
              ASSERT_EQ(rows.size(), 1u) << picture(glyphOf(f, ' '), 8);
              EXPECT_LT(rows[0], 8);
          }},
-        {"italic slants the glyphs to the right",
+        {"italic slants the glyphs to the right; the whole cell keeps W's slanted top",
          {"--italic"},
-         {8, 10},
+         {10, 10},
          [](const GdFont &f) {
              const GlyphCell g = glyphOf(f, 'G'); // rows 0..7 in the upright font
-             EXPECT_GT(firstInkColumn(g, 8, 0), firstInkColumn(g, 8, 7)) << picture(g, 8);
+             EXPECT_GT(firstInkColumn(g, 10, 0), firstInkColumn(g, 10, 7)) << picture(g, 10);
+             const GlyphCell w = glyphOf(f, 'W'); // fills its 8-pixel upright cell
+             EXPECT_TRUE(w[8] || w[9]) << "the top row is cut at the metrics edge\n"
+                                       << picture(w, 10);
          }},
         {"smooth bold widens the glyphs",
          {"--smooth", "--bold"},
