@@ -10,12 +10,18 @@ int PreviewColumns(int width, const CellSize &cell) {
 
 namespace {
 
-// Copies the w x h pixels of cell to (left, top) of bitmap, clipped to the bitmap.
-void copyCell(TBitmap &cell, TBitmap &bitmap, int left, int top) {
+// Copies cell to (left, top) of bitmap, clipped to the bitmap, with every pixel that is not the
+// background turned into ink: smoothed edges and any other shade become the full font colour.
+void copyCell(TBitmap &cell, TBitmap &bitmap, int left, int top, std::uint32_t back,
+              std::uint32_t ink) {
     const int w = std::min(cell.Width(), bitmap.Width() - left);
     const int h = std::min(cell.Height(), bitmap.Height() - top);
-    for (int y = 0; y < h; ++y)
-        std::copy(cell.ScanLine(y), cell.ScanLine(y) + w, bitmap.ScanLine(top + y) + left);
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t *from = cell.ScanLine(y);
+        std::uint32_t *to = bitmap.ScanLine(top + y) + left;
+        for (int x = 0; x < w; ++x)
+            to[x] = (from[x] & 0x00FFFFFFu) == back ? from[x] : ink;
+    }
 }
 
 } // namespace
@@ -38,6 +44,8 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
     TBitmap work(cell.Width, cell.Height);
     work.Canvas().SetFont(font);
     work.Canvas().Brush.Color = background;
+    const std::uint32_t back = TBitmap::NativePixel(background) & 0x00FFFFFFu;
+    const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(font.Color));
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const int x = cell.Width * static_cast<int>(i % columns);
         const int y = cell.Height * static_cast<int>(i / columns);
@@ -45,17 +53,7 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
             break; // rows below the picture would be cut off entirely
         work.Canvas().FillRect(work.Canvas().ClipRect());
         work.Canvas().TextOut(layout.X, layout.Y, std::string_view(&chars[i], 1));
-        copyCell(work, bitmap, x, y);
-    }
-
-    // Smoothed edges and any other shade become the full font colour.
-    const std::uint32_t back = TBitmap::NativePixel(background) & 0x00FFFFFFu;
-    const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(font.Color));
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        std::uint32_t *row = bitmap.ScanLine(y);
-        for (int x = 0; x < bitmap.Width(); ++x)
-            if ((row[x] & 0x00FFFFFFu) != back)
-                row[x] = ink;
+        copyCell(work, bitmap, x, y, back, ink);
     }
     return cell;
 }
