@@ -36,10 +36,11 @@ void paintGlyph(QImage &image, int x, int y, const RenderedGlyph &g, std::uint32
     const int y0 = std::max(0, y + g.Y), y1 = std::min(image.height(), y + g.Y + g.Height);
     for (int py = y0; py < y1; ++py) {
         auto *row = reinterpret_cast<std::uint32_t *>(image.scanLine(py));
-        const std::uint8_t *cov =
-            g.Coverage.data() + static_cast<std::size_t>(py - y - g.Y) * g.Width - (x + g.X);
+        const std::uint8_t *cov = g.Coverage.data() +
+                                  static_cast<std::size_t>(py - y - g.Y) * g.Width +
+                                  static_cast<std::size_t>(x0 - x - g.X);
         for (int px = x0; px < x1; ++px) {
-            const unsigned a = cov[px];
+            const unsigned a = cov[px - x0];
             if (a == 255)
                 row[px] = colour;
             else if (a != 0)
