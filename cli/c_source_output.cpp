@@ -17,9 +17,9 @@ namespace {
 
 // The options that describe a font to draw, which --from replaces.
 const char *const kFontOptions[] = {
-    "font",     "font-file", "allow-substitute", "size",      "pixel-size",
-    "bold",     "italic",    "underline",        "strikeout", "charset",
-    "encoding", "color",     "smooth",           "preview",   "preview-size",
+    "font",   "font-file", "allow-substitute", "size",    "pixel-size", "bold",
+    "italic", "underline", "strikeout",        "charset", "encoding",   "color",
+    "smooth", "preview",   "preview-size",     "cell",
 };
 
 QString option(const char *name) {
@@ -91,9 +91,9 @@ std::string outputFileName(const QCommandLineParser &p, OutputFormat format) {
 }
 
 QString writeCSourceOfFont(const QCommandLineParser &p, const std::string &output,
-                           const TFont &font) {
+                           const TFont &font, CellMode mode) {
     const std::string name = cName(p, output);
-    const GdFont gd = renderGdFont(font, output);
+    const GdFont gd = renderGdFont(font, output, mode);
     writeGdFontCFiles(output, gd, name, describeFont(font));
     return cReport(output, name, gd.Header);
 }

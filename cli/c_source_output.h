@@ -3,6 +3,7 @@
 #pragma once
 
 #include "font.h"
+#include "gd_font_file.h"
 
 #include <QString>
 
@@ -27,10 +28,10 @@ OutputFormat outputFormat(const QCommandLineParser &p);
 // it already ends so.
 std::string outputFileName(const QCommandLineParser &p, OutputFormat format);
 
-// Writes the C source of font to output and its header beside it, both or neither; returns the
-// line convert prints about them. Throws GdFontError.
+// Writes the C source of font, its cell cut as mode asks, to output and its header beside it,
+// both or neither; returns the line convert prints about them. Throws GdFontError.
 QString writeCSourceOfFont(const QCommandLineParser &p, const std::string &output,
-                           const TFont &font);
+                           const TFont &font, CellMode mode);
 
 // Runs convert --from FILE: turns the .gdf FILE into C source, or copies it to another .gdf,
 // after checking that GD loads it. Returns the exit code; throws UsageError when a font option

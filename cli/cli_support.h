@@ -20,7 +20,7 @@ inline constexpr char kProgram[] = "glyphorn-cli";
 
 // The largest file info and sample read, in bytes: the biggest file GD can load, plus one byte so
 // that a file with trailing bytes is still read and diagnosed.
-inline constexpr std::uint64_t kReadLimit = kGdHeaderBytes + 2147483647ull + 1;
+inline constexpr std::uint64_t kReadLimit = kGdHeaderBytes + kGdMaxDataBytes + 1;
 
 // Returns s in double quotes, as UTF-8, for messages.
 std::string quoted(const QString &s);

@@ -60,6 +60,11 @@ void addConvertOptions(QCommandLineParser &p) {
          QStringLiteral("rrggbb")},
         {QStringLiteral("smooth"),
          QStringLiteral("Anti-aliased rendering; any non-white pixel is ink.")},
+        {QStringLiteral("cell"),
+         QStringLiteral("Glyph cell: whole (holds all ink, the default), tight (the smallest "
+                        "that holds all ink) or metrics (the font's own cell; ink outside is "
+                        "cut off)."),
+         QStringLiteral("mode"), QStringLiteral("whole")},
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("File to write; for .gdf output \".gdf\" is appended unless present."),
          QStringLiteral("file")},
@@ -128,21 +133,26 @@ TFont fontFromOptions(const QCommandLineParser &p) {
     return font;
 }
 
-// Sets font's name to the family --font or --font-file names, when one does.
+// Sets font to the face --font or --font-file names, when one does.
 void applyNamedFamily(const QCommandLineParser &p, TFont &font) {
-    if (!fontNamed(p))
-        return;
-    const QString family = resolveFamily(p, font);
-    font.SetName(family.toStdString());
-    if (QString::fromStdString(font.Name()) != family)
-        throw Failure("font family " + quoted(family) +
-                      " has more than 31 characters, more than a font description holds");
+    if (fontNamed(p))
+        resolveFont(p, font);
+}
+
+// Returns the cell mode --cell names; throws UsageError for an unknown one.
+CellMode cellModeOption(const QCommandLineParser &p) {
+    CellMode mode = CellMode::Whole;
+    if (!CellModeNamed(p.value(QStringLiteral("cell")).toStdString(), mode))
+        throw UsageError("--cell must be whole, tight or metrics, not " +
+                         quoted(p.value(QStringLiteral("cell"))));
+    return mode;
 }
 
 // Returns the window's preview picture of font, size pixels, staged as PNG under path.
-std::unique_ptr<QSaveFile> stagePreview(const QString &path, const TFont &font, QSize size) {
+std::unique_ptr<QSaveFile> stagePreview(const QString &path, const TFont &font, QSize size,
+                                        CellMode mode) {
     TBitmap work(size.width(), size.height());
-    RenderPreview(work, font, GdCharacterSet());
+    RenderPreview(work, font, GdCharacterSet(), mode);
     const QImage view(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
                       work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
     return stagePng(path, view);
@@ -150,20 +160,16 @@ std::unique_ptr<QSaveFile> stagePreview(const QString &path, const TFont &font, 
 
 // Prints the cell size and file size of output (or cLine for C output) and, when a preview was
 // written, the preview's size.
-void report(const std::string &output, const TFont &font, const std::optional<QString> &cLine,
+void report(const std::string &output, const CellSize &cell, const std::optional<QString> &cLine,
             const std::optional<QString> &preview, QSize previewSize) {
-    if (cLine) {
+    if (cLine)
         printOut(*cLine);
-    } else {
-        TCanvas canvas;
-        canvas.SetFont(font);
-        const CellSize cell = MeasureCell(canvas);
+    else
         printOut(QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
                      .arg(QString::fromStdString(output))
                      .arg(cell.Width)
                      .arg(cell.Height)
                      .arg(GdFontFileSize(cell)));
-    }
     if (preview)
         printOut(QStringLiteral("%1: preview %2 x %3 pixels\n")
                      .arg(*preview)
@@ -195,6 +201,7 @@ int runConvert(const QStringList &arguments, QString &usage) {
     const OutputFormat format = outputFormat(p);
 
     TFont font = fontFromOptions(p);
+    const CellMode mode = cellModeOption(p);
     const QSize previewSize = parsePreviewSize(p.value(QStringLiteral("preview-size")));
     const std::string output = outputFileName(p, format);
     applyNamedFamily(p, font);
@@ -204,16 +211,17 @@ int runConvert(const QStringList &arguments, QString &usage) {
         previewPath = p.value(QStringLiteral("preview"));
     std::unique_ptr<QSaveFile> preview;
     if (previewPath)
-        preview = stagePreview(*previewPath, font, previewSize);
+        preview = stagePreview(*previewPath, font, previewSize, mode);
     std::optional<QString> cLine;
+    CellSize cell;
     if (format == OutputFormat::C)
-        cLine = writeCSourceOfFont(p, output, font);
+        cLine = writeCSourceOfFont(p, output, font, mode);
     else
-        WriteGdFontFile(output, font);
+        cell = WriteGdFontFile(output, font, {}, mode);
     if (preview)
         commitPng(*preview);
     if (!p.isSet(QStringLiteral("quiet")))
-        report(output, font, cLine, previewPath, previewSize);
+        report(output, cell, cLine, previewPath, previewSize);
     return 0;
 }
 

@@ -2,12 +2,12 @@
 
 #include "cli_errors.h"
 #include "cli_support.h"
+#include "font_face.h"
+#include "graphics_error.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontInfo>
 
 #include <algorithm>
 #include <cstddef>
@@ -16,67 +16,74 @@
 namespace cli {
 namespace {
 
-// Returns a family as the database lists it without any " [Foundry]" suffix.
-QString plainFamily(const QString &family) {
-    const qsizetype bracket = family.indexOf(QStringLiteral(" ["));
-    return bracket < 0 ? family : family.left(bracket);
+QStringList toStringList(const std::vector<std::string> &names) {
+    QStringList list;
+    for (const std::string &name : names)
+        list << QString::fromStdString(name);
+    return list;
 }
 
-// Returns the installed family spelled as the database spells it, or an empty string.
+// Returns the installed family spelled as installed, or an empty string.
 QString installedFamily(const QString &family, const QStringList &families) {
     for (const QString &f : families)
-        if (plainFamily(f).compare(family, Qt::CaseInsensitive) == 0)
-            return plainFamily(f);
+        if (f.compare(family, Qt::CaseInsensitive) == 0)
+            return f;
     return {};
 }
 
-// Returns the family of the font file at path: requested when that is non-empty, else the
-// file's first family.
-QString familyOfFile(const QString &path, const QString &requested) {
+// Sets font to the face of the font file at path: the first one of family requested, or the
+// file's first face when requested is empty.
+void useFontFile(const QString &path, const QString &requested, TFont &font) {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
         throw Failure("Cannot read font file " + quoted(path) + ". " +
                       (info.exists() ? "It is not a readable file" : "No such file"));
-    const int id = QFontDatabase::addApplicationFont(path);
-    const QStringList families =
-        id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty())
+    const std::string file = QFile::encodeName(path).toStdString();
+    std::vector<FontFace> faces;
+    try {
+        faces = FacesInFile(file);
+    } catch (const GraphicsError &) {
         throw Failure("Cannot load font file " + quoted(path) +
                       ". It holds no font the platform can read");
-    if (requested.isEmpty())
-        return families.first();
-    const QString family = installedFamily(requested, families);
-    if (family.isEmpty())
-        throw Failure("font file " + quoted(path) + " has no family " + quoted(requested) +
-                      "; it has " + families.join(QStringLiteral(", ")).toStdString());
-    return family;
+    }
+    QStringList families;
+    for (const FontFace &face : faces) {
+        const QString family = QString::fromStdString(face.Family);
+        if (requested.isEmpty() || family.compare(requested, Qt::CaseInsensitive) == 0) {
+            // The face is taken from the file; the name is only a description, so a long family
+            // name is fine here.
+            font.SetName(face.Family);
+            font.FontFile = file;
+            font.FaceIndex = face.Index;
+            return;
+        }
+        if (!families.contains(family))
+            families << family;
+    }
+    throw Failure("font file " + quoted(path) + " has no family " + quoted(requested) +
+                  "; it has " + families.join(QStringLiteral(", ")).toStdString());
 }
 
-// Returns the installed family named requested, or requested itself when allowSubstitute is
-// true and no such family is installed.
-QString familyInstalled(const QString &requested, bool allowSubstitute) {
-    const QStringList families = QFontDatabase::families();
-    const QString family = installedFamily(requested, families);
-    if (!family.isEmpty())
-        return family;
-    if (!allowSubstitute)
+// Sets font's name to the installed family requested and checks that the platform draws that
+// family at font's size and style, unless allowSubstitute accepts whatever it draws.
+void useInstalledFamily(const QString &requested, bool allowSubstitute, TFont &font) {
+    const QStringList families = toStringList(InstalledFamilies());
+    const QString installed = installedFamily(requested, families);
+    const QString family = installed.isEmpty() ? requested : installed;
+    font.SetName(family.toStdString());
+    if (QString::fromStdString(font.Name()) != family)
+        throw Failure("font family " + quoted(family) +
+                      " has more than 31 characters, more than a font description holds");
+    const FontFace drawn = DrawnFace(font);
+    if (!drawn.Substitute || allowSubstitute)
+        return;
+    if (installed.isEmpty())
         throw Failure("no installed font family " + quoted(requested) + "; the closest is " +
                       quoted(closestFamily(requested, families)) +
                       " (--allow-substitute accepts whatever the platform draws instead)");
-    return requested;
-}
-
-// Throws Failure when the platform draws family at font's size and style with another family,
-// unless allowSubstitute is true.
-void checkDrawnFamily(const QString &family, const TFont &font, bool allowSubstitute) {
-    QFont probe(family);
-    probe.setPixelSize(std::max(1, font.PixelSize()));
-    probe.setBold(font.Style.Contains(fsBold));
-    probe.setItalic(font.Style.Contains(fsItalic));
-    const QString drawn = QFontInfo(probe).family();
-    if (!allowSubstitute && plainFamily(drawn).compare(family, Qt::CaseInsensitive) != 0)
-        throw Failure("the platform draws font family " + quoted(family) + " as " + quoted(drawn) +
-                      " (--allow-substitute accepts that)");
+    throw Failure("the platform draws font family " + quoted(family) + " as " +
+                  quoted(QString::fromStdString(drawn.Family)) +
+                  " (--allow-substitute accepts that)");
 }
 
 } // namespace
@@ -104,23 +111,21 @@ QString closestFamily(const QString &family, const QStringList &families) {
     int bestDistance = 0;
     const QString wanted = family.toLower();
     for (const QString &f : families) {
-        const int d = editDistance(wanted, plainFamily(f).toLower());
+        const int d = editDistance(wanted, f.toLower());
         if (best.isEmpty() || d < bestDistance) {
-            best = plainFamily(f);
+            best = f;
             bestDistance = d;
         }
     }
     return best;
 }
 
-QString resolveFamily(const QCommandLineParser &p, const TFont &font) {
+void resolveFont(const QCommandLineParser &p, TFont &font) {
     const QString requested = p.value(QStringLiteral("font"));
-    const bool allowSubstitute = p.isSet(QStringLiteral("allow-substitute"));
-    const QString family = p.isSet(QStringLiteral("font-file"))
-                               ? familyOfFile(p.value(QStringLiteral("font-file")), requested)
-                               : familyInstalled(requested, allowSubstitute);
-    checkDrawnFamily(family, font, allowSubstitute);
-    return family;
+    if (p.isSet(QStringLiteral("font-file")))
+        useFontFile(p.value(QStringLiteral("font-file")), requested, font);
+    else
+        useInstalledFamily(requested, p.isSet(QStringLiteral("allow-substitute")), font);
 }
 
 } // namespace cli

@@ -14,12 +14,13 @@ namespace cli {
 // into b.
 int editDistance(const QString &a, const QString &b);
 
-// Returns the family among families (as the font database lists them) whose name is closest to
-// family, without any " [Foundry]" suffix; an empty string when families is empty.
+// Returns the family among families whose name is closest to family; an empty string when
+// families is empty.
 QString closestFamily(const QString &family, const QStringList &families);
 
-// Returns the family to draw with for --font and --font-file, checking that the platform has it
-// and draws it at font's size and style. Throws Failure when it does not.
-QString resolveFamily(const QCommandLineParser &p, const TFont &font);
+// Sets font to the face --font or --font-file names: an installed family (spelled as installed)
+// that the platform draws without a substitute, or the face of a font file (the one of family
+// --font when given). Throws Failure when there is no such face.
+void resolveFont(const QCommandLineParser &p, TFont &font);
 
 } // namespace cli

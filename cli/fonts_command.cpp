@@ -3,8 +3,7 @@
 #include "cli_errors.h"
 #include "cli_support.h"
 #include "command_parser.h"
-
-#include <QFontDatabase>
+#include "font_face.h"
 
 #include <optional>
 
@@ -19,9 +18,8 @@ int runFonts(const QStringList &arguments, QString &usage) {
     if (!rest->isEmpty())
         throw UsageError("unexpected argument " + quoted(rest->first()));
     QString list;
-    for (const QString &family : QFontDatabase::families())
-        if (!QFontDatabase::isPrivateFamily(family))
-            list += family + QLatin1Char('\n');
+    for (const std::string &family : InstalledFamilies())
+        list += QString::fromStdString(family) + QLatin1Char('\n');
     printOut(list);
     return 0;
 }

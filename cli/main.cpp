@@ -35,18 +35,32 @@ const char kOverview[] = "Usage: glyphorn-cli <command> [options]\n"
                          "\n"
                          "Run \"glyphorn-cli <command> --help\" for the options of a command.\n";
 
-// One command: its name, whether it needs a QGuiApplication, and the function that runs it.
+// Returns true when the arguments ask for the window's preview picture, which is drawn in the
+// GUI's palette.
+bool wantsPreview(int argc, char *argv[]) {
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--preview") == 0 || std::strncmp(argv[i], "--preview=", 10) == 0)
+            return true;
+    return false;
+}
+
+// One command: its name, whether it needs a QGuiApplication for these arguments, and the
+// function that runs it. Fonts are drawn without one.
 struct Command {
     const char *name;
-    bool needsGui; // draws with fonts, so a QGuiApplication must exist
+    bool (*needsGui)(int argc, char *argv[]);
     int (*run)(const QStringList &arguments, QString &usage);
 };
 
+bool never(int, char *[]) {
+    return false;
+}
+
 const Command kCommands[] = {
-    {"convert", true, cli::runConvert},
-    {"info", false, cli::runInfo},
-    {"sample", false, cli::runSample},
-    {"fonts", true, cli::runFonts},
+    {"convert", wantsPreview, cli::runConvert},
+    {"info", never, cli::runInfo},
+    {"sample", never, cli::runSample},
+    {"fonts", never, cli::runFonts},
 };
 
 // Returns the command called name, or nullptr when there is none.
@@ -74,7 +88,7 @@ void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const Q
 // command draws with fonts, off-screen when there is no display. argc must outlive it.
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[], const Command *command) {
     std::unique_ptr<QCoreApplication> app;
-    if (command && command->needsGui) {
+    if (command && command->needsGui(argc, argv)) {
         // Without any display the tool still works: Qt then draws off-screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
             qEnvironmentVariableIsEmpty("DISPLAY") &&

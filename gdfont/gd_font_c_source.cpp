@@ -163,7 +163,7 @@ GdFontCDescription describeFont(const TFont &font) {
     return d;
 }
 
-GdFont renderGdFont(const TFont &font, const std::string &targetName) {
+GdFont renderGdFont(const TFont &font, const std::string &targetName, CellMode mode) {
     std::vector<std::uint8_t> bytes;
     GdFontDiagnosis header;
     WriteGdFont(
@@ -180,7 +180,7 @@ GdFont renderGdFont(const TFont &font, const std::string &targetName) {
                 bytes.reserve(static_cast<std::size_t>(header.ExpectedSize));
             }
         },
-        font);
+        font, {}, mode);
     GdFont result;
     result.Header = header.Header;
     bytes.erase(bytes.begin(), bytes.begin() + kGdHeaderBytes);

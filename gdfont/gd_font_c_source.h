@@ -39,9 +39,11 @@ std::string gdFontCNameOfPath(const std::string &sourcePath);
 // Returns the description of font: its face and style, its size and its code page.
 GdFontCDescription describeFont(const TFont &font);
 
-// Returns font drawn into a GD font in memory: the same header and glyph bytes WriteGdFontFile
-// writes. Throws GdFontError naming targetName when the cell is empty or too large for GD.
-GdFont renderGdFont(const TFont &font, const std::string &targetName);
+// Returns font drawn into a GD font in memory, its cell cut as mode asks: the same header and
+// glyph bytes WriteGdFontFile writes. Throws GdFontError naming targetName when the cell is empty
+// or too large for GD.
+GdFont renderGdFont(const TFont &font, const std::string &targetName,
+                    CellMode mode = CellMode::Whole);
 
 // Produces the C source of font into sink: the comment, the glyph array, the gdFont structure
 // and gdFontGet<name>(); it includes the header by headerName. Glyph bytes other than 0 are

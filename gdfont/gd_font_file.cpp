@@ -44,46 +44,87 @@ CellSize MeasureCell(const TCanvas &canvas, const std::string &chars) {
     return cell;
 }
 
-void RasterizeGlyph(TBitmap &work, unsigned char ch, GlyphCell &cell) {
+const char *CellModeName(CellMode mode) {
+    switch (mode) {
+    case CellMode::Tight:
+        return "tight";
+    case CellMode::Metrics:
+        return "metrics";
+    default:
+        return "whole";
+    }
+}
+
+bool CellModeNamed(const std::string &name, CellMode &mode) {
+    for (CellMode m : {CellMode::Whole, CellMode::Tight, CellMode::Metrics})
+        if (name == CellModeName(m)) {
+            mode = m;
+            return true;
+        }
+    return false;
+}
+
+CellLayout LayoutCell(const TCanvas &canvas, CellMode mode, const std::string &chars) {
+    if (mode == CellMode::Metrics)
+        return {MeasureCell(canvas, chars), 0, 0};
+    TRect ink;
+    for (char ch : chars) {
+        const TRect box = canvas.TextInk(std::string_view(&ch, 1));
+        if (box.Width() <= 0 || box.Height() <= 0)
+            continue;
+        ink = ink.Width() > 0
+                  ? TRect{std::min(ink.Left, box.Left), std::min(ink.Top, box.Top),
+                          std::max(ink.Right, box.Right), std::max(ink.Bottom, box.Bottom)}
+                  : box;
+    }
+    const CellSize metrics = MeasureCell(canvas, chars); // the glyphs are rendered by now
+    if (ink.Width() <= 0)                                // nothing draws ink: nothing to hold
+        return mode == CellMode::Tight
+                   ? CellLayout{{std::min(1, metrics.Width), std::min(1, metrics.Height)}, 0, 0}
+                   : CellLayout{metrics, 0, 0};
+    if (mode == CellMode::Tight)
+        return {{ink.Width(), ink.Height()}, -ink.Left, -ink.Top};
+    // The pen moves right by the ink left of it, the baseline down by the ink above the cell,
+    // and the cell grows where ink passes its right or bottom edge.
+    const int left = std::max(0, -ink.Left), top = std::max(0, -ink.Top);
+    return {{left + std::max(metrics.Width, ink.Right), top + std::max(metrics.Height, ink.Bottom)},
+            left,
+            top};
+}
+
+void RasterizeGlyph(TBitmap &work, unsigned char ch, GlyphCell &cell, int x, int y) {
     TCanvas &canvas = work.Canvas();
     canvas.FillRect(canvas.ClipRect());
     const char text = static_cast<char>(ch);
-    canvas.TextOut(0, 0, std::string_view(&text, 1));
+    canvas.TextOut(x, y, std::string_view(&text, 1));
     const int w = work.Width(), h = work.Height();
     const std::uint32_t white = TBitmap::NativePixel(clWhite) & 0x00FFFFFFu;
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t *row = work.ScanLine(y);
-        std::uint8_t *out = cell.data() + static_cast<std::size_t>(y) * w;
-        for (int x = 0; x < w; ++x)
-            out[x] = (row[x] & 0x00FFFFFFu) != white;
+    for (int row = 0; row < h; ++row) {
+        const std::uint32_t *pixels = work.ScanLine(row);
+        std::uint8_t *out = cell.data() + static_cast<std::size_t>(row) * w;
+        for (int col = 0; col < w; ++col)
+            out[col] = (pixels[col] & 0x00FFFFFFu) != white;
     }
 }
 
 std::int64_t GdFontFileSize(const CellSize &cell) {
-    return 16 + std::int64_t{kGdGlyphCount} * cell.Width * cell.Height;
+    return static_cast<std::int64_t>(kGdHeaderBytes) +
+           std::int64_t{kGdGlyphCount} * cell.Width * cell.Height;
 }
 
 namespace {
 
-void putInt32(std::uint8_t *out, std::int32_t value) {
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-CellSize measureFont(const TFont &font) {
+CellLayout layoutOf(const TFont &font, CellMode mode) {
     TCanvas canvas;
     canvas.SetFont(font);
-    return MeasureCell(canvas);
+    return LayoutCell(canvas, mode);
 }
 
-void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellSize &cell,
+void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &layout,
                  const std::function<void()> &afterEachGlyph) {
-    std::uint8_t header[16];
-    putInt32(header + 0, kGdGlyphCount);
-    putInt32(header + 4, kGdFirstCode);
-    putInt32(header + 8, cell.Width);
-    putInt32(header + 12, cell.Height);
+    const CellSize &cell = layout.Size;
+    std::uint8_t header[kGdHeaderBytes];
+    EncodeGdFontHeader({kGdGlyphCount, kGdFirstCode, cell.Width, cell.Height}, header);
     sink(header, sizeof header);
 
     TBitmap work(cell.Width, cell.Height);
@@ -91,7 +132,7 @@ void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellSize &cell
     GlyphCell buffer(static_cast<std::size_t>(cell.Width) * cell.Height);
     for (char ch : GdCharacterSet()) {
         if (!buffer.empty()) {
-            RasterizeGlyph(work, static_cast<unsigned char>(ch), buffer);
+            RasterizeGlyph(work, static_cast<unsigned char>(ch), buffer, layout.X, layout.Y);
             sink(buffer.data(), buffer.size());
         }
         if (afterEachGlyph)
@@ -101,24 +142,28 @@ void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellSize &cell
 
 } // namespace
 
-void WriteGdFont(const GdByteSink &sink, const TFont &font,
-                 const std::function<void()> &afterEachGlyph) {
-    writeGlyphs(sink, font, measureFont(font), afterEachGlyph);
+CellSize WriteGdFont(const GdByteSink &sink, const TFont &font,
+                     const std::function<void()> &afterEachGlyph, CellMode mode) {
+    const CellLayout layout = layoutOf(font, mode);
+    writeGlyphs(sink, font, layout, afterEachGlyph);
+    return layout.Size;
 }
 
-void WriteGdFontFile(const std::string &fileName, const TFont &font,
-                     const std::function<void()> &afterEachGlyph) {
-    const CellSize cell = measureFont(font);
-    const std::int64_t data = GdFontFileSize(cell) - 16;
+CellSize WriteGdFontFile(const std::string &fileName, const TFont &font,
+                         const std::function<void()> &afterEachGlyph, CellMode mode) {
+    const CellLayout layout = layoutOf(font, mode);
+    const CellSize &cell = layout.Size;
+    const std::int64_t data = GdFontFileSize(cell) - static_cast<std::int64_t>(kGdHeaderBytes);
     if (data > kGdMaxDataBytes)
         throw GdFontError("Cannot write \"" + fileName + "\": a cell of " +
                           std::to_string(cell.Width) + " x " + std::to_string(cell.Height) +
                           " pixels needs " + std::to_string(data) +
                           " bytes of glyphs, more than GD can load (2,147,483,647)");
     AtomicFile file(fileName);
-    writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, cell,
+    writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, layout,
                 afterEachGlyph);
     file.Commit();
+    return cell;
 }
 
 std::string EnsureGdfExtension(const std::string &fileName) {

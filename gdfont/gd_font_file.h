@@ -3,17 +3,12 @@
 
 #include "canvas.h"
 #include "font.h"
+#include "gd_font_format.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-// The first character code stored and the number of glyphs: codes 32 to 255.
-constexpr std::int32_t kGdFirstCode = 32;
-constexpr std::int32_t kGdGlyphCount = 224;
-// The largest glyph data GD's loaders can address, in bytes.
-constexpr std::int64_t kGdMaxDataBytes = 2147483647;
 
 // Returns the font the program starts with: "MS Sans Serif" (as the platform resolves it),
 // 13 pixels high (10 points at 96 pixels per inch), bold, window-text colour, default charset.
@@ -29,6 +24,30 @@ struct CellSize {
     bool operator==(const CellSize &o) const { return Width == o.Width && Height == o.Height; }
 };
 
+// How the glyph cell is cut from what the font draws.
+enum class CellMode {
+    // Holds every pixel of ink: the metrics cell, grown on each side where ink sticks out of it.
+    Whole,
+    // The smallest cell that holds every pixel of ink: the union of all ink boxes.
+    Tight,
+    // The font's own cell (MeasureCell), glyphs drawn at its top-left; ink outside is cut off.
+    Metrics,
+};
+
+// Returns the command-line name of mode: "whole", "tight" or "metrics".
+const char *CellModeName(CellMode mode);
+// Sets mode to the mode called name and returns true, or returns false for an unknown name.
+bool CellModeNamed(const std::string &name, CellMode &mode);
+
+// A glyph cell and where in it each character is drawn: one origin shared by all glyphs, so text
+// drawn with the file keeps one baseline.
+struct CellLayout {
+    CellSize Size;
+    // The top-left of the character's text cell (TextOut's position) within the glyph cell.
+    int X = 0;
+    int Y = 0;
+};
+
 // One glyph as Width x Height bytes, row-major from the top-left: 1 where ink is, 0 where the
 // drawn pixel is pure white.
 using GlyphCell = std::vector<std::uint8_t>;
@@ -37,9 +56,15 @@ using GlyphCell = std::vector<std::uint8_t>;
 // among code 0 and the characters of chars (code 0 first, so an empty font still gets a cell).
 CellSize MeasureCell(const TCanvas &canvas, const std::string &chars = GdCharacterSet());
 
-// Draws ch at (0, 0) on work (filled white first) and stores its pixels in cell, which must hold
-// work's Width x Height bytes.
-void RasterizeGlyph(TBitmap &work, unsigned char ch, GlyphCell &cell);
+// Returns the cell of canvas's font cut as mode asks, from the ink of the characters of chars
+// (one rendering of each) and MeasureCell. Where no ink leaves the metrics cell, Whole gives
+// exactly the Metrics layout. Tight gives a 1 x 1 cell when nothing draws any ink.
+CellLayout LayoutCell(const TCanvas &canvas, CellMode mode,
+                      const std::string &chars = GdCharacterSet());
+
+// Draws ch with the top-left of its text cell at (x, y) on work (filled white first) and stores
+// its pixels in cell, which must hold work's Width x Height bytes.
+void RasterizeGlyph(TBitmap &work, unsigned char ch, GlyphCell &cell, int x = 0, int y = 0);
 
 // Returns the size of the file for cell in bytes: 16 + 224 x width x height.
 std::int64_t GdFontFileSize(const CellSize &cell);
@@ -47,16 +72,20 @@ std::int64_t GdFontFileSize(const CellSize &cell);
 // Receives the bytes of a font file as they are produced.
 using GdByteSink = std::function<void(const void *data, std::size_t size)>;
 
-// Produces the whole font file for font into sink: the 16-byte header, then the 224 glyphs,
-// calling afterEachGlyph (if set) once each glyph has been handed to sink.
-void WriteGdFont(const GdByteSink &sink, const TFont &font,
-                 const std::function<void()> &afterEachGlyph = {});
+// Produces the whole font file for font, its cell cut as mode asks, into sink: the 16-byte
+// header, then the 224 glyphs, calling afterEachGlyph (if set) once each glyph has been handed
+// to sink. Returns the cell written.
+CellSize WriteGdFont(const GdByteSink &sink, const TFont &font,
+                     const std::function<void()> &afterEachGlyph = {},
+                     CellMode mode = CellMode::Whole);
 
-// Writes the font file for font to fileName, replacing any file of that name only once the new
-// one is complete; throws GdFontError naming the file and the reason (the old file then stays as
-// it was, and no partial file is left). Refuses a cell too large for GD before touching any file.
-void WriteGdFontFile(const std::string &fileName, const TFont &font,
-                     const std::function<void()> &afterEachGlyph = {});
+// Writes the font file for font, its cell cut as mode asks, to fileName, replacing any file of
+// that name only once the new one is complete, and returns the cell written; throws GdFontError
+// naming the file and the reason (the old file then stays as it was, and no partial file is
+// left). Refuses a cell too large for GD before touching any file.
+CellSize WriteGdFontFile(const std::string &fileName, const TFont &font,
+                         const std::function<void()> &afterEachGlyph = {},
+                         CellMode mode = CellMode::Whole);
 
 // Returns fileName with ".gdf" appended unless its extension already is ".gdf" in any letter
 // case; the extension is the part from the last "." after the last "/".

@@ -11,34 +11,16 @@
 
 namespace {
 
-constexpr std::int64_t kMaxGlyphBytes = 2147483647;
-
-std::int32_t readInt32(const std::uint8_t *p, bool bigEndian) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= std::uint32_t{p[bigEndian ? 3 - i : i]} << (8 * i);
-    return static_cast<std::int32_t>(v);
-}
-
-GdFontHeader readHeader(const std::uint8_t *p, bool bigEndian) {
-    GdFontHeader h;
-    h.nchars = readInt32(p + 0, bigEndian);
-    h.offset = readInt32(p + 4, bigEndian);
-    h.w = readInt32(p + 8, bigEndian);
-    h.h = readInt32(p + 12, bigEndian);
-    return h;
-}
-
 // Returns count x width x height, or -1 when a field is not positive or the product exceeds
 // what GD's loaders accept.
 std::int64_t glyphBytes(const GdFontHeader &h) {
     if (h.nchars <= 0 || h.w <= 0 || h.h <= 0)
         return -1;
     const std::int64_t perRow = std::int64_t{h.nchars} * h.w; // < 2^62
-    if (perRow > kMaxGlyphBytes)
+    if (perRow > kGdMaxDataBytes)
         return -1;
     const std::int64_t all = perRow * h.h; // < 2^62
-    return all > kMaxGlyphBytes ? -1 : all;
+    return all > kGdMaxDataBytes ? -1 : all;
 }
 
 // Returns 2 when h is valid and announces exactly size bytes, 1 when only valid, 0 otherwise.
@@ -102,8 +84,8 @@ GdFontDiagnosis DiagnoseGdFont(const std::uint8_t *data, std::size_t size) {
         return d;
     }
     d.HasHeader = true;
-    d.Header = readHeader(data, false);
-    d.SwappedHeader = readHeader(data, true);
+    d.Header = DecodeGdFontHeader(data);
+    d.SwappedHeader = DecodeGdFontHeader(data, true);
     const int native = plausibility(d.Header, size);
     const int swapped = plausibility(d.SwappedHeader, size);
     d.BigEndian = swapped > native;

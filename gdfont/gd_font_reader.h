@@ -1,21 +1,12 @@
 // Reading GD bitmap font files (.gdf) safely, and judging whether GD's loaders accept them.
 #pragma once
 
+#include "gd_font_format.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// The four 32-bit fields at the start of a GD font file, in file order, named as GD names them.
-struct GdFontHeader {
-    std::int32_t nchars = 0; // number of glyphs
-    std::int32_t offset = 0; // character code of the first glyph
-    std::int32_t w = 0;      // cell width in pixels
-    std::int32_t h = 0;      // cell height in pixels
-};
-
-// The size of the header in bytes.
-constexpr std::size_t kGdHeaderBytes = 16;
 
 // Everything known about a buffer that claims to be a GD font file. The header is read in the
 // little-endian order every GD loader on this platform uses.

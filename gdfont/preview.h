@@ -15,5 +15,7 @@ int PreviewColumns(int width, const CellSize &cell);
 // Fills bitmap (at its current size) with the glyphs of chars in font, glyph i at cell column
 // i mod columns and row i div columns, on the background InvertColor(font.Color); every pixel
 // that differs from the background is then set to the font's colour, so each pixel is either
-// ink or background. Returns the cell used.
-CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars);
+// ink or background. Each glyph is drawn in the cell and at the origin the font file uses for
+// mode, and cut at its cell's edges as the file cuts it. Returns the cell used.
+CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars,
+                       CellMode mode = CellMode::Whole);

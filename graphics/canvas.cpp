@@ -1,10 +1,8 @@
 #include "canvas.h"
 
-#include <QFont>
-#include <QFontMetrics>
+#include "glyph_set.h"
+
 #include <QImage>
-#include <QPainter>
-#include <QString>
 
 #include <algorithm>
 
@@ -15,60 +13,67 @@ struct TBitmap::Impl {
 struct TCanvas::Impl {
     TBitmap *owner = nullptr;
     TFont font;
-    QFont qfont;
-    const ByteDecodeTable *decode = nullptr;
-    int ascent = 0;
-    int height = 0;
-
-    void applyFont() {
-        qfont = QFont();
-        qfont.setFamily(QString::fromStdString(font.Name()));
-        qfont.setPixelSize(std::max(1, font.PixelSize()));
-        qfont.setBold(font.Style.Contains(fsBold));
-        qfont.setItalic(font.Style.Contains(fsItalic));
-        qfont.setUnderline(font.Style.Contains(fsUnderline));
-        qfont.setStrikeOut(font.Style.Contains(fsStrikeOut));
-        // Characters missing from the face are drawn as the face's own missing-glyph shape, not
-        // borrowed from another font, which would mix designs and widen the cell.
-        qfont.setStyleStrategy(QFont::StyleStrategy(
-            (font.Smooth ? QFont::PreferAntialias : QFont::NoAntialias) | QFont::NoFontMerging));
-        qfont.setKerning(false);
-        const QFontMetrics metrics(qfont);
-        // A font of height 0 has no pixels at all.
-        ascent = font.PixelSize() == 0 ? 0 : metrics.ascent();
-        height = font.PixelSize() == 0 ? 0 : metrics.height();
-        decode = &DecodeTableOf(font.EffectiveCodePage());
-    }
-
-    QString toText(std::string_view s) const {
-        QString text;
-        text.reserve(static_cast<int>(s.size()));
-        for (unsigned char byte : s) {
-            const char32_t cp = (*decode)[byte];
-            text.append(QString::fromUcs4(&cp, 1));
-        }
-        return text;
-    }
-
-    int widthOf(const QString &text) const {
-        return height == 0 ? 0 : QFontMetrics(qfont).horizontalAdvance(text);
-    }
+    std::shared_ptr<GlyphSet> glyphs;
 
     QImage *surface() const { return owner ? &owner->d_->image : nullptr; }
 };
+
+namespace {
+
+// Returns colour over dst where coverage of 255 is the colour alone, both native pixels.
+std::uint32_t blend(std::uint32_t dst, std::uint32_t colour, unsigned coverage) {
+    std::uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const unsigned d = (dst >> shift) & 0xFFu, c = (colour >> shift) & 0xFFu;
+        out |= ((d * (255 - coverage) + c * coverage + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// Paints the glyph's coverage in colour with its cell's top-left at (x, y), clipped to image.
+void paintGlyph(QImage &image, int x, int y, const RenderedGlyph &g, std::uint32_t colour) {
+    const int x0 = std::max(0, x + g.X), x1 = std::min(image.width(), x + g.X + g.Width);
+    const int y0 = std::max(0, y + g.Y), y1 = std::min(image.height(), y + g.Y + g.Height);
+    for (int py = y0; py < y1; ++py) {
+        auto *row = reinterpret_cast<std::uint32_t *>(image.scanLine(py));
+        const std::uint8_t *cov = g.Coverage.data() +
+                                  static_cast<std::size_t>(py - y - g.Y) * g.Width +
+                                  static_cast<std::size_t>(x0 - x - g.X);
+        for (int px = x0; px < x1; ++px) {
+            const unsigned a = cov[px - x0];
+            if (a == 255)
+                row[px] = colour;
+            else if (a != 0)
+                row[px] = blend(row[px], colour, a);
+        }
+    }
+}
+
+void fillArea(QImage &image, const QRect &rect, std::uint32_t value) {
+    const QRect area = rect.intersected(image.rect());
+    if (area == image.rect()) {
+        image.fill(value); // the common case, done with the platform's fast fill
+        return;
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto *row = reinterpret_cast<std::uint32_t *>(image.scanLine(y));
+        std::fill(row + area.left(), row + area.left() + area.width(), value);
+    }
+}
+
+} // namespace
 
 TCanvas::TCanvas() : TCanvas(nullptr) {}
 
 TCanvas::TCanvas(TBitmap *owner) : d_(std::make_unique<Impl>()) {
     d_->owner = owner;
-    d_->applyFont();
 }
 
 TCanvas::~TCanvas() = default;
 
 void TCanvas::SetFont(const TFont &font) {
+    d_->glyphs = GlyphSet::Of(font);
     d_->font = font;
-    d_->applyFont();
 }
 
 const TFont &TCanvas::Font() const {
@@ -76,48 +81,71 @@ const TFont &TCanvas::Font() const {
 }
 
 int TCanvas::TextWidth(std::string_view s) const {
-    return d_->widthOf(d_->toText(s));
+    if (!d_->glyphs)
+        d_->glyphs = GlyphSet::Of(d_->font);
+    int width = 0;
+    for (unsigned char byte : s)
+        width += d_->glyphs->Glyph(byte).Advance;
+    return width;
 }
 
 int TCanvas::TextHeight(std::string_view) const {
-    return d_->height;
+    if (!d_->glyphs)
+        d_->glyphs = GlyphSet::Of(d_->font);
+    return d_->glyphs->Height();
 }
 
 int TCanvas::Ascent() const {
-    return d_->ascent;
+    if (!d_->glyphs)
+        d_->glyphs = GlyphSet::Of(d_->font);
+    return d_->glyphs->Ascent();
+}
+
+TRect TCanvas::TextInk(std::string_view s) const {
+    if (!d_->glyphs)
+        d_->glyphs = GlyphSet::Of(d_->font);
+    TRect ink;
+    int pen = 0;
+    for (unsigned char byte : s) {
+        const RenderedGlyph &g = d_->glyphs->Glyph(byte);
+        if (g.Ink.Width() > 0 && g.Ink.Height() > 0) {
+            const TRect box{g.Ink.Left + pen, g.Ink.Top, g.Ink.Right + pen, g.Ink.Bottom};
+            ink = ink.Width() > 0
+                      ? TRect{std::min(ink.Left, box.Left), std::min(ink.Top, box.Top),
+                              std::max(ink.Right, box.Right), std::max(ink.Bottom, box.Bottom)}
+                      : box;
+        }
+        pen += g.Advance;
+    }
+    return ink;
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view s) {
     QImage *image = d_->surface();
     if (!image || image->isNull())
         return;
-    const QString text = d_->toText(s);
-    QPainter painter(image);
-    painter.fillRect(QRect(x, y, d_->widthOf(text), d_->height),
-                     QColor(QRgb(TBitmap::NativePixel(ColorToRGB(Brush.Color)))));
-    if (d_->height == 0)
-        return;
-    painter.setRenderHint(QPainter::TextAntialiasing, d_->font.Smooth);
-    painter.setPen(QColor(QRgb(TBitmap::NativePixel(ColorToRGB(d_->font.Color)))));
-    painter.setFont(d_->qfont);
-    painter.drawText(QPoint(x, y + d_->ascent), text);
+    const int width = TextWidth(s), height = d_->glyphs->Height();
+    fillArea(*image, QRect(x, y, width, height), TBitmap::NativePixel(ColorToRGB(Brush.Color)));
+    const std::uint32_t colour = TBitmap::NativePixel(ColorToRGB(d_->font.Color));
+    int pen = x;
+    for (unsigned char byte : s) {
+        const RenderedGlyph &g = d_->glyphs->Glyph(byte);
+        if (g.Kept)
+            paintGlyph(*image, pen, y, g, colour);
+        else
+            paintGlyph(*image, pen, y, d_->glyphs->Render(byte), colour);
+        pen += g.Advance;
+    }
+    for (const GlyphLine &line : d_->glyphs->Lines())
+        fillArea(*image, QRect(x, y + line.Top, width, line.Rows), colour);
 }
 
 void TCanvas::FillRect(const TRect &rect) {
     QImage *image = d_->surface();
     if (!image || image->isNull())
         return;
-    const QRect area =
-        QRect(rect.Left, rect.Top, rect.Width(), rect.Height()).intersected(image->rect());
-    const std::uint32_t value = TBitmap::NativePixel(ColorToRGB(Brush.Color));
-    if (area == image->rect()) {
-        image->fill(value); // the common case, done with the platform's fast fill
-        return;
-    }
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto *row = reinterpret_cast<std::uint32_t *>(image->scanLine(y));
-        std::fill(row + area.left(), row + area.left() + area.width(), value);
-    }
+    fillArea(*image, QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
+             TBitmap::NativePixel(ColorToRGB(Brush.Color)));
 }
 
 TRect TCanvas::ClipRect() const {

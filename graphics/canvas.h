@@ -21,8 +21,9 @@ struct TBrush {
 
 class TBitmap;
 
-// Measures and draws text, one byte per character read in the font's code page. A canvas owned
-// by a bitmap draws on it; a free-standing canvas only measures.
+// Measures and draws text, one byte per character read in the font's code page and drawn as the
+// face's glyph for that character (no shaping, no kerning). A canvas owned by a bitmap draws on
+// it; a free-standing canvas only measures.
 class TCanvas {
 public:
     // Creates a measuring canvas with no surface.
@@ -43,6 +44,10 @@ public:
     int TextHeight(std::string_view s) const;
     // Returns the font's ascent in pixels: the baseline's distance from the cell's top.
     int Ascent() const;
+    // Returns the box of every pixel TextOut(0, 0, s) inks, underline and strikeout included,
+    // relative to the top-left of the character cell; it may reach left of 0, above 0, below the
+    // text height and right of the text width. Empty (all 0) when s draws no ink.
+    TRect TextInk(std::string_view s) const;
 
     // Draws s in the font colour with the top-left of its character cell at (x, y), on a
     // background of the brush colour; pixels outside the surface are dropped.

@@ -39,5 +39,5 @@ std::string TFont::EffectiveCodePage() const {
 bool TFont::operator==(const TFont &o) const {
     return name_ == o.name_ && height_ == o.height_ && Style == o.Style && Color == o.Color &&
            Charset == o.Charset && CodePage == o.CodePage && PixelsPerInch == o.PixelsPerInch &&
-           Smooth == o.Smooth;
+           Smooth == o.Smooth && FontFile == o.FontFile && FaceIndex == o.FaceIndex;
 }

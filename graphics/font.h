@@ -71,6 +71,10 @@ public:
     int PixelsPerInch = 96;
     // Smoothed (anti-aliased) rendering; off gives pure two-colour glyphs.
     bool Smooth = false;
+    // A font file drawn instead of the installed face the name resolves to, when not empty, and
+    // the index of the face in it. Bold and italic are added only where that face lacks them.
+    std::string FontFile;
+    int FaceIndex = 0;
 
 private:
     std::string name_ = "MS Sans Serif";

@@ -1,5 +1,6 @@
 // Speed of the font-file conversion and of one preview redraw, on system fonts.
 #include "gd_font_file.h"
+#include "glyph_set.h"
 #include "preview.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,16 @@ void BM_WriteGdFont(benchmark::State &state) {
     state.counters["file_bytes"] = double(bytes);
 }
 BENCHMARK(BM_WriteGdFont)->Arg(10)->Arg(36)->Arg(72)->Unit(benchmark::kMillisecond);
+
+// The same with every glyph rendered afresh, as the first conversion of a font in a process is.
+void BM_WriteGdFontCold(benchmark::State &state) {
+    const TFont font = dejaVuSansBold(int(state.range(0)));
+    for (auto _ : state) {
+        ForgetGlyphSets();
+        WriteGdFont([](const void *, std::size_t) {}, font);
+    }
+}
+BENCHMARK(BM_WriteGdFontCold)->Arg(10)->Arg(72)->Unit(benchmark::kMillisecond);
 
 // The whole file on disk, as the window writes it.
 void BM_WriteGdFontFile(benchmark::State &state) {

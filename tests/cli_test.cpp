@@ -215,12 +215,15 @@ TEST_F(CliTest, EachOptionChangesTheFileAsExpected) {
              ASSERT_EQ(rows.size(), 1u) << picture(glyphOf(f, ' '), 8);
              EXPECT_LT(rows[0], 8);
          }},
-        {"italic slants the glyphs to the right",
+        {"italic slants the glyphs to the right; the whole cell keeps W's slanted top",
          {"--italic"},
-         {8, 10},
+         {10, 10},
          [](const GdFont &f) {
              const GlyphCell g = glyphOf(f, 'G'); // rows 0..7 in the upright font
-             EXPECT_GT(firstInkColumn(g, 8, 0), firstInkColumn(g, 8, 7)) << picture(g, 8);
+             EXPECT_GT(firstInkColumn(g, 10, 0), firstInkColumn(g, 10, 7)) << picture(g, 10);
+             const GlyphCell w = glyphOf(f, 'W'); // fills its 8-pixel upright cell
+             EXPECT_TRUE(w[8] || w[9]) << "the top row is cut at the metrics edge\n"
+                                       << picture(w, 10);
          }},
         {"smooth bold widens the glyphs",
          {"--smooth", "--bold"},
@@ -285,6 +288,19 @@ TEST_F(CliTest, FileEqualsTheWindowsWriterForTheSameFont) {
          {"--font", "Liberation Serif", "--size", "9", "--strikeout", "--smooth", "--color",
           "336699", "--encoding", "koi8-r"},
          koi},
+        {"serif italic at 24 points",
+         {"--font", "FreeSerif", "--size", "24", "--italic"},
+         fontOf("FreeSerif", -32, {fsItalic})},
+        {"mono bold 8 points Cyrillic",
+         {"--font", "DejaVu Sans Mono", "--size", "8", "--bold", "--charset", "russian"},
+         [&] {
+             TFont f = fontOf("DejaVu Sans Mono", -11, {fsBold});
+             f.Charset = RUSSIAN_CHARSET;
+             return f;
+         }()},
+        {"synthetic bold italic at 70 pixels",
+         {"--font", "Glyphorn Fixture Ink", "--pixel-size", "70", "--bold", "--italic"},
+         fontOf("Glyphorn Fixture Ink", -70, {fsBold, fsItalic})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +315,103 @@ TEST_F(CliTest, FileEqualsTheWindowsWriterForTheSameFont) {
         ASSERT_GT(expected.size(), 16u);
         EXPECT_TRUE(fileBytes(cli) == expected) << "the files differ";
     }
+    // Each cell mode, as the window will ask for it.
+    for (CellMode mode : {CellMode::Whole, CellMode::Tight, CellMode::Metrics}) {
+        SCOPED_TRACE(CellModeName(mode));
+        const QString cli = path(QStringLiteral("cli.gdf"));
+        const RunResult r = runCli({"convert", "-q", "-o", cli, "--font", "Liberation Sans",
+                                    "--size", "12", "--cell", CellModeName(mode)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString own = path(QStringLiteral("own.gdf"));
+        WriteGdFontFile(own.toStdString(), fontOf("Liberation Sans", -16, {}), {}, mode);
+        EXPECT_TRUE(fileBytes(cli) == fileBytes(own)) << "the files differ";
+    }
+}
+
+TEST_F(CliTest, CellOptionCutsTheCellAsAsked) {
+    const struct {
+        const char *cell;
+        CellSize size;
+    } cases[] = {{"whole", {12, 14}}, {"tight", {12, 14}}, {"metrics", {8, 10}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell);
+        const QString out = path(QStringLiteral("ink.gdf"));
+        const RunResult r = runCli({"convert", "--font", "Glyphorn Fixture Ink", "--pixel-size",
+                                    "10", "--cell", c.cell, "-o", out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(
+            QStringLiteral("cell %1 x %2 pixels").arg(c.size.Width).arg(c.size.Height)))
+            << r.out.toStdString();
+        const GdFont font = loadGdf(out);
+        EXPECT_EQ(font.Header.w, c.size.Width);
+        EXPECT_EQ(font.Header.h, c.size.Height);
+    }
+    const RunResult bad = runCli({"convert", "--cell", "snug", "-o", path("x")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("--cell must be whole, tight or metrics")))
+        << bad.err.toStdString();
+}
+
+// The width of the fixture's 'G' tells the face: 4 pixels Regular, 5 with synthetic bold, 6 in
+// the Bold file. Font files are used without the fixture installed.
+TEST_F(CliTest, FontFileDrawsItsOwnFaceAndStylesAreNotDoubled) {
+    const QString bold = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture-Bold.ttf");
+    const QString longName = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixtureLong.ttf");
+    const struct {
+        const char *name;
+        QStringList options;
+        int width;
+    } cases[] = {
+        {"installed family, bold: the family's Bold file", {"--font", kFixture, "--bold"}, 6},
+        {"bold file alone is bold", {"--font-file", bold}, 6},
+        {"bold file with --bold is not emboldened again", {"--font-file", bold, "--bold"}, 6},
+        {"regular file with --bold is emboldened", {"--font-file", kFixtureTtf, "--bold"}, 5},
+        {"a family name longer than 31 characters", {"--font-file", longName}, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = path(QStringLiteral("face.gdf"));
+        const RunResult r = runCli(
+            QStringList{"convert", "--pixel-size", "10", "--cell", "metrics", "-q", "-o", out} +
+                c.options,
+            c.options.first() == QLatin1String("--font"));
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const GdFont font = loadGdf(out);
+        const std::vector<int> rows = inkRows(glyphOf(font, 'G'), font.Header.w);
+        ASSERT_FALSE(rows.empty());
+        const GlyphCell g = glyphOf(font, 'G');
+        const int row = rows.back();
+        int width = 0;
+        for (int x = 0; x < font.Header.w; ++x)
+            width += g[static_cast<std::size_t>(row) * font.Header.w + x];
+        EXPECT_EQ(width, c.width) << picture(g, font.Header.w);
+    }
+}
+
+// convert without --preview, info, sample and fonts draw and read without the GUI: a platform
+// plugin that cannot be found does not stop them, while it does stop the preview.
+TEST_F(CliTest, NoGuiApplicationUnlessAPreviewIsDrawn) {
+    const QString gdf = path(QStringLiteral("nogui.gdf"));
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), kFontsConf);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"), path("no-plugins"));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), path("no-plugins"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(GLYPHORN_CLI), arguments);
+        process.waitForFinished(120000);
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
+    EXPECT_TRUE(run({"convert", "--font", kFixture, "--pixel-size", "10", "-q", "-o", gdf}));
+    EXPECT_TRUE(run({"info", gdf}));
+    EXPECT_TRUE(run({"sample", gdf, "Ab", "-o", path("s.png")}));
+    EXPECT_TRUE(run({"fonts"}));
+    EXPECT_FALSE(run({"convert", "--font", kFixture, "-q", "-o", gdf, "--preview", path("p.png")}))
+        << "the preview started without its platform plugin, so this test shows nothing";
 }
 
 TEST_F(CliTest, BoldIsOffUnlessAskedForWhenAFontIsNamed) {

@@ -1,7 +1,45 @@
 #include "fixture_font.h"
 
+#include "font_face.h"
+
 #include <QFontDatabase>
 #include <QString>
+
+#include <optional>
+
+namespace {
+
+struct Rect {
+    int x0, y0, x1, y1; // font units, y up from the baseline
+};
+
+// Returns the rectangle of cp in face, as make_fixture_font.py draws it.
+std::optional<Rect> rectangleOf(char32_t cp, FixtureFace face) {
+    const bool ink = face == FixtureFace::Ink;
+    if (ink) {
+        switch (cp) {
+        case 0xA1:
+            return Rect{-200, 0, 100, 300};
+        case 0xA2:
+            return Rect{100, 500, 300, 1000};
+        case 0xA3:
+            return Rect{100, -400, 300, 0};
+        case 0xA4:
+            return Rect{100, 0, 1000, 200};
+        }
+    }
+    if (cp == 0xAD)
+        return Rect{100, 300, 500, 400};
+    const bool mapped = (cp >= 0x21 && cp <= 0x7E) || (cp >= 0xC0 && cp <= 0xFF);
+    if (!mapped)
+        return std::nullopt;
+    if (cp == U'W' && !ink)
+        return Rect{0, -200, 800, 800};
+    const int width = 100 * int(cp % 4 + 1) + (face == FixtureFace::Bold ? 200 : 0);
+    return Rect{100, 0, 100 + width, 100 * int(cp % 8 + 1)};
+}
+
+} // namespace
 
 TFont FixtureFont(int pixelSize) {
     TFont font;
@@ -13,24 +51,35 @@ TFont FixtureFont(int pixelSize) {
     return font;
 }
 
-GlyphCell ExpectedFixtureCell(char32_t cp, int pixelSize, int width, int height) {
+TFont FixtureInkFont(int pixelSize) {
+    TFont font = FixtureFont(pixelSize);
+    font.SetName("Glyphorn Fixture Ink");
+    return font;
+}
+
+GlyphCell ExpectedFixtureCell(char32_t cp, int pixelSize, int width, int height, int x, int y,
+                              FixtureFace face) {
     GlyphCell cell(static_cast<std::size_t>(width) * height, 0);
-    const int unit = pixelSize / 10; // pixels per 100 font units
-    const int ascent = 8 * unit;
-    auto fill = [&](int x0, int x1, int y0, int y1) { // pixel columns [x0, x1), rows [y0, y1)
-        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
-                cell[y * width + x] = 1;
-    };
-    const bool mapped = (cp >= 0x21 && cp <= 0x7E) || (cp >= 0xC0 && cp <= 0xFF);
-    if (cp == U'W')
-        fill(0, 8 * unit, 0, 10 * unit);
-    else if (mapped)
-        fill(unit, unit * (1 + (cp % 4) + 1), ascent - unit * ((cp % 8) + 1), ascent);
+    const std::optional<Rect> r = rectangleOf(cp, face);
+    if (!r)
+        return cell;
+    const auto px = [pixelSize](int units) { return units * pixelSize / 1000; };
+    const int baseline = y + px(800);
+    for (int row = std::max(0, baseline - px(r->y1)); row < std::min(height, baseline - px(r->y0));
+         ++row)
+        for (int col = std::max(0, x + px(r->x0)); col < std::min(width, x + px(r->x1)); ++col)
+            cell[static_cast<std::size_t>(row) * width + col] = 1;
     return cell;
 }
 
 bool LoadFixtureFont() {
-    return QFontDatabase::addApplicationFont(
-               QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf")) >= 0;
+    // The font dialog lists Qt's fonts; the drawing services find theirs through fontconfig.
+    for (const char *file : {"GlyphornFixture.ttf", "GlyphornFixture-Bold.ttf",
+                             "GlyphornFixtureInk.ttf", "GlyphornFixtureLong.ttf"}) {
+        const std::string path = std::string(GLYPHORN_FIXTURE_DIR "/") + file;
+        if (QFontDatabase::addApplicationFont(QString::fromStdString(path)) < 0 ||
+            !AddFontFile(path))
+            return false;
+    }
+    return true;
 }

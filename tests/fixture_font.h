@@ -1,16 +1,25 @@
-// The fixture font "Glyphorn Fixture": rectangles on whole pixels at pixel sizes 10 and 20, as
+// The fixture fonts: rectangles on whole pixels at pixel sizes 10 and 20, as
 // scripts/make_fixture_font.py builds them.
 #pragma once
 
 #include "font.h"
 #include "gd_font_file.h"
 
+// The three fixture faces: "Glyphorn Fixture" Regular and Bold, and the regular-only "Glyphorn
+// Fixture Ink" whose glyphs U+00A1..U+00A4 leave the metrics.
+enum class FixtureFace { Regular, Bold, Ink };
+
 // Returns a regular, black, Western font of the fixture family at pixelSize pixels.
 TFont FixtureFont(int pixelSize);
+// Returns the same for "Glyphorn Fixture Ink".
+TFont FixtureInkFont(int pixelSize);
 
-// Returns the cell the fixture draws for code point cp at pixelSize (10 or 20), in a cell of
-// width x height pixels: the rule the font was built from, recomputed.
-GlyphCell ExpectedFixtureCell(char32_t cp, int pixelSize, int width, int height);
+// Returns the cell face draws for code point cp at pixelSize (a multiple of 10), in a cell of
+// width x height pixels whose text cell's top-left is at (x, y): the rule the font was built
+// from, recomputed, with ink outside the cell cut off.
+GlyphCell ExpectedFixtureCell(char32_t cp, int pixelSize, int width, int height, int x = 0,
+                              int y = 0, FixtureFace face = FixtureFace::Regular);
 
-// Makes the fixture font known to the running application; returns false if it cannot be read.
+// Makes the fixture fonts known to the running application and to the drawing services;
+// returns false if one cannot be read.
 bool LoadFixtureFont();

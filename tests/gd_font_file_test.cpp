@@ -286,3 +286,125 @@ TEST(GdFontFileOnDisk, ACellTooLargeForGdIsRefusedBeforeAnyFileIsTouched) {
     EXPECT_EQ(0, glyphs);
     EXPECT_EQ("old", readFile(target));
 }
+
+namespace {
+
+struct WrittenFont {
+    CellSize cell;
+    std::string bytes;
+    std::string glyph(int code) const {
+        const std::size_t size = std::size_t(cell.Width) * cell.Height;
+        return bytes.substr(16 + (code - 32) * size, size);
+    }
+};
+
+WrittenFont writeToMemory(const TFont &font, CellMode mode) {
+    WrittenFont out;
+    out.cell = WriteGdFont(
+        [&out](const void *p, std::size_t n) { out.bytes.append(static_cast<const char *>(p), n); },
+        font, {}, mode);
+    return out;
+}
+
+} // namespace
+
+// The three cells on the fixture whose glyphs U+00A1..U+00A4 leave the metrics (2 pixels left
+// of the pen, above the ascent, below the descent; U+00A4 2 pixels past the widest advance).
+// ISO-8859-2 reaches only U+00A4 of them, so there the tight cell is smaller than the whole one.
+TEST(GdFontFile, CellModesHoldTheInkAsEachPromises) {
+    const struct {
+        const char *codePage;
+        CellMode mode;
+        CellLayout layout;
+    } cases[] = {
+        {"windows-1252", CellMode::Metrics, {{8, 10}, 0, 0}},
+        {"windows-1252", CellMode::Whole, {{12, 14}, 2, 2}},
+        {"windows-1252", CellMode::Tight, {{12, 14}, 2, 2}},
+        {"ISO-8859-2", CellMode::Metrics, {{8, 10}, 0, 0}},
+        {"ISO-8859-2", CellMode::Whole, {{10, 10}, 0, 0}},
+        {"ISO-8859-2", CellMode::Tight, {{9, 8}, -1, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.codePage) + " " + CellModeName(c.mode));
+        TFont font = FixtureInkFont(10);
+        font.CodePage = c.codePage;
+        TCanvas canvas;
+        canvas.SetFont(font);
+        const CellLayout layout = LayoutCell(canvas, c.mode);
+        EXPECT_EQ(c.layout.Size, layout.Size);
+        EXPECT_EQ(c.layout.X, layout.X);
+        EXPECT_EQ(c.layout.Y, layout.Y);
+
+        const WrittenFont file = writeToMemory(font, c.mode);
+        ASSERT_EQ(c.layout.Size, file.cell);
+        const ByteDecodeTable &decode = DecodeTableOf(c.codePage);
+        const int w = file.cell.Width, h = file.cell.Height;
+        for (int code = 32; code < 256; ++code) {
+            const GlyphCell expected = ExpectedFixtureCell(decode[code], 10, w, h, c.layout.X,
+                                                           c.layout.Y, FixtureFace::Ink);
+            ASSERT_EQ(std::string(expected.begin(), expected.end()), file.glyph(code))
+                << "code " << code;
+        }
+    }
+}
+
+// Where no ink leaves the font's cell, the whole cell is the classic one, byte for byte.
+TEST(GdFontFile, WholeEqualsMetricsWhereNoInkSticksOut) {
+    for (int pixels : {10, 20}) {
+        SCOPED_TRACE(pixels);
+        const WrittenFont whole = writeToMemory(FixtureFont(pixels), CellMode::Whole);
+        const WrittenFont metrics = writeToMemory(FixtureFont(pixels), CellMode::Metrics);
+        EXPECT_EQ((CellSize{8 * pixels / 10, pixels}), whole.cell);
+        EXPECT_TRUE(whole.bytes == metrics.bytes);
+    }
+}
+
+// Real fonts draw ink outside their metrics (accents above the ascent, j left of the pen, italic
+// overhangs): the whole cell keeps every pixel the glyph draws, where the classic cell cuts some.
+TEST(GdFontFile, WholeCellLosesNoInkOnRealFonts) {
+    const struct {
+        const char *family;
+        int points;
+        TFontStyles style;
+    } fonts[] = {
+        {"DejaVu Sans", 12, {}},
+        {"DejaVu Sans Mono", 8, {fsBold}},
+        {"Liberation Sans", 8, {}},
+        {"Liberation Sans", 12, {}},
+        {"Liberation Serif", 48, {fsBold, fsItalic}},
+        {"FreeSerif", 10, {fsItalic}},
+        {"FreeSerif", 24, {fsItalic}},
+        {"FreeSerif", 18, {fsBold, fsItalic}},
+    };
+    int cutByMetrics = 0;
+    for (const auto &f : fonts) {
+        SCOPED_TRACE(std::string(f.family) + " " + std::to_string(f.points) + " pt");
+        TFont font;
+        font.SetName(f.family);
+        font.SetSize(f.points);
+        font.Style = f.style;
+        font.Color = clBlack;
+        TCanvas canvas;
+        canvas.SetFont(font);
+        const WrittenFont whole = writeToMemory(font, CellMode::Whole);
+        const WrittenFont metrics = writeToMemory(font, CellMode::Metrics);
+        TBitmap big(6 * font.PixelSize(), 4 * font.PixelSize());
+        big.Canvas().SetFont(font);
+        for (int code = 32; code < 256; ++code) {
+            // All the ink of the glyph, drawn with room on every side.
+            big.Canvas().FillRect(big.Canvas().ClipRect());
+            big.Canvas().TextOut(2 * font.PixelSize(), font.PixelSize(),
+                                 std::string(1, static_cast<char>(code)));
+            std::size_t drawn = 0;
+            for (int y = 0; y < big.Height(); ++y)
+                for (int x = 0; x < big.Width(); ++x)
+                    drawn += big.Canvas().Pixel(x, y) != clWhite;
+            const auto ink = [](const std::string &g) {
+                return std::size_t(std::count(g.begin(), g.end(), 1));
+            };
+            ASSERT_EQ(drawn, ink(whole.glyph(code))) << "code " << code;
+            cutByMetrics += ink(metrics.glyph(code)) < drawn;
+        }
+    }
+    EXPECT_GT(cutByMetrics, 0) << "no font lost ink in the classic cell, so this shows nothing";
+}

@@ -115,3 +115,30 @@ TEST(Preview, DegenerateCellsDrawWhatFitsWithoutCrashing) {
         EXPECT_NO_THROW(RenderPreview(preview, FixtureFont(10), GdCharacterSet()));
     }
 }
+
+// In every cell mode each preview cell shows exactly the glyph the font file stores, cut where
+// the file cuts it.
+TEST(Preview, CellsAreTheFilesCellsInEveryMode) {
+    for (CellMode mode : {CellMode::Whole, CellMode::Tight, CellMode::Metrics}) {
+        SCOPED_TRACE(CellModeName(mode));
+        const TFont font = FixtureInkFont(10);
+        std::string file;
+        const CellSize cell = WriteGdFont(
+            [&file](const void *p, std::size_t n) { file.append(static_cast<const char *>(p), n); },
+            font, {}, mode);
+        TBitmap preview(130, 300);
+        ASSERT_EQ(cell, RenderPreview(preview, font, GdCharacterSet(), mode));
+        const int columns = PreviewColumns(preview.Width(), cell);
+        const std::size_t size = std::size_t(cell.Width) * cell.Height;
+        for (int i = 0; i < 224; ++i) {
+            const int left = cell.Width * (i % columns), top = cell.Height * (i / columns);
+            if (top + cell.Height > preview.Height())
+                break;
+            for (int y = 0; y < cell.Height; ++y)
+                for (int x = 0; x < cell.Width; ++x)
+                    ASSERT_EQ(file[16 + i * size + y * cell.Width + x] == 1,
+                              preview.Canvas().Pixel(left + x, top + y) == clBlack)
+                        << "glyph " << i << " pixel " << x << "," << y;
+        }
+    }
+}

@@ -1,0 +1,289 @@
+// Glyphs drawn with FreeType: monochrome with the font's own hinting for crisp text, 8-bit grey
+// coverage for smooth text.
+//
+// Synthetic styles, for a face that lacks them: bold widens each outline by 1/32 em (at least
+// one pixel) to the right, keeping its left edge, and widens the advance by as much, the way an
+// overstrike does; italic shears the outline by about 12 degrees around the baseline. Both work
+// at every size and in both modes.
+#include "glyph_set.h"
+
+#include "font_face.h"
+#include "graphics_error.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_OUTLINE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace {
+
+// One lock for FreeType's library, its faces and the cache of glyph sets.
+std::recursive_mutex engineMutex;
+
+FT_Library library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0)
+            throw GraphicsError("FreeType cannot start");
+        return l;
+    }();
+    return lib;
+}
+
+// The most recently used glyph sets, newest first.
+constexpr std::size_t kCachedSets = 4;
+// The largest glyph bitmap a set keeps, in pixels; larger ones are rendered again when drawn.
+constexpr std::size_t kKeptPixels = 256 * 256;
+std::list<std::pair<std::string, std::shared_ptr<GlyphSet>>> cache;
+
+std::string keyOf(const TFont &font) {
+    return font.Name() + '\n' + font.FontFile + '\n' + std::to_string(font.FaceIndex) + '\n' +
+           std::to_string(font.PixelSize()) + '\n' + std::to_string(font.Style.Bits()) + '\n' +
+           font.EffectiveCodePage() + '\n' + (font.Smooth ? "smooth" : "crisp");
+}
+
+int roundPixels(FT_Pos value26_6) {
+    return static_cast<int>((value26_6 + 32) >> 6);
+}
+
+// Returns the box of the non-zero bytes of a width x height coverage bitmap at (x, y).
+TRect coverageBox(const std::vector<std::uint8_t> &coverage, int x, int y, int width, int height) {
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t *line = coverage.data() + static_cast<std::size_t>(row) * width;
+        for (int col = 0; col < width; ++col)
+            if (line[col]) {
+                left = std::min(left, col);
+                right = std::max(right, col);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+    }
+    if (right < 0)
+        return {};
+    return {x + left, y + top, x + right + 1, y + bottom + 1};
+}
+
+TRect unite(const TRect &a, const TRect &b) {
+    if (a.Width() <= 0 || a.Height() <= 0)
+        return b;
+    if (b.Width() <= 0 || b.Height() <= 0)
+        return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
+// Copies a rendered FreeType bitmap into 0..255 coverage.
+std::vector<std::uint8_t> coverageOf(const FT_Bitmap &bitmap) {
+    const int width = static_cast<int>(bitmap.width), rows = static_cast<int>(bitmap.rows);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * rows, 0);
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char *src = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        std::uint8_t *dst = out.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            switch (bitmap.pixel_mode) {
+            case FT_PIXEL_MODE_MONO:
+                dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                break;
+            case FT_PIXEL_MODE_BGRA:
+                dst[x] = src[4 * x + 3];
+                break;
+            default: // 8-bit grey
+                dst[x] = src[x];
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+struct GlyphSet::Engine {
+    FT_Face face = nullptr;
+    const ByteDecodeTable *decode = nullptr;
+    bool symbolMap = false; // a symbol font's own character map: bytes are its codes
+    bool smooth = false;
+    int boldPixels = 0;
+    bool italic = false;
+    bool lines = false;
+
+    ~Engine() {
+        if (face)
+            FT_Done_Face(face);
+    }
+
+    FT_UInt glyphIndex(unsigned char byte) const {
+        if (symbolMap) {
+            const FT_UInt index = FT_Get_Char_Index(face, 0xF000u | byte);
+            return index ? index : FT_Get_Char_Index(face, byte);
+        }
+        return FT_Get_Char_Index(face, (*decode)[byte]);
+    }
+};
+
+namespace {
+
+void openFace(GlyphSet::Engine &e, const FontFace &face, int pixels) {
+    const FT_Error error = FT_New_Face(library(), face.File.c_str(), face.Index, &e.face);
+    if (error != 0) {
+        e.face = nullptr;
+        throw GraphicsError("Cannot load font file \"" + face.File + "\". FreeType error " +
+                            std::to_string(error));
+    }
+    if (FT_IS_SCALABLE(e.face)) {
+        FT_Set_Pixel_Sizes(e.face, 0, static_cast<FT_UInt>(pixels));
+    } else if (e.face->num_fixed_sizes > 0) {
+        // A bitmap font is drawn at its strike nearest to the size asked for.
+        int best = 0;
+        for (int i = 1; i < e.face->num_fixed_sizes; ++i)
+            if (std::abs(e.face->available_sizes[i].height - pixels) <
+                std::abs(e.face->available_sizes[best].height - pixels))
+                best = i;
+        FT_Select_Size(e.face, best);
+    }
+    if (!e.face->charmap && FT_Select_Charmap(e.face, FT_ENCODING_MS_SYMBOL) == 0)
+        e.symbolMap = true;
+}
+
+// Returns the row and thickness of a line whose top lies position font units above the
+// baseline and which is thickness units thick, at the face's current size.
+GlyphLine lineAt(FT_Face face, int ascent, long position, long thickness) {
+    const double scale = face->size->metrics.y_ppem / double(std::max<int>(1, face->units_per_EM));
+    GlyphLine line;
+    line.Top = ascent - static_cast<int>(std::lround(position * scale));
+    line.Rows = std::max(1, static_cast<int>(std::lround(thickness * scale)));
+    return line;
+}
+
+// Returns the underline and strikeout of the font's style, from the face's post and OS/2 tables.
+std::vector<GlyphLine> linesOf(FT_Face face, int ascent, const TFontStyles &style) {
+    std::vector<GlyphLine> lines;
+    const auto *post = static_cast<const TT_Postscript *>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const long upem = std::max<int>(1, face->units_per_EM);
+    long underPos = face->underline_position, underThick = face->underline_thickness;
+    if (post && post->underlineThickness > 0) {
+        underPos = post->underlinePosition;
+        underThick = post->underlineThickness;
+    }
+    if (underThick <= 0)
+        underThick = upem / 20;
+    if (style.Contains(fsUnderline))
+        lines.push_back(lineAt(face, ascent, underPos, underThick));
+    if (style.Contains(fsStrikeOut)) {
+        // Without an OS/2 table the line goes through the middle of the lower-case letters.
+        long position = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutPosition : upem * 26 / 100;
+        long thickness = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize : underThick;
+        lines.push_back(lineAt(face, ascent, position, thickness));
+    }
+    return lines;
+}
+
+} // namespace
+
+std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
+    const std::string key = keyOf(font);
+    std::shared_ptr<GlyphSet> evicted; // released after the cache is consistent again
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->first == key) {
+            cache.splice(cache.begin(), cache, it);
+            return it->second;
+        }
+    std::shared_ptr<GlyphSet> set(new GlyphSet);
+    set->engine_ = std::make_unique<Engine>();
+    Engine &e = *set->engine_;
+    e.decode = &DecodeTableOf(font.EffectiveCodePage());
+    e.smooth = font.Smooth;
+    if (font.PixelSize() > 0) {
+        const FontFace face = DrawnFace(font);
+        openFace(e, face, font.PixelSize());
+        const FT_Size_Metrics &m = e.face->size->metrics;
+        set->ascent_ = roundPixels(m.ascender);
+        set->height_ = set->ascent_ + roundPixels(-m.descender);
+        if (face.SyntheticBold)
+            e.boldPixels = std::max(1, (font.PixelSize() + 16) / 32);
+        e.italic = face.SyntheticItalic;
+        set->lines_ = linesOf(e.face, set->ascent_, font.Style);
+    }
+    cache.emplace_front(key, set);
+    if (cache.size() > kCachedSets) {
+        evicted = std::move(cache.back().second);
+        cache.pop_back();
+    }
+    return set;
+}
+
+GlyphSet::~GlyphSet() {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    engine_.reset();
+}
+
+const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    if (glyphs_[byte])
+        return *glyphs_[byte];
+    auto g = std::make_unique<RenderedGlyph>(Render(byte));
+    // Huge glyphs keep only their measures, so a set stays small at any size.
+    if (g->Coverage.size() > kKeptPixels) {
+        g->Coverage = {};
+        g->Kept = false;
+    }
+    glyphs_[byte] = std::move(g);
+    return *glyphs_[byte];
+}
+
+RenderedGlyph GlyphSet::Render(unsigned char byte) {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    RenderedGlyph result;
+    RenderedGlyph *g = &result;
+    Engine &e = *engine_;
+    const FT_Int32 load = e.smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    // A character the face lacks is drawn as the face's own missing glyph, glyph 0.
+    if (e.face && (FT_Load_Glyph(e.face, e.glyphIndex(byte), load) == 0 ||
+                   FT_Load_Glyph(e.face, 0, load) == 0)) {
+        FT_GlyphSlot slot = e.face->glyph;
+        g->Advance = roundPixels(slot->advance.x) + e.boldPixels;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            // FreeType widens the outline to the right and keeps its left edge.
+            if (e.boldPixels > 0)
+                FT_Outline_EmboldenXY(&slot->outline, e.boldPixels * 64, 0);
+            if (e.italic) {
+                FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+                FT_Outline_Transform(&slot->outline, &shear);
+            }
+            FT_Render_Glyph(slot, e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+        } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&
+                   FT_GlyphSlot_Own_Bitmap(slot) == 0) {
+            FT_Bitmap_Embolden(library(), &slot->bitmap, e.boldPixels * 64, 0);
+        }
+        if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
+            g->X = slot->bitmap_left;
+            g->Y = ascent_ - slot->bitmap_top;
+            g->Width = static_cast<int>(slot->bitmap.width);
+            g->Height = static_cast<int>(slot->bitmap.rows);
+            g->Coverage = coverageOf(slot->bitmap);
+            g->Ink = coverageBox(g->Coverage, g->X, g->Y, g->Width, g->Height);
+        }
+    }
+    if (g->Advance > 0)
+        for (const GlyphLine &line : lines_)
+            g->Ink = unite(g->Ink, TRect{0, line.Top, g->Advance, line.Top + line.Rows});
+    return result;
+}
+
+void ForgetGlyphSets() {
+    std::list<std::pair<std::string, std::shared_ptr<GlyphSet>>> dropped;
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    dropped.swap(cache);
+}

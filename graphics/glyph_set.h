@@ -1,0 +1,58 @@
+// The glyphs of one font as the canvas draws them, rendered once and shared by every canvas
+// that uses the same font (internal to the drawing services).
+#pragma once
+
+#include "canvas.h"
+#include "font.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One character's glyph, placed relative to the top-left of its character cell drawn at (0, 0).
+struct RenderedGlyph {
+    int Advance = 0;           // advance width in pixels
+    int X = 0, Y = 0;          // top-left of the coverage bitmap
+    int Width = 0, Height = 0; // size of the coverage bitmap
+    // Width x Height, 0 (paper) to 255 (full ink); empty in a shared glyph whose bitmap is too
+    // large to keep (then Kept is false and Render gives it again).
+    std::vector<std::uint8_t> Coverage;
+    bool Kept = true;
+    TRect Ink; // the pixels with any coverage, lines included; empty if none
+};
+
+// A horizontal line drawn across each character's advance (underline, strikeout).
+struct GlyphLine {
+    int Top = 0;  // first row, from the top of the character cell
+    int Rows = 0; // thickness in pixels
+};
+
+class GlyphSet {
+public:
+    // Returns the glyphs of font (its colour aside), shared with other users of the same font.
+    // Throws GraphicsError when the face cannot be found or read.
+    static std::shared_ptr<GlyphSet> Of(const TFont &font);
+    ~GlyphSet();
+
+    int Ascent() const { return ascent_; }
+    int Height() const { return height_; }
+    const std::vector<GlyphLine> &Lines() const { return lines_; }
+    // Returns the glyph of the character byte stands for in the font's code page, rendered at
+    // its first use; valid as long as this set lives.
+    const RenderedGlyph &Glyph(unsigned char byte);
+    // Returns the glyph of byte rendered afresh, its coverage always included.
+    RenderedGlyph Render(unsigned char byte);
+
+    struct Engine;
+
+private:
+    GlyphSet() = default;
+    std::unique_ptr<Engine> engine_;
+    int ascent_ = 0;
+    int height_ = 0;
+    std::vector<GlyphLine> lines_;
+    std::unique_ptr<RenderedGlyph> glyphs_[256];
+};
+
+// Drops the shared glyph sets, so fonts are resolved again (after a font was installed).
+void ForgetGlyphSets();

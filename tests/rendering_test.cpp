@@ -1,0 +1,207 @@
+// The drawing services over FreeType: glyphs as FreeType itself renders them, synthetic styles
+// on a face that lacks them, the face really drawn, and characters text shaping would hide.
+#include "canvas.h"
+#include "fixture_font.h"
+#include "font_face.h"
+#include "gd_font_file.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+TFont systemFont(const char *name, int pixels, TFontStyles style = {}) {
+    TFont font;
+    font.SetName(name);
+    font.SetHeight(-pixels);
+    font.Style = style;
+    font.Color = clBlack;
+    font.Charset = ANSI_CHARSET;
+    return font;
+}
+
+// Returns the columns [first, last] that hold ink in row y of bitmap, or {-1, -1}.
+std::pair<int, int> inkColumns(TBitmap &bitmap, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < bitmap.Width(); ++x)
+        if (bitmap.Canvas().Pixel(x, y) != clWhite) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+struct FtDeleter {
+    void operator()(FT_Library l) const { FT_Done_FreeType(l); }
+    void operator()(FT_Face f) const { FT_Done_Face(f); }
+};
+
+} // namespace
+
+// Crisp text is FreeType's own monochrome rendering with the font's hinting, placed on the
+// baseline, and its ink box is exactly the rendered bitmap's ink.
+TEST(Rendering, GlyphEqualsFreeTypesOwnMonoRendering) {
+    FT_Library raw = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&raw));
+    std::unique_ptr<FT_LibraryRec_, FtDeleter> library(raw);
+    const struct {
+        const char *family;
+        TFontStyles style;
+    } fonts[] = {{"DejaVu Sans", {}},
+                 {"DejaVu Sans Mono", {fsBold}},
+                 {"Liberation Serif", {}},
+                 {"Liberation Sans", {fsItalic}},
+                 {"FreeSerif", {fsBold, fsItalic}}};
+    for (const auto &f : fonts)
+        for (int pixels : {9, 13, 17, 31})
+            for (unsigned char ch : std::string("gW@\xEF")) {
+                const TFont font = systemFont(f.family, pixels, f.style);
+                SCOPED_TRACE(std::string(f.family) + " " + std::to_string(pixels) + " px, byte " +
+                             std::to_string(ch));
+                const FontFace face = DrawnFace(font);
+                ASSERT_FALSE(face.Substitute) << f.family << " is not installed";
+                ASSERT_FALSE(face.SyntheticBold || face.SyntheticItalic);
+                FT_Face rawFace = nullptr;
+                ASSERT_EQ(0, FT_New_Face(library.get(), face.File.c_str(), face.Index, &rawFace));
+                std::unique_ptr<FT_FaceRec_, FtDeleter> ftFace(rawFace);
+                FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(pixels));
+                ASSERT_EQ(0, FT_Load_Char(rawFace, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO));
+                const FT_Bitmap &b = rawFace->glyph->bitmap;
+
+                TBitmap work(4 * pixels, 4 * pixels);
+                TCanvas &canvas = work.Canvas();
+                canvas.SetFont(font);
+                const int x0 = pixels, y0 = pixels;
+                canvas.TextOut(x0, y0, std::string(1, static_cast<char>(ch)));
+                const int left = x0 + rawFace->glyph->bitmap_left;
+                const int top = y0 + canvas.Ascent() - rawFace->glyph->bitmap_top;
+                TRect ftInk{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+                for (int y = 0; y < work.Height(); ++y)
+                    for (int x = 0; x < work.Width(); ++x) {
+                        const int bx = x - left, by = y - top;
+                        const bool ft = bx >= 0 && by >= 0 && bx < int(b.width) &&
+                                        by < int(b.rows) &&
+                                        (b.buffer[by * b.pitch + (bx >> 3)] & (0x80 >> (bx & 7)));
+                        ASSERT_EQ(ft, canvas.Pixel(x, y) == clBlack) << "pixel " << x << "," << y;
+                        if (ft)
+                            ftInk = {std::min(ftInk.Left, x - x0), std::min(ftInk.Top, y - y0),
+                                     std::max(ftInk.Right, x - x0 + 1),
+                                     std::max(ftInk.Bottom, y - y0 + 1)};
+                    }
+                const TRect ink = canvas.TextInk(std::string(1, static_cast<char>(ch)));
+                EXPECT_EQ(ftInk.Left, ink.Left);
+                EXPECT_EQ(ftInk.Top, ink.Top);
+                EXPECT_EQ(ftInk.Right, ink.Right);
+                EXPECT_EQ(ftInk.Bottom, ink.Bottom);
+                EXPECT_EQ((rawFace->glyph->advance.x + 32) >> 6,
+                          canvas.TextWidth(std::string(1, char(ch))));
+            }
+}
+
+// A face without bold or italic of its own is emboldened and slanted at every size, crisp and
+// smooth. The fixture 'G' is upright 4 x 8 em/10 pixels, one em/10 right of the pen.
+TEST(Rendering, SyntheticBoldAndItalicOnARegularOnlyFaceAtEverySize) {
+    for (int pixels : {10, 60, 80, 130})
+        for (bool smooth : {false, true}) {
+            SCOPED_TRACE(std::to_string(pixels) + " px " + (smooth ? "smooth" : "crisp"));
+            const int unit = pixels / 10;
+            const auto draw = [&](TFontStyles style, TBitmap &work) {
+                TFont font = FixtureInkFont(pixels);
+                font.Style = style;
+                font.Smooth = smooth;
+                work.Canvas().SetFont(font);
+                work.Canvas().TextOut(0, 0, "G");
+                return work.Canvas().TextWidth("G");
+            };
+            TBitmap regular(2 * pixels, pixels), bold(2 * pixels, pixels),
+                italic(2 * pixels, pixels);
+            EXPECT_EQ(6 * unit, draw({}, regular));
+            const int middle = 4 * unit; // a row inside the rectangle
+            EXPECT_EQ(std::make_pair(unit, 5 * unit - 1), inkColumns(regular, middle));
+
+            // Bold: 1/32 em (at least a pixel) more ink to the right, and as much more advance.
+            const int extra = std::max(1, (pixels + 16) / 32);
+            EXPECT_EQ(6 * unit + extra, draw({fsBold}, bold));
+            EXPECT_EQ(std::make_pair(unit, 5 * unit - 1 + extra), inkColumns(bold, middle));
+
+            // Italic: the top leans right of the bottom, the advance stays.
+            EXPECT_EQ(6 * unit, draw({fsItalic}, italic));
+            EXPECT_GT(inkColumns(italic, 0).first, inkColumns(italic, 8 * unit - 1).first);
+            EXPECT_GT(inkColumns(italic, 0).second, 5 * unit - 1);
+        }
+}
+
+TEST(Rendering, DrawnFaceTellsTheFaceAndWhatIsSynthesised) {
+    const std::string fixtures = GLYPHORN_FIXTURE_DIR;
+    TFont fromFile = FixtureFont(10);
+    fromFile.FontFile = fixtures + "/GlyphornFixture-Bold.ttf";
+    fromFile.Style = {fsBold, fsItalic};
+    const struct {
+        const char *name;
+        TFont font;
+        const char *family, *style, *file;
+        bool substitute, bold, italic;
+    } cases[] = {
+        {"regular", FixtureFont(10), "Glyphorn Fixture", "Regular", "GlyphornFixture.ttf", false,
+         false, false},
+        {"bold picks the family's bold file",
+         [] {
+             TFont f = FixtureFont(10);
+             f.Style = {fsBold};
+             return f;
+         }(),
+         "Glyphorn Fixture", "Bold", "GlyphornFixture-Bold.ttf", false, false, false},
+        {"a regular-only family is emboldened and slanted",
+         [] {
+             TFont f = FixtureInkFont(10);
+             f.Style = {fsBold, fsItalic};
+             return f;
+         }(),
+         "Glyphorn Fixture Ink", "Regular", "GlyphornFixtureInk.ttf", false, true, true},
+        {"a bold file is not emboldened again, only slanted", fromFile, "Glyphorn Fixture", "Bold",
+         "GlyphornFixture-Bold.ttf", false, false, true},
+        {"an unknown family is a named substitute",
+         [] {
+             TFont f = FixtureFont(10);
+             f.SetName("No Such Family Anywhere");
+             return f;
+         }(),
+         nullptr, nullptr, nullptr, true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FontFace face = DrawnFace(c.font);
+        EXPECT_EQ(c.substitute, face.Substitute);
+        EXPECT_EQ(c.bold, face.SyntheticBold);
+        EXPECT_EQ(c.italic, face.SyntheticItalic);
+        if (!c.family) {
+            EXPECT_FALSE(face.Family.empty());
+            continue;
+        }
+        EXPECT_EQ(c.family, face.Family);
+        EXPECT_EQ(c.style, face.Style);
+        EXPECT_EQ(fixtures + "/" + c.file, face.File);
+    }
+}
+
+// Text shaping drops default-ignorable characters such as the soft hyphen; every byte is drawn
+// here as the font's own glyph for its character.
+TEST(Rendering, SoftHyphenIsDrawnAsTheFontsGlyph) {
+    for (const char *family : {"Glyphorn Fixture", "DejaVu Sans", "Liberation Serif"}) {
+        SCOPED_TRACE(family);
+        TFont font = FixtureFont(20);
+        font.SetName(family);
+        TCanvas canvas;
+        canvas.SetFont(font);
+        const TRect ink = canvas.TextInk("\xAD");
+        EXPECT_GT(ink.Width(), 0);
+        EXPECT_GT(ink.Height(), 0);
+        EXPECT_GT(canvas.TextWidth("\xAD"), 0);
+    }
+}
