@@ -11,14 +11,14 @@
 #include "option_values.h"
 #include "preview.h"
 
-#include <QFile>
 #include <QImage>
-#include <QSaveFile>
 #include <QSize>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -138,30 +138,59 @@ void applyNamedFamily(const QCommandLineParser &p, TFont &font) {
                       " has more than 31 characters, more than a font description holds");
 }
 
-// Returns the window's preview picture of font, size pixels, staged as PNG under path.
-std::unique_ptr<QSaveFile> stagePreview(const QString &path, const TFont &font, QSize size) {
+// The files convert writes: the .gdf and, when asked for, the preview picture.
+struct OutputPaths {
+    std::string gdf;
+    std::optional<std::string> preview;
+};
+
+// Returns true when name ends in a folder separator or names an existing folder.
+bool namesFolder(const std::string &name) {
+    const std::filesystem::path path(name);
+    std::error_code error;
+    return !path.has_filename() || std::filesystem::is_directory(path, error);
+}
+
+// Returns the output files as byte-exact names; throws UsageError when -o names a folder or both
+// options name the same file.
+OutputPaths outputPaths(const QCommandLineParser &p) {
+    const QString output = p.value(QStringLiteral("output"));
+    const std::string given = fileName(output);
+    if (namesFolder(given))
+        throw UsageError("-o/--output " + quoted(output) + " names a folder, not a file");
+    OutputPaths paths{EnsureGdfExtension(given), std::nullopt};
+    if (p.isSet(QStringLiteral("preview"))) {
+        paths.preview = fileName(p.value(QStringLiteral("preview")));
+        if (fileio::SameTarget(paths.gdf, *paths.preview))
+            throw UsageError("-o/--output and --preview name the same file, \"" +
+                             fileio::DisplayName(paths.gdf) + "\"");
+    }
+    return paths;
+}
+
+// Returns the window's preview picture of font, size pixels, as PNG prepared beside path.
+fileio::PendingFile preparePreview(const std::string &path, const TFont &font, QSize size) {
     TBitmap work(size.width(), size.height());
     RenderPreview(work, font, GdCharacterSet());
     const QImage view(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
                       work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
-    return stagePng(path, view);
+    return preparePng(path, view);
 }
 
 // Prints the cell size and file size of output and, when a preview was written, the preview's
 // size.
-void report(const std::string &output, const TFont &font, const std::optional<QString> &preview,
-            QSize previewSize) {
+void report(const OutputPaths &paths, const TFont &font, QSize previewSize) {
     TCanvas canvas;
     canvas.SetFont(font);
     const CellSize cell = MeasureCell(canvas);
     printOut(QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
-                 .arg(QString::fromStdString(output))
+                 .arg(QString::fromStdString(fileio::DisplayName(paths.gdf)))
                  .arg(cell.Width)
                  .arg(cell.Height)
                  .arg(GdFontFileSize(cell)));
-    if (preview)
+    if (paths.preview)
         printOut(QStringLiteral("%1: preview %2 x %3 pixels\n")
-                     .arg(*preview)
+                     .arg(QString::fromStdString(fileio::DisplayName(*paths.preview)))
                      .arg(previewSize.width())
                      .arg(previewSize.height()));
 }
@@ -185,21 +214,20 @@ int runConvert(const QStringList &arguments, QString &usage) {
 
     TFont font = fontFromOptions(p);
     const QSize previewSize = parsePreviewSize(p.value(QStringLiteral("preview-size")));
-    const std::string output =
-        EnsureGdfExtension(QFile::encodeName(p.value(QStringLiteral("output"))).toStdString());
+    const OutputPaths paths = outputPaths(p);
     applyNamedFamily(p, font);
 
-    std::optional<QString> previewPath;
-    if (p.isSet(QStringLiteral("preview")))
-        previewPath = p.value(QStringLiteral("preview"));
-    std::unique_ptr<QSaveFile> preview;
-    if (previewPath)
-        preview = stagePreview(*previewPath, font, previewSize);
-    WriteGdFontFile(output, font);
+    // Both outputs are complete on disk before either replaces anything.
+    std::optional<fileio::PendingFile> preview;
+    if (paths.preview)
+        preview.emplace(preparePreview(*paths.preview, font, previewSize));
+    fileio::PendingFile gdf = PrepareGdFontFile(paths.gdf, font);
+    std::vector<fileio::PendingFile *> outputs{&gdf};
     if (preview)
-        commitPng(*preview);
+        outputs.push_back(&*preview);
+    commitOutputs(outputs);
     if (!p.isSet(QStringLiteral("quiet")))
-        report(output, font, previewPath, previewSize);
+        report(paths, font, previewSize);
     return 0;
 }
 

@@ -11,7 +11,6 @@
 // Nothing follows the last glyph; GD's stricter loaders refuse a file of any other length.
 #include "gd_font_file.h"
 
-#include "atomic_file.h"
 #include "gd_font_error.h"
 
 #include <algorithm>
@@ -106,19 +105,34 @@ void WriteGdFont(const GdByteSink &sink, const TFont &font,
     writeGlyphs(sink, font, measureFont(font), afterEachGlyph);
 }
 
-void WriteGdFontFile(const std::string &fileName, const TFont &font,
-                     const std::function<void()> &afterEachGlyph) {
+fileio::PendingFile PrepareGdFontFile(const std::string &fileName, const TFont &font,
+                                      const std::function<void()> &afterEachGlyph) {
     const CellSize cell = measureFont(font);
     const std::int64_t data = GdFontFileSize(cell) - 16;
     if (data > kGdMaxDataBytes)
-        throw GdFontError("Cannot write \"" + fileName + "\": a cell of " +
+        throw GdFontError("Cannot write \"" + fileio::DisplayName(fileName) + "\": a cell of " +
                           std::to_string(cell.Width) + " x " + std::to_string(cell.Height) +
                           " pixels needs " + std::to_string(data) +
-                          " bytes of glyphs, more than GD can load (2,147,483,647)");
-    AtomicFile file(fileName);
-    writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, cell,
-                afterEachGlyph);
-    file.Commit();
+                          " bytes of glyphs, more than GD can load (2,147,483,647).");
+    try {
+        fileio::PendingFile file(fileName);
+        writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, cell,
+                    afterEachGlyph);
+        file.Finish();
+        return file;
+    } catch (const fileio::FileError &e) {
+        throw GdFontError(e.what());
+    }
+}
+
+void WriteGdFontFile(const std::string &fileName, const TFont &font,
+                     const std::function<void()> &afterEachGlyph) {
+    fileio::PendingFile file = PrepareGdFontFile(fileName, font, afterEachGlyph);
+    try {
+        file.Commit();
+    } catch (const fileio::FileError &e) {
+        throw GdFontError(e.what());
+    }
 }
 
 std::string EnsureGdfExtension(const std::string &fileName) {

@@ -3,6 +3,7 @@
 
 #include "canvas.h"
 #include "font.h"
+#include "safe_file.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,9 +53,16 @@ using GdByteSink = std::function<void(const void *data, std::size_t size)>;
 void WriteGdFont(const GdByteSink &sink, const TFont &font,
                  const std::function<void()> &afterEachGlyph = {});
 
+// Returns the font file for font, complete and on disk beside fileName but not yet in its place,
+// so that it can be put there together with other outputs (fileio::CommitTogether); throws
+// GdFontError naming the file and the reason, leaving nothing behind. Refuses a cell too large
+// for GD before touching any file.
+fileio::PendingFile PrepareGdFontFile(const std::string &fileName, const TFont &font,
+                                      const std::function<void()> &afterEachGlyph = {});
+
 // Writes the font file for font to fileName, replacing any file of that name only once the new
 // one is complete; throws GdFontError naming the file and the reason (the old file then stays as
-// it was, and no partial file is left). Refuses a cell too large for GD before touching any file.
+// it was, and no partial file is left).
 void WriteGdFontFile(const std::string &fileName, const TFont &font,
                      const std::function<void()> &afterEachGlyph = {});
 
