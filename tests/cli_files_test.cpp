@@ -253,8 +253,17 @@ TEST_F(CliFilesTest, AnOutputThroughALinkReplacesItsTargetAndKeepsTheLink) {
 
 // A real full disk where root can mount a small tmpfs (64 KiB, filled up to its last 4 KiB page);
 // elsewhere the shell's file size limit (4 KiB). The small font's file fits, its 2000 x 2000
-// preview (about 16 KB as PNG) does not, and the default font's file (68,560 bytes) fits neither.
+// preview (about 16 KB as PNG) does not, nor does the sample picture, and the default font's file
+// (68,560 bytes) fits neither.
 TEST_F(CliFilesTest, AFullDiskFailsAndKeepsTheOldFiles) {
+    // A sample of 600 varied characters in DejaVu Sans is a PNG of about 5.6 KB.
+    ASSERT_EQ(runCli({"convert", "--font", "DejaVu Sans", "--pixel-size", "20", "--quiet", "-o",
+                      path("dejavu.gdf")})
+                  .exitCode,
+              0);
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += static_cast<char>(33 + (i * 7) % 90);
     fs::create_directory(path("full"));
     const bool mounted =
         ::geteuid() == 0 && ::mount("tmpfs", path("full").c_str(), "tmpfs", 0, "size=64k") == 0;
@@ -270,6 +279,8 @@ TEST_F(CliFilesTest, AFullDiskFailsAndKeepsTheOldFiles) {
                                        "-o", path("full/old.gdf"), "--preview",
                                        path("full/old.png"), "--preview-size", "2000x2000"},
                                       options);
+    const CliRun picture =
+        runCli({"sample", path("dejavu.gdf"), text, "-o", path("full/old.png")}, options);
     const auto entries = snapshot();
     if (mounted)
         ::umount(path("full").c_str());
@@ -282,13 +293,16 @@ TEST_F(CliFilesTest, AFullDiskFailsAndKeepsTheOldFiles) {
         withPreview.err.rfind("glyphorn-cli: Cannot write \"" + path("full/old.png") + "\": ", 0),
         0u)
         << withPreview.err;
+    EXPECT_EQ(picture.exitCode, 1) << picture.err;
+    EXPECT_EQ(picture.err, "glyphorn-cli: Cannot write \"" + path("full/old.png") + "\": " +
+                               (mounted ? "No space left on device" : "File too large") + ".\n");
     const auto contents = [&](const std::string &name) {
         const std::string &entry = entries.at(name);
         return entry.substr(entry.find(':') + 1);
     };
     EXPECT_EQ(contents("full/old.gdf"), "old font");
     EXPECT_EQ(contents("full/old.png"), "old picture");
-    EXPECT_EQ(entries.size(), mounted ? 4u : 3u); // no temporary file
+    EXPECT_EQ(entries.size(), mounted ? 5u : 4u); // dejavu.gdf, full and its files: no temporary
 }
 
 TEST_F(CliFilesTest, AFolderTheUserCannotWriteIsAnErrorNamingTheFile) {
