@@ -109,6 +109,11 @@ void handleEndingSignals() {
         if (std::signal(signal, endOnSignal) == SIG_IGN)
             std::signal(signal, SIG_IGN);
     }
+#ifdef SIGXFSZ
+    // Past a file size limit (ulimit -f) a write then fails with EFBIG and is reported with the
+    // file's name, like a full disk, instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 // Prints message and usage to stderr; returns exit code 2.
