@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -22,6 +23,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -751,6 +753,63 @@ TEST_F(IniFileTest, DanglingLinkGetsItsTargetCreatedAndStaysALink) {
     ini.save();
     EXPECT_TRUE(fs::is_symlink(path));
     EXPECT_EQ(readFile(target), "[S]\nA=1\n");
+}
+
+// Counts what happens in a folder: opens of its files, and names created or moved in.
+class FolderEvents {
+public:
+    explicit FolderEvents(const fs::path &folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CREATE | IN_MOVED_TO);
+    }
+    ~FolderEvents() { ::close(fd_); }
+    FolderEvents(const FolderEvents &) = delete;
+    FolderEvents &operator=(const FolderEvents &) = delete;
+
+    // Returns how many events of each kind came since the last call.
+    std::map<std::string, int> take() {
+        std::map<std::string, int> counts;
+        alignas(inotify_event) char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if (event->mask & IN_OPEN)
+                    ++counts["open"];
+                if (event->mask & IN_CREATE)
+                    ++counts["create"];
+                if (event->mask & IN_MOVED_TO)
+                    ++counts["move in"];
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return counts;
+    }
+
+private:
+    int fd_;
+};
+
+// Loading reads the file once however many keys are read; saving writes one temporary file and
+// moves it in once however many keys were set.
+TEST_F(IniFileTest, ReadsOnceAndWritesOnce) {
+    writeFile(path, "[Font]\nName=Arial\nSize=12\n[Window]\nLeft=1\n");
+    FolderEvents events(folder.path());
+    IniFile ini(path);
+    for (const char *key : {"Name", "Size", "Bold", "Italic", "Underline", "Strikeout", "Color"})
+        ini.readString("Font", key, "");
+    for (const char *key : {"Left", "Top", "Width", "Height", "WindowState"})
+        ini.readString("Window", key, "");
+    EXPECT_EQ(events.take(), (std::map<std::string, int>{{"open", 1}}));
+
+    for (const char *key : {"Size", "Bold", "Italic", "Underline", "Strikeout", "Color"})
+        ini.writeInteger("Font", key, 1);
+    for (const char *key : {"Left", "Top", "Width", "Height"})
+        ini.writeInteger("Window", key, 2);
+    EXPECT_EQ(events.take(), (std::map<std::string, int>{}));
+    ini.save();
+    const std::map<std::string, int> saved = events.take();
+    EXPECT_EQ(saved.at("move in"), 1);
+    EXPECT_EQ(saved.at("create"), 1);
 }
 
 } // namespace
