@@ -83,12 +83,16 @@ int runSample(const QStringList &arguments, QString &usage) {
     const int scale = intOption(p, QStringLiteral("scale"), 1, kMaxScale);
     const QString codePage = eightBitCodePage(p.value(QStringLiteral("encoding")));
 
-    const GdFont font = LoadGdFontFile(fileName(rest->at(0)));
+    const std::string fontFile = fileName(rest->at(0));
+    const std::string output = fileName(p.value(QStringLiteral("output")));
+    if (fileio::SameTarget(fontFile, output))
+        throw UsageError("-o/--output names the font file " + quoted(rest->at(0)) +
+                         "; the picture would replace it");
+    const GdFont font = LoadGdFontFile(fontFile);
     const QByteArray bytes = encodeText(rest->at(1), codePage);
     const GdTextPicture picture = DrawGdText(
         font, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    fileio::PendingFile png =
-        preparePng(fileName(p.value(QStringLiteral("output"))), scaledImage(picture, scale));
+    fileio::PendingFile png = preparePng(output, scaledImage(picture, scale));
     commitOutputs({&png});
     return 0;
 }

@@ -32,17 +32,20 @@ std::string reason(int error) {
 // handler touches no memory that is being allocated.
 constexpr int kSlots = 16;
 constexpr std::size_t kSlotBytes = PATH_MAX;
+// A slot is free, being filled, or holding a complete name the handler may remove.
+enum SlotState : int { kFree, kFilling, kReady };
 char slotPaths[kSlots][kSlotBytes];
-std::atomic<bool> slotUsed[kSlots];
+std::atomic<int> slotState[kSlots];
 
 int registerName(const std::string &path) {
     if (path.size() >= kSlotBytes)
         return -1;
     for (int i = 0; i < kSlots; ++i) {
-        bool expected = false;
-        if (slotUsed[i].load() || !slotUsed[i].compare_exchange_strong(expected, true))
+        int expected = kFree;
+        if (!slotState[i].compare_exchange_strong(expected, kFilling))
             continue;
         std::memcpy(slotPaths[i], path.c_str(), path.size() + 1);
+        slotState[i].store(kReady);
         return i;
     }
     return -1;
@@ -50,7 +53,7 @@ int registerName(const std::string &path) {
 
 void unregisterName(int slot) {
     if (slot >= 0)
-        slotUsed[slot].store(false);
+        slotState[slot].store(kFree);
 }
 
 // Returns a short name no one can guess, for a temporary file beside the target: its length does
@@ -216,6 +219,8 @@ PendingFile::PendingFile(const fs::path &path, WhenFolderIsLocked locked)
     if (::lstat(s.target.c_str(), &s.old) == 0) {
         if (S_ISDIR(s.old.st_mode))
             s.fail(EISDIR);
+        if (S_ISLNK(s.old.st_mode))
+            s.fail(ELOOP); // a chain of links that does not end
         if (!S_ISREG(s.old.st_mode))
             s.fail(std::string("it is ") + kindOf(s.old.st_mode) + ", not a regular file");
         s.hadTarget = true;
@@ -264,7 +269,7 @@ void PendingFile::Write(const void *data, std::size_t size) {
 
 void RemoveTemporaryFilesFromSignalHandler() noexcept {
     for (int i = 0; i < kSlots; ++i)
-        if (slotUsed[i].load())
+        if (slotState[i].load() == kReady)
             ::unlink(slotPaths[i]);
 }
 
@@ -314,8 +319,11 @@ void place(PendingFile::State &s) {
             for (int attempt = 0; s.tempName.empty() && attempt < 100; ++attempt) {
                 const std::string name = (s.folder / randomName()).string();
                 s.tempSlot = registerName(name);
+                // Without /proc, linking the descriptor itself needs CAP_DAC_READ_SEARCH.
                 if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
-                    0) {
+                        0 ||
+                    (errno == ENOENT &&
+                     ::linkat(s.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
                     s.tempName = name;
                     break;
                 }

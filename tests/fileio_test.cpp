@@ -106,6 +106,8 @@ TEST(SafeWriter, RefusesTargetsThatAreNoRegularFileAndTouchesNothing) {
     std::strncpy(address.sun_path, (folder / "sock").c_str(), sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     fs::create_symlink(folder / "fifo", folder / "link-to-fifo");
+    fs::create_symlink(folder / "loop-b", folder / "loop-a");
+    fs::create_symlink(folder / "loop-a", folder / "loop-b");
 
     const struct {
         const char *name;
@@ -120,6 +122,7 @@ TEST(SafeWriter, RefusesTargetsThatAreNoRegularFileAndTouchesNothing) {
         {"a character device", folder / "null", "it is a character device, not a regular file"},
         {"a socket", folder / "sock", "it is a socket, not a regular file"},
         {"a missing folder", folder / "missing" / "x.gdf", "No such file or directory"},
+        {"a loop of links", folder / "loop-a", "Too many levels of symbolic links"},
         {"a file as folder", folder / "dir" / "inside" / "x.gdf", "Not a directory"},
     };
     const auto before = snapshot(folder.path());
