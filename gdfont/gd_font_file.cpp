@@ -105,7 +105,7 @@ void WriteGdFont(const GdByteSink &sink, const TFont &font,
     writeGlyphs(sink, font, measureFont(font), afterEachGlyph);
 }
 
-fileio::PendingFile PrepareGdFontFile(const std::string &fileName, const TFont &font,
+fileio::PendingFile PrepareGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                                       const std::function<void()> &afterEachGlyph) {
     const CellSize cell = measureFont(font);
     const std::int64_t data = GdFontFileSize(cell) - 16;
@@ -125,7 +125,7 @@ fileio::PendingFile PrepareGdFontFile(const std::string &fileName, const TFont &
     }
 }
 
-void WriteGdFontFile(const std::string &fileName, const TFont &font,
+void WriteGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                      const std::function<void()> &afterEachGlyph) {
     fileio::PendingFile file = PrepareGdFontFile(fileName, font, afterEachGlyph);
     try {

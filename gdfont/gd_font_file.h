@@ -6,6 +6,7 @@
 #include "safe_file.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,13 +58,13 @@ void WriteGdFont(const GdByteSink &sink, const TFont &font,
 // so that it can be put there together with other outputs (fileio::CommitTogether); throws
 // GdFontError naming the file and the reason, leaving nothing behind. Refuses a cell too large
 // for GD before touching any file.
-fileio::PendingFile PrepareGdFontFile(const std::string &fileName, const TFont &font,
+fileio::PendingFile PrepareGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                                       const std::function<void()> &afterEachGlyph = {});
 
 // Writes the font file for font to fileName, replacing any file of that name only once the new
 // one is complete; throws GdFontError naming the file and the reason (the old file then stays as
 // it was, and no partial file is left).
-void WriteGdFontFile(const std::string &fileName, const TFont &font,
+void WriteGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                      const std::function<void()> &afterEachGlyph = {});
 
 // Returns fileName with ".gdf" appended unless its extension already is ".gdf" in any letter

@@ -175,7 +175,7 @@ GdFontDiagnosis DiagnoseGdFont(const std::uint8_t *data, std::size_t size) {
     return d;
 }
 
-GdFontDiagnosis DiagnoseGdFontFile(const std::string &path) {
+GdFontDiagnosis DiagnoseGdFontFile(const std::filesystem::path &path) {
     try {
         fileio::InputFile file(path);
         std::uint8_t head[kGdHeaderBytes] = {};
@@ -221,7 +221,7 @@ GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string
     return font;
 }
 
-GdFont LoadGdFontFile(const std::string &path) {
+GdFont LoadGdFontFile(const std::filesystem::path &path) {
     try {
         fileio::InputFile file(path);
         std::uint8_t head[kGdHeaderBytes] = {};

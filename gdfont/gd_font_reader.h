@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,8 @@ GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string
 // Returns the diagnosis of the file at path, reading it in pieces so that memory does not grow
 // with its size; throws GdFontError naming the file when it cannot be read or is not a regular
 // file (a pipe or device is refused without waiting for it).
-GdFontDiagnosis DiagnoseGdFontFile(const std::string &path);
+GdFontDiagnosis DiagnoseGdFontFile(const std::filesystem::path &path);
 
 // Returns the font in the file at path, reading the glyphs only once the header and the size say
 // it is loadable; throws GdFontError naming the file and the reason otherwise.
-GdFont LoadGdFontFile(const std::string &path);
+GdFont LoadGdFontFile(const std::filesystem::path &path);
