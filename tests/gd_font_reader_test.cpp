@@ -169,7 +169,9 @@ protected:
         const std::string path = dir_ + "/data.gdf";
         FILE *f = std::fopen(path.c_str(), "wb");
         EXPECT_NE(f, nullptr);
-        EXPECT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+        if (!content.empty()) {
+            EXPECT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+        }
         std::fclose(f);
         return path;
     }
