@@ -72,6 +72,9 @@ CliRun runCli(const std::vector<std::string> &arguments, const RunOptions &optio
     if (child == 0) {
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
+        // A runner started in the background may ignore SIGINT; the program must not inherit that.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(signal, SIG_DFL);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::setenv("FONTCONFIG_FILE", kFontsConf.c_str(), 1);
         for (const auto &[name, value] : options.set)
