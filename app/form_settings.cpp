@@ -96,4 +96,5 @@ void TForm1::SaveSettings() {
                     isMinimized()   ? "Minimized"
                     : isMaximized() ? "Maximized"
                                     : "Normal");
+    ini.save();
 }

@@ -1,6 +1,5 @@
 #include "c_source_output.h"
 
-#include "atomic_file.h"
 #include "cli_errors.h"
 #include "cli_support.h"
 #include "gd_font_c_source.h"
@@ -8,8 +7,8 @@
 #include "gd_font_reader.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
+#include <filesystem>
 #include <vector>
 
 namespace cli {
@@ -26,8 +25,15 @@ QString option(const char *name) {
     return QLatin1String(name);
 }
 
-std::string outputOption(const QCommandLineParser &p) {
-    return QFile::encodeName(p.value(QStringLiteral("output"))).toStdString();
+// Returns true when name ends in a folder separator or names an existing folder.
+bool namesFolder(const std::string &name) {
+    const std::filesystem::path path(name);
+    std::error_code error;
+    return !path.has_filename() || std::filesystem::is_directory(path, error);
+}
+
+QString displayed(const std::string &path) {
+    return QString::fromStdString(fileio::DisplayName(path));
 }
 
 // Returns the name of gdFontGet<Name>: --c-name's value or output's base name without its
@@ -40,8 +46,7 @@ std::string cName(const QCommandLineParser &p, const std::string &output) {
 
 QString cReport(const std::string &output, const std::string &name, const GdFontHeader &h) {
     return QStringLiteral("%1, %2: gdFontGet%3(), cell %4 x %5 pixels, %6 glyphs from code %7\n")
-        .arg(QString::fromStdString(output), QString::fromStdString(gdFontCHeaderPath(output)),
-             QString::fromStdString(name))
+        .arg(displayed(output), displayed(gdFontCHeaderPath(output)), QString::fromStdString(name))
         .arg(h.w)
         .arg(h.h)
         .arg(h.nchars)
@@ -86,16 +91,27 @@ OutputFormat outputFormat(const QCommandLineParser &p) {
 }
 
 std::string outputFileName(const QCommandLineParser &p, OutputFormat format) {
-    const std::string output = outputOption(p);
+    const QString value = p.value(QStringLiteral("output"));
+    const std::string output = fileName(value);
+    if (namesFolder(output))
+        throw UsageError("-o/--output " + quoted(value) + " names a folder, not a file");
     return format == OutputFormat::Gdf ? EnsureGdfExtension(output) : output;
 }
 
-QString writeCSourceOfFont(const QCommandLineParser &p, const std::string &output,
-                           const TFont &font, CellMode mode) {
+QString gdfReport(const std::string &output, std::int32_t w, std::int32_t h) {
+    return QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
+        .arg(displayed(output))
+        .arg(w)
+        .arg(h)
+        .arg(GdFontFileSize({w, h}));
+}
+
+PreparedOutput prepareCSourceOfFont(const QCommandLineParser &p, const std::string &output,
+                                    const TFont &font, CellMode mode) {
     const std::string name = cName(p, output);
     const GdFont gd = renderGdFont(font, output, mode);
-    writeGdFontCFiles(output, gd, name, describeFont(font));
-    return cReport(output, name, gd.Header);
+    return {prepareGdFontCFiles(output, gd, name, describeFont(font)),
+            cReport(output, name, gd.Header)};
 }
 
 int convertFromGdf(const QCommandLineParser &p) {
@@ -105,26 +121,26 @@ int convertFromGdf(const QCommandLineParser &p) {
                              " cannot be used with it");
     const OutputFormat format = outputFormat(p);
     const std::string output = outputFileName(p, format);
-    const std::string from = QFile::encodeName(p.value(QStringLiteral("from"))).toStdString();
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(from, kReadLimit);
-    const GdFont gd = ParseGdFont(bytes.data(), bytes.size(), from);
+    const std::string from = fileName(p.value(QStringLiteral("from")));
+    const GdFont gd = LoadGdFontFile(from);
     QString line;
     if (format == OutputFormat::C) {
         const std::string name = cName(p, output);
         GdFontCDescription description;
-        description.Source = from.substr(from.rfind('/') + 1);
+        description.Source = fileio::DisplayName(std::filesystem::path(from).filename());
         writeGdFontCFiles(output, gd, name, description);
         line = cReport(output, name, gd.Header);
     } else {
-        // The file was checked whole, so the copy is the same loadable font byte for byte.
-        AtomicFile file(output);
-        file.Write(bytes.data(), bytes.size());
-        file.Commit();
-        line = QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
-                   .arg(QString::fromStdString(output))
-                   .arg(gd.Header.w)
-                   .arg(gd.Header.h)
-                   .arg(bytes.size());
+        // The file loaded, so its header and glyphs are the whole file byte for byte.
+        std::string bytes(kGdHeaderBytes, '\0');
+        EncodeGdFontHeader(gd.Header, reinterpret_cast<std::uint8_t *>(bytes.data()));
+        bytes.append(gd.Glyphs.begin(), gd.Glyphs.end());
+        try {
+            fileio::WriteFileSafely(output, bytes);
+        } catch (const fileio::FileError &e) {
+            throw Failure(e.what());
+        }
+        line = gdfReport(output, gd.Header.w, gd.Header.h);
     }
     if (!p.isSet(QStringLiteral("quiet")))
         printOut(line);

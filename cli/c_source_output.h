@@ -4,10 +4,13 @@
 
 #include "font.h"
 #include "gd_font_file.h"
+#include "safe_file.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class QCommandLineParser;
 
@@ -24,14 +27,23 @@ void addOutputFormatOptions(QCommandLineParser &p);
 // --c-name without C output.
 OutputFormat outputFormat(const QCommandLineParser &p);
 
-// Returns the file convert writes: -o's value, with ".gdf" appended for the .gdf format unless
-// it already ends so.
+// Returns the file convert writes: -o's value as the system's bytes, with ".gdf" appended for the
+// .gdf format unless it already ends so. Throws UsageError when it names a folder.
 std::string outputFileName(const QCommandLineParser &p, OutputFormat format);
 
-// Writes the C source of font, its cell cut as mode asks, to output and its header beside it,
-// both or neither; returns the line convert prints about them. Throws GdFontError.
-QString writeCSourceOfFont(const QCommandLineParser &p, const std::string &output,
-                           const TFont &font, CellMode mode);
+// Returns the line convert prints about a .gdf file of cell w x h at output.
+QString gdfReport(const std::string &output, std::int32_t w, std::int32_t h);
+
+// Files complete on disk beside their targets, and the line convert prints once they are in place.
+struct PreparedOutput {
+    std::vector<fileio::PendingFile> Files;
+    QString Report;
+};
+
+// Returns the C source of font, its cell cut as mode asks, and its header, prepared beside output
+// and the header's path. Throws GdFontError.
+PreparedOutput prepareCSourceOfFont(const QCommandLineParser &p, const std::string &output,
+                                    const TFont &font, CellMode mode);
 
 // Runs convert --from FILE: turns the .gdf FILE into C source, or copies it to another .gdf,
 // after checking that GD loads it. Returns the exit code; throws UsageError when a font option

@@ -1,38 +1,41 @@
-// What every glyphorn-cli command shares: the program name, the read limit, quoting, printing to
-// standard output and writing PNG pictures safely.
+// What every glyphorn-cli command shares: the program name, file names as the bytes the system
+// gave, quoting, printing to standard output and writing PNG pictures safely.
 #pragma once
 
-#include "gd_font_reader.h"
+#include "safe_file.h"
 
 #include <QString>
+#include <QStringList>
 
-#include <cstdint>
-#include <memory>
 #include <string>
+#include <vector>
 
 class QImage;
-class QSaveFile;
 
 namespace cli {
 
 // The program name that starts every message and usage line.
 inline constexpr char kProgram[] = "glyphorn-cli";
 
-// The largest file info and sample read, in bytes: the biggest file GD can load, plus one byte so
-// that a file with trailing bytes is still read and diagnosed.
-inline constexpr std::uint64_t kReadLimit = kGdHeaderBytes + kGdMaxDataBytes + 1;
+// Returns the arguments as text: UTF-8 where they are, and each byte that is not part of UTF-8
+// kept as the lone surrogate U+DC80 + (byte - 0x80), so that fileName gives the bytes back.
+QStringList argumentsFromBytes(int argc, char *argv[]);
 
-// Returns s in double quotes, as UTF-8, for messages.
+// Returns the bytes of a file name taken from the arguments, exactly as the system gave them.
+std::string fileName(const QString &argument);
+
+// Returns s in double quotes, as UTF-8, for messages; bytes of a file name that are not UTF-8
+// show as \xNN.
 std::string quoted(const QString &s);
 
 // Writes text to standard output as UTF-8, without adding a newline.
 void printOut(const QString &text);
 
-// Returns a QSaveFile for path that holds image as PNG; nothing appears under path until
-// commitPng is called. Throws Failure when the file cannot be created or written.
-std::unique_ptr<QSaveFile> stagePng(const QString &path, const QImage &image);
+// Returns image encoded as PNG, complete on disk beside path but not yet in its place; throws
+// Failure when it cannot be encoded or written.
+fileio::PendingFile preparePng(const std::string &path, const QImage &image);
 
-// Moves a file staged by stagePng into place; throws Failure when that fails.
-void commitPng(QSaveFile &file);
+// Puts prepared outputs in place, all or none; throws Failure naming the file that failed.
+void commitOutputs(const std::vector<fileio::PendingFile *> &outputs);
 
 } // namespace cli

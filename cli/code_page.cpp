@@ -1,6 +1,5 @@
 #include "code_page.h"
 
-#include "charset.h"
 #include "cli_errors.h"
 #include "cli_support.h"
 
@@ -10,25 +9,30 @@
 
 namespace cli {
 
+namespace {
+
+[[noreturn]] void refuseMultiByte(const QString &name) {
+    throw UsageError("encoding " + quoted(name) +
+                     " uses more than one byte per character; a GD font needs an 8-bit code page");
+}
+
+} // namespace
+
 QString eightBitCodePage(const QString &name) {
     const QByteArray latin = name.toLatin1();
     QStringEncoder encoder(latin.constData());
     if (!encoder.isValid() || !IsKnownCodePage(latin.toStdString()))
         throw UsageError("unknown encoding " + quoted(name) +
                          " (try e.g. windows-1252, ISO-8859-2, KOI8-R or IBM866)");
-    // An 8-bit code page turns each character into one byte (or a substitute byte); a multi-byte
-    // one needs more for some. Probe the whole Basic Multilingual Plane at once.
-    QString all;
-    all.reserve(0xF800);
-    for (char32_t c = 1; c < 0x10000; ++c)
-        if (c < 0xD800 || c >= 0xE000)
-            all.append(QChar(static_cast<char16_t>(c)));
-    const QByteArray encoded = encoder.encode(all);
-    if (encoded.size() > all.size())
-        throw UsageError("encoding " + quoted(name) +
-                         " uses more than one byte per character; a GD font needs an 8-bit "
-                         "code page");
+    if (!IsSingleByteCodePage(latin.toStdString()))
+        refuseMultiByte(name);
     return QString::fromLatin1(encoder.name());
+}
+
+void requireEightBitCharset(TFontCharset charset) {
+    const std::string codePage = CodePageOfCharset(charset);
+    if (!IsSingleByteCodePage(codePage))
+        refuseMultiByte(QString::fromStdString(codePage));
 }
 
 QByteArray encodeText(const QString &text, const QString &codePage) {

@@ -8,18 +8,19 @@
 #include "command_parser.h"
 #include "font.h"
 #include "font_lookup.h"
+#include "gd_font_c_source.h"
 #include "gd_font_file.h"
 #include "option_values.h"
 #include "preview.h"
 
-#include <QFile>
 #include <QImage>
-#include <QSaveFile>
 #include <QSize>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -148,31 +149,48 @@ CellMode cellModeOption(const QCommandLineParser &p) {
     return mode;
 }
 
-// Returns the window's preview picture of font, size pixels, staged as PNG under path.
-std::unique_ptr<QSaveFile> stagePreview(const QString &path, const TFont &font, QSize size,
-                                        CellMode mode) {
+// The files convert writes: the font (a .gdf, or C source with its header) and, when asked for,
+// the preview picture.
+struct OutputPaths {
+    std::string font;
+    std::optional<std::string> preview;
+};
+
+// Returns the output files as byte-exact names; throws UsageError when -o names a folder or
+// --preview names a file the font output writes too.
+OutputPaths outputPaths(const QCommandLineParser &p, OutputFormat format) {
+    OutputPaths paths{outputFileName(p, format), std::nullopt};
+    if (p.isSet(QStringLiteral("preview"))) {
+        paths.preview = fileName(p.value(QStringLiteral("preview")));
+        std::vector<std::string> written{paths.font};
+        if (format == OutputFormat::C)
+            written.push_back(gdFontCHeaderPath(paths.font));
+        for (const std::string &file : written)
+            if (fileio::SameTarget(file, *paths.preview))
+                throw UsageError("-o/--output and --preview name the same file, \"" +
+                                 fileio::DisplayName(file) + "\"");
+    }
+    return paths;
+}
+
+// Returns the window's preview picture of font, size pixels, its cells cut as mode asks, as PNG
+// prepared beside path.
+fileio::PendingFile preparePreview(const std::string &path, const TFont &font, QSize size,
+                                   CellMode mode) {
     TBitmap work(size.width(), size.height());
     RenderPreview(work, font, GdCharacterSet(), mode);
     const QImage view(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
                       work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
-    return stagePng(path, view);
+    return preparePng(path, view);
 }
 
-// Prints the cell size and file size of output (or cLine for C output) and, when a preview was
-// written, the preview's size.
-void report(const std::string &output, const CellSize &cell, const std::optional<QString> &cLine,
-            const std::optional<QString> &preview, QSize previewSize) {
-    if (cLine)
-        printOut(*cLine);
-    else
-        printOut(QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
-                     .arg(QString::fromStdString(output))
-                     .arg(cell.Width)
-                     .arg(cell.Height)
-                     .arg(GdFontFileSize(cell)));
-    if (preview)
+// Prints what was written: report's line about the font output and, when a preview was written,
+// the preview's size.
+void printReport(const QString &report, const OutputPaths &paths, QSize previewSize) {
+    printOut(report);
+    if (paths.preview)
         printOut(QStringLiteral("%1: preview %2 x %3 pixels\n")
-                     .arg(*preview)
+                     .arg(QString::fromStdString(fileio::DisplayName(*paths.preview)))
                      .arg(previewSize.width())
                      .arg(previewSize.height()));
 }
@@ -203,25 +221,29 @@ int runConvert(const QStringList &arguments, QString &usage) {
     TFont font = fontFromOptions(p);
     const CellMode mode = cellModeOption(p);
     const QSize previewSize = parsePreviewSize(p.value(QStringLiteral("preview-size")));
-    const std::string output = outputFileName(p, format);
+    const OutputPaths paths = outputPaths(p, format);
     applyNamedFamily(p, font);
 
-    std::optional<QString> previewPath;
-    if (p.isSet(QStringLiteral("preview")))
-        previewPath = p.value(QStringLiteral("preview"));
-    std::unique_ptr<QSaveFile> preview;
-    if (previewPath)
-        preview = stagePreview(*previewPath, font, previewSize, mode);
-    std::optional<QString> cLine;
-    CellSize cell;
-    if (format == OutputFormat::C)
-        cLine = writeCSourceOfFont(p, output, font, mode);
-    else
-        cell = WriteGdFontFile(output, font, {}, mode);
+    // Every output is complete on disk before any of them replaces anything.
+    std::optional<fileio::PendingFile> preview;
+    if (paths.preview)
+        preview.emplace(preparePreview(*paths.preview, font, previewSize, mode));
+    PreparedOutput prepared;
+    if (format == OutputFormat::C) {
+        prepared = prepareCSourceOfFont(p, paths.font, font, mode);
+    } else {
+        PreparedGdFontFile gdf = PrepareGdFontFile(paths.font, font, {}, mode);
+        prepared.Files.push_back(std::move(gdf.File));
+        prepared.Report = gdfReport(paths.font, gdf.Cell.Width, gdf.Cell.Height);
+    }
+    std::vector<fileio::PendingFile *> outputs;
+    for (fileio::PendingFile &file : prepared.Files)
+        outputs.push_back(&file);
     if (preview)
-        commitPng(*preview);
+        outputs.push_back(&*preview);
+    commitOutputs(outputs);
     if (!p.isSet(QStringLiteral("quiet")))
-        report(output, cell, cLine, previewPath, previewSize);
+        printReport(prepared.Report, paths, previewSize);
     return 0;
 }
 

@@ -5,18 +5,16 @@
 #include "command_parser.h"
 #include "gd_font_reader.h"
 
-#include <QFile>
-
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace cli {
 namespace {
 
 // Returns the lines info prints about the file at path, whose diagnosis is d.
 QString infoReport(const QString &path, const GdFontDiagnosis &d) {
-    QString report = QStringLiteral("file:      %1\n").arg(path);
+    QString report = QStringLiteral("file:      %1\n")
+                         .arg(QString::fromStdString(fileio::DisplayName(fileName(path))));
     if (d.HasHeader) {
         const GdFontHeader &h = d.Header;
         report += QStringLiteral("glyphs:    %1, first code %2\n").arg(h.nchars).arg(h.offset);
@@ -52,9 +50,7 @@ int runInfo(const QStringList &arguments, QString &usage) {
     if (rest->size() != 1)
         throw UsageError("info needs exactly one FILE");
     const QString path = rest->first();
-    const std::vector<std::uint8_t> data =
-        ReadFileBytes(QFile::encodeName(path).toStdString(), kReadLimit);
-    const GdFontDiagnosis d = DiagnoseGdFont(data.data(), data.size());
+    const GdFontDiagnosis d = DiagnoseGdFontFile(fileName(path));
     printOut(infoReport(path, d));
     if (!d.Loadable)
         throw Failure(quoted(path) + " is not a loadable GD font: " + d.Problems.front());

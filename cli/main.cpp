@@ -10,7 +10,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "safe_file.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,14 +88,12 @@ void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const Q
 }
 
 // Returns the application object for command (which may be null): a QGuiApplication when the
-// command draws with fonts, off-screen when there is no display. argc must outlive it.
+// command draws the preview picture, always off-screen unless QT_QPA_PLATFORM says otherwise, so a
+// stale DISPLAY or WAYLAND_DISPLAY (ssh, cron) never matters. argc must outlive it.
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[], const Command *command) {
     std::unique_ptr<QCoreApplication> app;
     if (command && command->needsGui(argc, argv)) {
-        // Without any display the tool still works: Qt then draws off-screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-            qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
@@ -101,6 +102,32 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[], const
     QCoreApplication::setApplicationName(QLatin1String(kProgram));
     QCoreApplication::setApplicationVersion(QLatin1String(kVersion));
     return app;
+}
+
+// Removes the temporary files of unfinished outputs, then ends the program the way the signal
+// would have, so the caller sees the usual status (130 for Ctrl-C in a shell).
+extern "C" void endOnSignal(int signal) {
+    fileio::RemoveTemporaryFilesFromSignalHandler();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Lets the signals that end a program clean up first; a signal the caller ignores (nohup) stays
+// ignored.
+void handleEndingSignals() {
+    for (const int signal : {SIGINT, SIGTERM,
+#ifdef SIGHUP
+                             SIGHUP
+#endif
+         }) {
+        if (std::signal(signal, endOnSignal) == SIG_IGN)
+            std::signal(signal, SIG_IGN);
+    }
+#ifdef SIGXFSZ
+    // Past a file size limit (ulimit -f) a write then fails with EFBIG and is reported with the
+    // file's name, like a full disk, instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 // Prints message and usage to stderr; returns exit code 2.
@@ -127,11 +154,11 @@ int runWithoutCommand(const std::string &first) {
 
 // Runs command on the application's arguments; returns its exit code, 1 after a failure (with
 // a one-line message) and 2 after a usage error (with the command's usage).
-int runCommand(const Command &command) {
+int runCommand(const Command &command, const QStringList &arguments) {
     QString usage;
     try {
         try {
-            const int code = command.run(QCoreApplication::arguments(), usage);
+            const int code = command.run(arguments, usage);
             // A report that did not reach its reader is a failure too.
             if (std::fflush(stdout) != 0 || std::ferror(stdout))
                 throw cli::Failure("Cannot write to standard output. " +
@@ -151,9 +178,12 @@ int runCommand(const Command &command) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    handleEndingSignals();
     const std::string first = argc > 1 ? argv[1] : "";
     const Command *command = findCommand(first);
+    // File names reach the file system byte for byte, whatever the locale makes of them.
+    const QStringList arguments = cli::argumentsFromBytes(argc, argv);
     qInstallMessageHandler(forwardQtMessage);
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, command);
-    return command ? runCommand(*command) : runWithoutCommand(first);
+    return command ? runCommand(*command, arguments) : runWithoutCommand(first);
 }

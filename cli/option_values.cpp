@@ -2,6 +2,7 @@
 
 #include "cli_errors.h"
 #include "cli_support.h"
+#include "code_page.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -33,6 +34,8 @@ TFontCharset parseCharset(const QString &value) {
     if (isNumber) {
         if (number < 0 || number > 255)
             throw UsageError("--charset number must be from 0 to 255, not " + quoted(value));
+        // A GD font has one byte per glyph, so the charset's code page must have too.
+        requireEightBitCharset(static_cast<TFontCharset>(number));
         return static_cast<TFontCharset>(number);
     }
     QStringList keys;

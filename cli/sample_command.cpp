@@ -8,15 +8,12 @@
 #include "gd_font_sample.h"
 #include "option_values.h"
 
-#include <QFile>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace cli {
 namespace {
@@ -86,15 +83,17 @@ int runSample(const QStringList &arguments, QString &usage) {
     const int scale = intOption(p, QStringLiteral("scale"), 1, kMaxScale);
     const QString codePage = eightBitCodePage(p.value(QStringLiteral("encoding")));
 
-    const QString path = rest->at(0);
-    const std::string file = QFile::encodeName(path).toStdString();
-    const std::vector<std::uint8_t> data = ReadFileBytes(file, kReadLimit);
-    const GdFont font = ParseGdFont(data.data(), data.size(), path.toStdString());
+    const std::string fontFile = fileName(rest->at(0));
+    const std::string output = fileName(p.value(QStringLiteral("output")));
+    if (fileio::SameTarget(fontFile, output))
+        throw UsageError("-o/--output names the font file " + quoted(rest->at(0)) +
+                         "; the picture would replace it");
+    const GdFont font = LoadGdFontFile(fontFile);
     const QByteArray bytes = encodeText(rest->at(1), codePage);
     const GdTextPicture picture = DrawGdText(
         font, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    const QString output = p.value(QStringLiteral("output"));
-    commitPng(*stagePng(output, scaledImage(picture, scale)));
+    fileio::PendingFile png = preparePng(output, scaledImage(picture, scale));
+    commitOutputs({&png});
     return 0;
 }
 

@@ -1,6 +1,5 @@
 #include "gd_font_c_source.h"
 
-#include "file_set.h"
 #include "gd_font_error.h"
 
 #include <algorithm>
@@ -223,8 +222,9 @@ std::string gdFontCHeaderPath(const std::string &sourcePath) {
     return sourcePath + ".h";
 }
 
-void writeGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
-                       const GdFontCDescription &description) {
+std::vector<fileio::PendingFile> prepareGdFontCFiles(const std::string &sourcePath,
+                                                     const GdFont &font, const std::string &name,
+                                                     const GdFontCDescription &description) {
     const std::string headerPath = gdFontCHeaderPath(sourcePath);
     if (headerPath == sourcePath)
         throw GdFontError("Cannot write \"" + sourcePath +
@@ -233,13 +233,30 @@ void writeGdFontCFiles(const std::string &sourcePath, const GdFont &font, const 
     if (headerName.find_first_of("\"\n\r") != std::string::npos)
         throw GdFontError("Cannot write \"" + sourcePath + "\": its header's name " + headerName +
                           " cannot be written in an #include line");
-    // The large source first: a failure there costs nothing to undo.
-    writeFilesTogether({
-        {sourcePath,
-         [&](const GdByteSink &sink) {
-             writeGdFontCSource(sink, font, name, headerName, description);
-         }},
-        {headerPath,
-         [&](const GdByteSink &sink) { writeGdFontCHeader(sink, font, name, description); }},
-    });
+    try {
+        std::vector<fileio::PendingFile> files;
+        files.emplace_back(sourcePath);
+        files.emplace_back(headerPath);
+        auto sinkOf = [](fileio::PendingFile &file) {
+            return [&file](const void *data, std::size_t size) { file.Write(data, size); };
+        };
+        writeGdFontCSource(sinkOf(files[0]), font, name, headerName, description);
+        writeGdFontCHeader(sinkOf(files[1]), font, name, description);
+        for (fileio::PendingFile &file : files)
+            file.Finish();
+        return files;
+    } catch (const fileio::FileError &e) {
+        throw GdFontError(e.what());
+    }
+}
+
+void writeGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
+                       const GdFontCDescription &description) {
+    std::vector<fileio::PendingFile> files =
+        prepareGdFontCFiles(sourcePath, font, name, description);
+    try {
+        fileio::CommitTogether({&files[0], &files[1]});
+    } catch (const fileio::FileError &e) {
+        throw GdFontError(e.what());
+    }
 }

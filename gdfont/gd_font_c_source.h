@@ -6,8 +6,10 @@
 #include "font.h"
 #include "gd_font_file.h"
 #include "gd_font_reader.h"
+#include "safe_file.h"
 
 #include <string>
+#include <vector>
 
 // What the comment at the top of both files says about the font; an empty field is written as
 // "unknown".
@@ -59,6 +61,14 @@ void writeGdFontCHeader(const GdByteSink &sink, const GdFont &font, const std::s
 // Returns the path of the header that goes with the C source at sourcePath: its extension
 // (the part from the last "." after the last "/") replaced by ".h", or ".h" appended.
 std::string gdFontCHeaderPath(const std::string &sourcePath);
+
+// Returns the C source of font and its header, complete on disk beside sourcePath and
+// gdFontCHeaderPath(sourcePath) but not yet in their places, so that they can be put there
+// together with other outputs (fileio::CommitTogether). Throws GdFontError naming the file and
+// the reason, leaving nothing behind.
+std::vector<fileio::PendingFile> prepareGdFontCFiles(const std::string &sourcePath,
+                                                     const GdFont &font, const std::string &name,
+                                                     const GdFontCDescription &description);
 
 // Writes the C source of font to sourcePath and its header to gdFontCHeaderPath(sourcePath),
 // both complete or neither: existing files of those names stay as they were on any failure.

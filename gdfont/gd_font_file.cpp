@@ -11,7 +11,6 @@
 // Nothing follows the last glyph; GD's stricter loaders refuse a file of any other length.
 #include "gd_font_file.h"
 
-#include "atomic_file.h"
 #include "gd_font_error.h"
 
 #include <algorithm>
@@ -149,21 +148,36 @@ CellSize WriteGdFont(const GdByteSink &sink, const TFont &font,
     return layout.Size;
 }
 
-CellSize WriteGdFontFile(const std::string &fileName, const TFont &font,
-                         const std::function<void()> &afterEachGlyph, CellMode mode) {
+PreparedGdFontFile PrepareGdFontFile(const std::filesystem::path &fileName, const TFont &font,
+                                     const std::function<void()> &afterEachGlyph, CellMode mode) {
     const CellLayout layout = layoutOf(font, mode);
     const CellSize &cell = layout.Size;
     const std::int64_t data = GdFontFileSize(cell) - static_cast<std::int64_t>(kGdHeaderBytes);
     if (data > kGdMaxDataBytes)
-        throw GdFontError("Cannot write \"" + fileName + "\": a cell of " +
+        throw GdFontError("Cannot write \"" + fileio::DisplayName(fileName) + "\": a cell of " +
                           std::to_string(cell.Width) + " x " + std::to_string(cell.Height) +
                           " pixels needs " + std::to_string(data) +
-                          " bytes of glyphs, more than GD can load (2,147,483,647)");
-    AtomicFile file(fileName);
-    writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, layout,
-                afterEachGlyph);
-    file.Commit();
-    return cell;
+                          " bytes of glyphs, more than GD can load (2,147,483,647).");
+    try {
+        fileio::PendingFile file(fileName);
+        writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, layout,
+                    afterEachGlyph);
+        file.Finish();
+        return {std::move(file), cell};
+    } catch (const fileio::FileError &e) {
+        throw GdFontError(e.what());
+    }
+}
+
+CellSize WriteGdFontFile(const std::filesystem::path &fileName, const TFont &font,
+                         const std::function<void()> &afterEachGlyph, CellMode mode) {
+    PreparedGdFontFile prepared = PrepareGdFontFile(fileName, font, afterEachGlyph, mode);
+    try {
+        prepared.File.Commit();
+    } catch (const fileio::FileError &e) {
+        throw GdFontError(e.what());
+    }
+    return prepared.Cell;
 }
 
 std::string EnsureGdfExtension(const std::string &fileName) {

@@ -4,8 +4,10 @@
 #include "canvas.h"
 #include "font.h"
 #include "gd_font_format.h"
+#include "safe_file.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,11 +81,25 @@ CellSize WriteGdFont(const GdByteSink &sink, const TFont &font,
                      const std::function<void()> &afterEachGlyph = {},
                      CellMode mode = CellMode::Whole);
 
+// A font file complete and on disk beside its target, not yet in its place, and its cell.
+struct PreparedGdFontFile {
+    fileio::PendingFile File;
+    CellSize Cell;
+};
+
+// Returns the font file for font, its cell cut as mode asks, complete and on disk beside
+// fileName but not yet in its place, so that it can be put there together with other outputs
+// (fileio::CommitTogether); throws GdFontError naming the file and the reason, leaving nothing
+// behind. Refuses a cell too large for GD before touching any file.
+PreparedGdFontFile PrepareGdFontFile(const std::filesystem::path &fileName, const TFont &font,
+                                     const std::function<void()> &afterEachGlyph = {},
+                                     CellMode mode = CellMode::Whole);
+
 // Writes the font file for font, its cell cut as mode asks, to fileName, replacing any file of
 // that name only once the new one is complete, and returns the cell written; throws GdFontError
 // naming the file and the reason (the old file then stays as it was, and no partial file is
-// left). Refuses a cell too large for GD before touching any file.
-CellSize WriteGdFontFile(const std::string &fileName, const TFont &font,
+// left).
+CellSize WriteGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                          const std::function<void()> &afterEachGlyph = {},
                          CellMode mode = CellMode::Whole);
 

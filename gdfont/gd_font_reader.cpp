@@ -2,12 +2,9 @@
 
 #include "gd_font_error.h"
 
+#include "safe_file.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -74,7 +71,11 @@ void addSizeProblem(std::int64_t expected, std::uint64_t size, const std::string
 
 } // namespace
 
-GdFontDiagnosis DiagnoseGdFont(const std::uint8_t *data, std::size_t size) {
+namespace {
+
+// Fills in everything a diagnosis says that the header and the size decide, for a file of size
+// bytes that starts with the bytes at head (at least 16 of them when size allows).
+GdFontDiagnosis judgeHeader(const std::uint8_t *head, std::uint64_t size) {
     GdFontDiagnosis d;
     d.FileSize = size;
     if (size < kGdHeaderBytes) {
@@ -84,8 +85,8 @@ GdFontDiagnosis DiagnoseGdFont(const std::uint8_t *data, std::size_t size) {
         return d;
     }
     d.HasHeader = true;
-    d.Header = DecodeGdFontHeader(data);
-    d.SwappedHeader = DecodeGdFontHeader(data, true);
+    d.Header = DecodeGdFontHeader(head);
+    d.SwappedHeader = DecodeGdFontHeader(head, true);
     const int native = plausibility(d.Header, size);
     const int swapped = plausibility(d.SwappedHeader, size);
     d.BigEndian = swapped > native;
@@ -104,26 +105,81 @@ GdFontDiagnosis DiagnoseGdFont(const std::uint8_t *data, std::size_t size) {
     } else {
         addSizeProblem(d.ExpectedSize, size, "", d.Problems);
     }
-
-    if (d.FieldsValid) {
-        const std::size_t end = static_cast<std::size_t>(
-            std::min<std::uint64_t>(size, static_cast<std::uint64_t>(d.ExpectedSize)));
-        for (std::size_t i = kGdHeaderBytes; i < end; ++i)
-            d.OtherBytes += data[i] > 1;
-        if (d.OtherBytes > 0)
-            d.Notes.push_back(bytes(d.OtherBytes) + " of glyph data " +
-                              (d.OtherBytes == 1 ? "is" : "are") +
-                              " neither 0 nor 1; GD draws every non-zero byte as ink");
-        const std::int64_t first = d.Header.offset;
-        const std::int64_t last = first + d.Header.nchars - 1;
-        if (last < 0 || first > 255)
-            d.Notes.push_back("no byte code 0..255 has a glyph (the font holds codes " +
-                              std::to_string(first) + ".." + std::to_string(last) +
-                              "), so text drawn with it shows nothing");
-    }
     d.Loadable =
         d.FieldsValid && !d.BigEndian && size == static_cast<std::uint64_t>(d.ExpectedSize);
     return d;
+}
+
+// Returns the offset where the glyph data that is present ends: the announced end or the end of
+// the file, whichever comes first.
+std::uint64_t glyphDataEnd(const GdFontDiagnosis &d) {
+    return std::min<std::uint64_t>(d.FileSize, static_cast<std::uint64_t>(d.ExpectedSize));
+}
+
+std::uint64_t countOtherBytes(const std::uint8_t *data, std::size_t size) {
+    std::uint64_t count = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        count += data[i] > 1;
+    return count;
+}
+
+// Adds the remarks about the glyph bytes, once OtherBytes is counted.
+void addNotes(GdFontDiagnosis &d) {
+    if (!d.FieldsValid)
+        return;
+    if (d.OtherBytes > 0)
+        d.Notes.push_back(bytes(d.OtherBytes) + " of glyph data " +
+                          (d.OtherBytes == 1 ? "is" : "are") +
+                          " neither 0 nor 1; GD draws every non-zero byte as ink");
+    const std::int64_t first = d.Header.offset;
+    const std::int64_t last = first + d.Header.nchars - 1;
+    if (last < 0 || first > 255)
+        d.Notes.push_back("no byte code 0..255 has a glyph (the font holds codes " +
+                          std::to_string(first) + ".." + std::to_string(last) +
+                          "), so text drawn with it shows nothing");
+}
+
+// Opens path and reads its header (fewer bytes when the file is shorter) into head.
+GdFontDiagnosis judgeFile(fileio::InputFile &file, std::uint8_t (&head)[kGdHeaderBytes]) {
+    const auto headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), 16));
+    file.ReadExactly(head, headBytes);
+    return judgeHeader(head, file.Size());
+}
+
+} // namespace
+
+GdFontDiagnosis DiagnoseGdFont(const std::uint8_t *data, std::size_t size) {
+    GdFontDiagnosis d = judgeHeader(data, size);
+    if (d.FieldsValid)
+        d.OtherBytes = countOtherBytes(data + kGdHeaderBytes,
+                                       static_cast<std::size_t>(glyphDataEnd(d)) - kGdHeaderBytes);
+    addNotes(d);
+    return d;
+}
+
+GdFontDiagnosis DiagnoseGdFontFile(const std::filesystem::path &path) {
+    try {
+        fileio::InputFile file(path);
+        std::uint8_t head[kGdHeaderBytes] = {};
+        GdFontDiagnosis d = judgeFile(file, head);
+        if (d.FieldsValid) {
+            std::vector<std::uint8_t> chunk(1 << 16);
+            std::uint64_t left = glyphDataEnd(d) - kGdHeaderBytes;
+            while (left > 0) {
+                const std::size_t want =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+                const std::size_t got = file.Read(chunk.data(), want);
+                if (got == 0)
+                    break; // the file shrank while being read
+                d.OtherBytes += countOtherBytes(chunk.data(), got);
+                left -= got;
+            }
+        }
+        addNotes(d);
+        return d;
+    } catch (const fileio::FileError &e) {
+        throw GdFontError(e.what());
+    }
 }
 
 bool GdFont::HasCode(std::int64_t code) const {
@@ -147,42 +203,21 @@ GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string
     return font;
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::string &path, std::uint64_t maxBytes) {
-    const auto fail = [&path](const std::string &reason) {
-        return GdFontError("Cannot read file \"" + path + "\". " + reason);
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw fail(std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw fail(std::strerror(errno));
-    if (S_ISDIR(st.st_mode))
-        throw fail(std::strerror(EISDIR));
-    const auto tooLarge = [&] { return fail("It is larger than " + bytes(maxBytes)); };
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        throw tooLarge();
-
-    std::vector<std::uint8_t> content;
-    if (S_ISREG(st.st_mode))
-        content.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw fail(std::strerror(errno));
-        if (n == 0)
-            break;
-        if (content.size() + static_cast<std::uint64_t>(n) > maxBytes)
-            throw tooLarge();
-        content.insert(content.end(), chunk, chunk + n);
+GdFont LoadGdFontFile(const std::filesystem::path &path) {
+    try {
+        fileio::InputFile file(path);
+        std::uint8_t head[kGdHeaderBytes] = {};
+        const GdFontDiagnosis d = judgeFile(file, head);
+        if (!d.Loadable)
+            throw GdFontError("\"" + fileio::DisplayName(path) +
+                              "\" is not a loadable GD font: " + d.Problems.front());
+        GdFont font;
+        font.Header = d.Header;
+        // The size was checked against the header, so this reads only bytes that exist.
+        font.Glyphs.resize(static_cast<std::size_t>(d.ExpectedSize) - kGdHeaderBytes);
+        file.ReadExactly(font.Glyphs.data(), font.Glyphs.size());
+        return font;
+    } catch (const fileio::FileError &e) {
+        throw GdFontError(e.what());
     }
-    return content;
 }

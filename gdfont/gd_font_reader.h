@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ struct GdFont {
 // problem when the bytes are not a loadable GD font (see GdFontDiagnosis::Loadable).
 GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string &name);
 
-// Returns the whole content of the file at path; throws GdFontError naming the file when it
-// cannot be read or holds more than maxBytes bytes.
-std::vector<std::uint8_t> ReadFileBytes(const std::string &path, std::uint64_t maxBytes);
+// Returns the diagnosis of the file at path, reading it in pieces so that memory does not grow
+// with its size; throws GdFontError naming the file when it cannot be read or is not a regular
+// file (a pipe or device is refused without waiting for it).
+GdFontDiagnosis DiagnoseGdFontFile(const std::filesystem::path &path);
+
+// Returns the font in the file at path, reading the glyphs only once the header and the size say
+// it is loadable; throws GdFontError naming the file and the reason otherwise.
+GdFont LoadGdFontFile(const std::filesystem::path &path);

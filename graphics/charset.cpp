@@ -1,6 +1,7 @@
 #include "charset.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <map>
 #include <memory>
@@ -116,4 +117,21 @@ const ByteDecodeTable &DecodeTableOf(const std::string &codePage) {
 
 bool IsKnownCodePage(const std::string &codePage) {
     return lookup(codePage) != nullptr;
+}
+
+bool IsSingleByteCodePage(const std::string &codePage) {
+    if (codePage.empty())
+        return true; // the symbol set: bytes are taken as they are
+    QStringEncoder encoder(codePage.c_str());
+    if (!encoder.isValid())
+        return false;
+    // An 8-bit code page turns each character into one byte (or a substitute byte); a multi-byte
+    // one needs more for some. Probe the whole Basic Multilingual Plane at once.
+    QString all;
+    all.reserve(0xF800);
+    for (char32_t c = 1; c < 0x10000; ++c)
+        if (c < 0xD800 || c >= 0xE000)
+            all.append(QChar(static_cast<char16_t>(c)));
+    const QByteArray encoded = encoder.encode(all);
+    return encoded.size() <= all.size();
 }

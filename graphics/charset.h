@@ -52,3 +52,8 @@ const ByteDecodeTable &DecodeTableOf(const std::string &codePage);
 
 // Returns true when the codec knows the named code page.
 bool IsKnownCodePage(const std::string &codePage);
+
+// Returns true when the named code page (which the codec must know) turns every character into
+// at most one byte, as a GD font's one byte per glyph needs; false for multi-byte pages such as
+// Shift_JIS (charset 128), EUC-KR (129), GBK (134) and Big5 (136).
+bool IsSingleByteCodePage(const std::string &codePage);

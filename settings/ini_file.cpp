@@ -2,149 +2,20 @@
 
 #include "ini_text.h"
 #include "ini_values.h"
+#include "safe_file.h"
 
-#include <cerrno>
 #include <optional>
 #include <system_error>
-#include <utility>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string systemReason(int error) {
-    return std::generic_category().message(error);
-}
-
-// Owns an open file descriptor and closes it when dropped.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-
-    int get() const { return fd_; }
-
-    // Closes now and gives the error number, or 0 when the close went well.
-    int close() {
-        const int result = ::close(std::exchange(fd_, -1));
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-// Deletes a temporary file unless it was kept.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-    ~TemporaryFile() {
-        if (!kept_)
-            ::unlink(path_.c_str());
-    }
-
-    const fs::path &path() const { return path_; }
-    void keep() { kept_ = true; }
-
-private:
-    fs::path path_;
-    bool kept_ = false;
-};
-
-// Reads the whole file, or gives nothing and sets error to the reason.
-std::optional<std::string> readWholeFile(const fs::path &path, int &error) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return std::nullopt;
-        }
-        if (count == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    return text;
-}
-
-// The file that a write goes to: the target of a symbolic link, otherwise the path itself.
-fs::path writeTarget(const fs::path &path) {
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(path, error))) {
-        const fs::path target = fs::weakly_canonical(path, error);
-        if (!error)
-            return target;
-    }
-    return path;
-}
+// The largest settings file read, in bytes; a bigger one is not a settings file of this program.
+constexpr std::uint64_t kMaxFileBytes = 64u << 20;
 
 IniError cannotWrite(const fs::path &path, const std::string &reason) {
-    return IniError("Cannot write to " + path.string() + ": " + reason);
-}
-
-// Replaces the file's contents through a temporary file in the same folder, so a failure leaves
-// the old contents in place.
-void replaceFile(const fs::path &target, std::string_view text, const fs::path &shownPath) {
-    struct stat oldStatus {};
-    const bool hadFile = ::stat(target.c_str(), &oldStatus) == 0;
-    const mode_t mode = hadFile ? (oldStatus.st_mode & 07777) : 0666;
-
-    const fs::path folder = target.parent_path();
-    const std::string baseName =
-        "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
-    int fdNumber = -1;
-    fs::path temporaryPath;
-    for (int attempt = 0; fdNumber < 0; ++attempt) {
-        temporaryPath = folder / (baseName + std::to_string(attempt));
-        fdNumber = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fdNumber < 0 && (errno != EEXIST || attempt >= 100))
-            throw cannotWrite(shownPath, systemReason(errno));
-    }
-    FileDescriptor fd(fdNumber);
-    TemporaryFile temporary(temporaryPath);
-
-    if (hadFile && ::fchmod(fd.get(), mode) != 0) {
-        // The permissions from the creation mask are acceptable when they cannot be copied.
-    }
-
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd.get(), text.data() + written, text.size() - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            throw cannotWrite(shownPath, systemReason(errno));
-        }
-        if (count == 0)
-            throw cannotWrite(shownPath, "nothing was written");
-        written += static_cast<std::size_t>(count);
-    }
-    if (::fsync(fd.get()) != 0)
-        throw cannotWrite(shownPath, systemReason(errno));
-    if (const int error = fd.close(); error != 0)
-        throw cannotWrite(shownPath, systemReason(error));
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0)
-        throw cannotWrite(shownPath, systemReason(errno));
-    temporary.keep();
+    return IniError("Cannot write \"" + fileio::DisplayName(path) + "\": " + reason + ".");
 }
 
 bool hasLineBreak(std::string_view text) {
@@ -169,27 +40,85 @@ void checkEntry(const fs::path &path, std::string_view section, std::string_view
         throw cannotWrite(path, "the key name starts with '[', ';' or '#'");
 }
 
-std::optional<std::string> readValue(const fs::path &path, std::string_view section,
-                                     std::string_view key) {
-    int error = 0;
-    const std::optional<std::string> text = readWholeFile(path, error);
-    if (!text)
-        return std::nullopt;
-    return findIniValue(*text, section, key);
+void appendUtf8(std::string &out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
-void writeValue(const fs::path &path, std::string_view section, std::string_view key,
-                std::string_view value) {
-    checkEntry(path, section, key, value);
-    const fs::path target = writeTarget(path);
-    int error = 0;
-    std::optional<std::string> text = readWholeFile(target, error);
-    if (!text) {
-        if (error != ENOENT)
-            throw cannotWrite(path, "cannot read it: " + systemReason(error));
-        text.emplace();
+// Returns UTF-16 bytes (after the byte order mark) as UTF-8, or nothing when they are not
+// well-formed UTF-16, which could not be written back unchanged.
+std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xDC00 && c < 0xE000)
+            return std::nullopt;
+        if (c >= 0xD800 && c < 0xDC00) {
+            if (i + 3 >= bytes.size())
+                return std::nullopt;
+            const char32_t low = unit(i + 2);
+            if (low < 0xDC00 || low >= 0xE000)
+                return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        appendUtf8(text, c);
     }
-    replaceFile(target, setIniValue(*text, section, key, value), path);
+    return text;
+}
+
+void appendUtf16(std::string &out, char32_t unit, bool bigEndian) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+}
+
+// Returns UTF-8 text as UTF-16 bytes with a byte order mark; a byte that is not UTF-8 (only a
+// value written by the program could bring one) is stored as U+FFFD.
+std::string utf8ToUtf16(std::string_view text, bool bigEndian) {
+    std::string out;
+    out.reserve(2 + text.size() * 2);
+    appendUtf16(out, 0xFEFF, bigEndian);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = fileio::Utf8SequenceLength(text.substr(i));
+        char32_t c = 0xFFFD;
+        if (length == 1)
+            c = static_cast<unsigned char>(text[i]);
+        else if (length > 1) {
+            c = static_cast<unsigned char>(text[i]) & (0x7F >> length);
+            for (std::size_t k = 1; k < length; ++k)
+                c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        i += length > 0 ? length : 1;
+        if (c >= 0x10000) {
+            appendUtf16(out, 0xD800 + ((c - 0x10000) >> 10), bigEndian);
+            appendUtf16(out, 0xDC00 + ((c - 0x10000) & 0x3FF), bigEndian);
+        } else {
+            appendUtf16(out, c, bigEndian);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -199,37 +128,77 @@ IniFile::IniFile(const fs::path &path) {
     path_ = fs::absolute(path, error);
     if (error)
         path_ = path;
+    if (fs::status(path_, error).type() == fs::file_type::not_found)
+        return; // a new file (also behind a dangling link)
+    std::string bytes;
+    try {
+        bytes = fileio::ReadWholeFile(path_, kMaxFileBytes);
+    } catch (const fileio::FileError &) {
+        unreadable_ = "it could not be read";
+        return;
+    }
+    const std::string_view view(bytes);
+    if (view.substr(0, 2) == "\xFF\xFE" || view.substr(0, 2) == "\xFE\xFF") {
+        const bool bigEndian = view[0] == '\xFE';
+        std::optional<std::string> text = utf16ToUtf8(view.substr(2), bigEndian);
+        if (!text) {
+            unreadable_ = "it is not well-formed UTF-16 text";
+            return;
+        }
+        encoding_ = bigEndian ? Encoding::Utf16BigEndian : Encoding::Utf16LittleEndian;
+        text_ = std::move(*text);
+    } else {
+        text_ = std::move(bytes);
+    }
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-    const std::optional<std::string> value = readValue(path_, section, key);
+    const std::optional<std::string> value = findIniValue(text_, section, key);
     return value ? *value : std::string(defaultValue);
 }
 
 std::int32_t IniFile::readInteger(std::string_view section, std::string_view key,
                                   std::int32_t defaultValue) const {
-    const std::optional<std::string> value = readValue(path_, section, key);
+    const std::optional<std::string> value = findIniValue(text_, section, key);
     if (!value)
         return defaultValue;
     return parseIniInteger(*value).value_or(defaultValue);
 }
 
 bool IniFile::readBool(std::string_view section, std::string_view key, bool defaultValue) const {
-    const std::optional<std::string> value = readValue(path_, section, key);
+    const std::optional<std::string> value = findIniValue(text_, section, key);
     if (!value)
         return defaultValue;
     return parseIniFlag(*value).value_or(defaultValue);
 }
 
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-    writeValue(path_, section, key, value);
+    checkEntry(path_, section, key, value);
+    text_ = setIniValue(text_, section, key, value);
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, std::int32_t value) {
-    writeValue(path_, section, key, formatIniInteger(value));
+    writeString(section, key, formatIniInteger(value));
 }
 
 void IniFile::writeBool(std::string_view section, std::string_view key, bool value) {
-    writeValue(path_, section, key, formatIniFlag(value));
+    writeString(section, key, formatIniFlag(value));
+}
+
+void IniFile::save() {
+    try {
+        // A file that is there but was not read is not replaced by the keys alone; the writer's
+        // own checks (a folder, a pipe) name the reason first.
+        fileio::PendingFile file(path_, fileio::WhenFolderIsLocked::RewriteInPlace);
+        if (!unreadable_.empty())
+            throw cannotWrite(path_, unreadable_);
+        if (encoding_ == Encoding::Utf8)
+            file.Write(text_);
+        else
+            file.Write(utf8ToUtf16(text_, encoding_ == Encoding::Utf16BigEndian));
+        file.Commit();
+    } catch (const fileio::FileError &e) {
+        throw IniError(e.what());
+    }
 }

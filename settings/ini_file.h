@@ -12,10 +12,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Settings kept in an INI text file, read and written one key at a time.
+/// Settings kept in an INI text file: read once when opened, changed in memory, written once by
+/// save. Files in UTF-8 (with or without a byte order mark) and in UTF-16 with a byte order mark
+/// are read, and written back in the encoding they came in.
 class IniFile {
 public:
-    /// Refers to the settings file at the given path; the file is neither read nor created here.
+    /// Reads the settings file at the given path. A missing file, and one that is not a regular
+    /// file (a folder, a pipe, a device: never opened, so never waited on) or cannot be read,
+    /// gives every key its default.
     explicit IniFile(const std::filesystem::path &path);
 
     /// Gives the full path of the settings file.
@@ -32,15 +36,27 @@ public:
     /// Reads a flag value, or gives the default when it is missing or not an integer.
     bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-    /// Sets a text value, creating the file, section or key as needed; throws IniError on failure.
+    /// Sets a text value, adding the section or key as needed; throws IniError for a name or
+    /// value the file cannot hold. Nothing reaches the disk before save.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
 
-    /// Sets an integer value as signed decimal text; throws IniError on failure.
+    /// Sets an integer value as signed decimal text; throws IniError as writeString does.
     void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
 
-    /// Sets a flag value as "1" or "0"; throws IniError on failure.
+    /// Sets a flag value as "1" or "0"; throws IniError as writeString does.
     void writeBool(std::string_view section, std::string_view key, bool value);
+
+    /// Writes the file once, through a link to its target, replacing it only when complete;
+    /// where the folder takes no new file but the file itself is writable, the file is rewritten
+    /// in place. Throws IniError naming the file and the reason.
+    void save();
+
+    /// How the file's text is stored on disk.
+    enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian };
 
 private:
     std::filesystem::path path_;
+    std::string text_; // UTF-8, whatever the file's encoding
+    Encoding encoding_ = Encoding::Utf8;
+    std::string unreadable_; // why the file that is there could not be taken, empty when it could
 };

@@ -3,7 +3,6 @@
 #include "ini_values.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace {
 
@@ -43,21 +42,14 @@ struct Line {
     std::size_t end;
 };
 
-std::vector<Line> splitLines(std::string_view text) {
-    std::vector<Line> lines;
-    std::size_t begin = byteOrderMarkLength(text);
-    while (begin < text.size()) {
-        const std::size_t newline = text.find('\n', begin);
-        if (newline == std::string_view::npos) {
-            lines.push_back({begin, text.size(), text.size()});
-            break;
-        }
-        const std::size_t contentEnd =
-            (newline > begin && text[newline - 1] == '\r') ? newline - 1 : newline;
-        lines.push_back({begin, contentEnd, newline + 1});
-        begin = newline + 1;
-    }
-    return lines;
+// Returns the line that starts at begin (which must lie inside text).
+Line lineAt(std::string_view text, std::size_t begin) {
+    const std::size_t newline = text.find('\n', begin);
+    if (newline == std::string_view::npos)
+        return {begin, text.size(), text.size()};
+    const std::size_t contentEnd =
+        (newline > begin && text[newline - 1] == '\r') ? newline - 1 : newline;
+    return {begin, contentEnd, newline + 1};
 }
 
 enum class LineKind { Other, Section, Key };
@@ -87,30 +79,32 @@ ParsedLine parseLine(std::string_view content) {
     return {LineKind::Key, name, trim(text.substr(equals + 1))};
 }
 
-// Where a key of a section sits; only the first section of that name is looked at.
+// Where a key of a section sits; only the first section of that name is looked at, and the scan
+// stops at the key or at the end of that section, so a long file is not read to its end.
 struct KeyLocation {
-    std::optional<std::size_t> sectionLine;
-    std::optional<std::size_t> keyLine;
-    std::optional<std::size_t> lastKeyLine;
+    std::optional<Line> sectionLine;
+    std::optional<Line> keyLine;
+    std::optional<Line> lastKeyLine;
     std::string_view value;
 };
 
-KeyLocation locateKey(std::string_view text, const std::vector<Line> &lines,
-                      std::string_view section, std::string_view key) {
+KeyLocation locateKey(std::string_view text, std::string_view section, std::string_view key) {
     KeyLocation location;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line &line = lines[i];
+    for (std::size_t begin = byteOrderMarkLength(text); begin < text.size();) {
+        const Line line = lineAt(text, begin);
+        begin = line.end;
         const ParsedLine parsed = parseLine(text.substr(line.begin, line.contentEnd - line.begin));
         if (parsed.kind == LineKind::Section) {
             if (location.sectionLine)
                 break;
             if (equalsIgnoringCase(parsed.name, section))
-                location.sectionLine = i;
+                location.sectionLine = line;
         } else if (parsed.kind == LineKind::Key && location.sectionLine) {
-            location.lastKeyLine = i;
-            if (!location.keyLine && equalsIgnoringCase(parsed.name, key)) {
-                location.keyLine = i;
+            location.lastKeyLine = line;
+            if (equalsIgnoringCase(parsed.name, key)) {
+                location.keyLine = line;
                 location.value = parsed.value;
+                break;
             }
         }
     }
@@ -139,7 +133,7 @@ std::optional<std::string> findIniValue(std::string_view text, std::string_view 
     key = trim(key);
     if (section.empty() || key.empty())
         return std::nullopt;
-    const KeyLocation location = locateKey(text, splitLines(text), section, key);
+    const KeyLocation location = locateKey(text, section, key);
     if (!location.keyLine)
         return std::nullopt;
     return std::string(stripQuotes(location.value).substr(0, maxIniValueLength));
@@ -149,15 +143,14 @@ std::string setIniValue(std::string_view text, std::string_view section, std::st
                         std::string_view value) {
     section = trim(section);
     key = trim(key);
-    const std::vector<Line> lines = splitLines(text);
-    const KeyLocation location = locateKey(text, lines, section, key);
+    const KeyLocation location = locateKey(text, section, key);
     const std::string_view eol = lineEnding(text);
 
     std::string result;
     result.reserve(text.size() + section.size() + key.size() + value.size() + 8);
 
     if (location.keyLine) {
-        const Line &line = lines[*location.keyLine];
+        const Line &line = *location.keyLine;
         const std::size_t equals = text.find('=', line.begin);
         result.append(text.substr(0, equals + 1));
         result.append(value);
@@ -166,8 +159,7 @@ std::string setIniValue(std::string_view text, std::string_view section, std::st
     }
 
     if (location.sectionLine) {
-        const Line &anchor =
-            lines[location.lastKeyLine ? *location.lastKeyLine : *location.sectionLine];
+        const Line &anchor = location.lastKeyLine ? *location.lastKeyLine : *location.sectionLine;
         result.append(text.substr(0, anchor.end));
         if (anchor.end == anchor.contentEnd)
             result.append(eol);

@@ -326,7 +326,7 @@ private slots:
         }
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.title, QStringLiteral("Glyphorn"));
-        QVERIFY2(seen.text.startsWith(QStringLiteral("Cannot write to ") + settingsPath + ": "),
+        QVERIFY2(seen.text.startsWith(QStringLiteral("Cannot write \"") + settingsPath + "\": "),
                  qPrintable(seen.text));
         QVERIFY2(seen.text.contains(reason), qPrintable(seen.text));
         if (!faceName.isEmpty())

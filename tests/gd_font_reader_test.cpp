@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
@@ -151,7 +153,7 @@ TEST(GdFontReader, ParsesOnlyLoadableFiles) {
     }
 }
 
-class ReadFileBytesTest : public testing::Test {
+class GdFontFileTest : public testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/gd_font_reader_test.XXXXXX";
@@ -159,7 +161,7 @@ protected:
         dir_ = pattern;
     }
     void TearDown() override {
-        for (const char *name : {"/data.gdf"})
+        for (const char *name : {"/data.gdf", "/pipe.gdf"})
             std::remove((dir_ + name).c_str());
         rmdir(dir_.c_str());
     }
@@ -167,38 +169,70 @@ protected:
         const std::string path = dir_ + "/data.gdf";
         FILE *f = std::fopen(path.c_str(), "wb");
         EXPECT_NE(f, nullptr);
-        EXPECT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+        if (!content.empty()) {
+            EXPECT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+        }
         std::fclose(f);
         return path;
     }
     std::string dir_;
 };
 
-TEST_F(ReadFileBytesTest, ReadsWholeFilesWithinTheLimit) {
-    const Bytes content = twoGlyphFont();
-    const std::string path = write(content);
-    EXPECT_EQ(ReadFileBytes(path, content.size()), content);
+// The file readers agree with the in-memory diagnosis, on sound and damaged files alike.
+TEST_F(GdFontFileTest, FileReadersAgreeWithTheBufferDiagnosis) {
+    const Bytes cases[] = {twoGlyphFont(), withoutLast(twoGlyphFont(), 1), gdFile(1, 'A', 0, 1, {}),
+                           Bytes{1, 2, 3}, Bytes{}};
+    for (const Bytes &content : cases) {
+        SCOPED_TRACE(content.size());
+        const std::string path = write(content);
+        const GdFontDiagnosis fromFile = DiagnoseGdFontFile(path);
+        const GdFontDiagnosis fromMemory = DiagnoseGdFont(content.data(), content.size());
+        EXPECT_EQ(fromFile.Loadable, fromMemory.Loadable);
+        EXPECT_EQ(fromFile.FileSize, content.size());
+        EXPECT_EQ(fromFile.OtherBytes, fromMemory.OtherBytes);
+        EXPECT_EQ(joined(fromFile.Problems), joined(fromMemory.Problems));
+        EXPECT_EQ(joined(fromFile.Notes), joined(fromMemory.Notes));
+    }
+    const std::string path = write(twoGlyphFont());
+    EXPECT_EQ(LoadGdFontFile(path).Glyphs, kTwoGlyphs);
+}
 
+// A pipe or folder is refused at once instead of being waited on or read without end.
+TEST_F(GdFontFileTest, OnlyRegularFilesAreRead) {
+    const std::string pipe = dir_ + "/pipe.gdf";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string damaged = write(withoutLast(twoGlyphFont(), 1));
     const struct {
         const char *name;
         std::string path;
-        std::uint64_t limit;
         std::string message;
     } failures[] = {
-        {"over the limit", path, content.size() - 1,
-         "Cannot read file \"" + path + "\". It is larger than 27 bytes"},
-        {"missing", dir_ + "/none.gdf", 100,
-         "Cannot read file \"" + dir_ + "/none.gdf\". No such file or directory"},
-        {"a folder", dir_, 100, "Cannot read file \"" + dir_ + "\". Is a directory"},
+        {"missing", dir_ + "/none.gdf",
+         "Cannot read \"" + dir_ + "/none.gdf\": No such file or directory."},
+        {"a folder", dir_, "Cannot read \"" + dir_ + "\": Is a directory."},
+        {"a pipe", pipe,
+         "Cannot read \"" + pipe + "\": it is a named pipe (FIFO), not a regular file."},
     };
     for (const auto &f : failures) {
         SCOPED_TRACE(f.name);
-        try {
-            ReadFileBytes(f.path, f.limit);
-            ADD_FAILURE() << "no error";
-        } catch (const GdFontError &e) {
-            EXPECT_EQ(e.what(), f.message);
+        for (const auto &read : {std::function<void()>([&] { DiagnoseGdFontFile(f.path); }),
+                                 std::function<void()>([&] { LoadGdFontFile(f.path); })}) {
+            try {
+                read();
+                ADD_FAILURE() << "no error";
+            } catch (const GdFontError &e) {
+                EXPECT_EQ(e.what(), f.message);
+            }
         }
+    }
+    try {
+        LoadGdFontFile(damaged);
+        ADD_FAILURE() << "a damaged font was loaded";
+    } catch (const GdFontError &e) {
+        EXPECT_EQ(std::string(e.what()), "\"" + damaged +
+                                             "\" is not a loadable GD font: the glyph data is 1 "
+                                             "byte short: the header announces 28 bytes in all, "
+                                             "the file has 27");
     }
 }
 

@@ -2,6 +2,7 @@
 // desktop session ends it, saves its settings on the way out.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,73 @@ private slots:
                                              "[Other]\n"
                                              "Key=Value\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("glyphorn"), QStringLiteral("settings.ini")}));
+    }
+
+    // A copy installed in a folder the user cannot write, with a settings.ini the user may write:
+    // the safe replacement finds no room for a temporary file, so the file is rewritten in place
+    // and the settings are kept. Run as nobody when the test runs as root, which writes anywhere.
+    void aWritableSettingsFileInALockedFolderIsKept() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther));
+        const QString folder = dir.filePath(QStringLiteral("app"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString program = folder + QStringLiteral("/glyphorn");
+        QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
+        const QString settingsPath = folder + QStringLiteral("/settings.ini");
+        QFile prepared(settingsPath);
+        QVERIFY(prepared.open(QIODevice::WriteOnly));
+        prepared.write("[Font]\nName=DejaVu Serif\nSize=14\nBold=0\n");
+        prepared.close();
+        const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner |
+                                            QFile::ReadGroup | QFile::WriteGroup |
+                                            QFile::ReadOther | QFile::WriteOther;
+        QVERIFY(QFile::setPermissions(settingsPath, everyone));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther));
+
+        Descriptor watcher{::inotify_init1(IN_CLOEXEC)};
+        QVERIFY(watcher.fd >= 0);
+        QVERIFY(::inotify_add_watch(watcher.fd, QFile::encodeName(settingsPath).constData(),
+                                    IN_OPEN) >= 0);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR")); // root's, which nobody may not use
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (::geteuid() == 0)
+            process.start(QStringLiteral("setpriv"),
+                          {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                           QStringLiteral("--clear-groups"), program});
+        else
+            process.start(program, {});
+        QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
+        const bool up = waitForEvent(watcher.fd, 60000);
+        if (!up)
+            process.kill();
+        QVERIFY2(up, "the program never read its settings file");
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        const bool ended = process.waitForFinished(60000);
+        if (!ended)
+            process.kill(); // an error box waits for an answer: the save failed
+        QVERIFY2(ended, "the program did not end: the save failed");
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QFile saved(settingsPath);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        QVERIFY2(text.startsWith("[Font]\nName=DejaVu Serif\nSize=14\nBold=0\nItalic=0\n"),
+                 text.constData());
+        QVERIFY2(text.contains("[Window]\n") && text.contains("WindowState=Normal\n"),
+                 text.constData());
+        QCOMPARE(QFileInfo(settingsPath).permissions() & everyone, everyone);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("glyphorn"), QStringLiteral("settings.ini")}));
     }
 };

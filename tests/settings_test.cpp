@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -17,7 +19,15 @@
 #include <string_view>
 #include <vector>
 
+#include <future>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -356,7 +366,8 @@ template <typename Write> void expectWriteError(const fs::path &path, Write writ
         write();
         ADD_FAILURE() << "the write did not throw";
     } catch (const IniError &error) {
-        EXPECT_TRUE(startsWith(error.what(), "Cannot write to " + path.string())) << error.what();
+        EXPECT_TRUE(startsWith(error.what(), "Cannot write \"" + path.string() + "\": "))
+            << error.what();
     }
 }
 
@@ -364,10 +375,10 @@ class IniFileTest : public testing::Test {
 protected:
     TemporaryFolder folder;
     fs::path path = folder.path() / "settings.ini";
-    IniFile ini{path};
 };
 
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsNotCreated) {
+    const IniFile ini(path);
     EXPECT_EQ(ini.readString("Font", "Name", "Arial"), "Arial");
     EXPECT_EQ(ini.readInteger("Font", "Size", -12), -12);
     EXPECT_TRUE(ini.readBool("Font", "Bold", true));
@@ -377,6 +388,7 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsNotCreated) {
 
 TEST_F(IniFileTest, MissingSectionOrKeyGivesDefaults) {
     writeFile(path, "[Font]\nName=Courier\n");
+    const IniFile ini(path);
     EXPECT_EQ(ini.readString("Window", "Name", "x"), "x");
     EXPECT_EQ(ini.readString("Font", "Size", "y"), "y");
     EXPECT_EQ(ini.readInteger("Font", "Size", 7), 7);
@@ -384,16 +396,24 @@ TEST_F(IniFileTest, MissingSectionOrKeyGivesDefaults) {
 
 TEST_F(IniFileTest, FolderInsteadOfFileGivesDefaults) {
     fs::create_directory(path);
+    IniFile ini(path);
     EXPECT_EQ(ini.readString("Font", "Name", "Arial"), "Arial");
-    expectWriteError(path, [&] { ini.writeString("Font", "Name", "Courier"); });
+    ini.writeString("Font", "Name", "Courier");
+    expectWriteError(path, [&] { ini.save(); });
 }
 
 TEST_F(IniFileTest, WritesCreateTheFileAndReadBack) {
-    ini.writeString("Font", "Name", "Courier New");
-    ini.writeInteger("Font", "Color", -16777208);
-    ini.writeBool("Font", "Bold", true);
-    ini.writeBool("Font", "Italic", false);
-    ini.writeInteger("Window", "Left", 120);
+    {
+        IniFile written(path);
+        written.writeString("Font", "Name", "Courier New");
+        written.writeInteger("Font", "Color", -16777208);
+        written.writeBool("Font", "Bold", true);
+        written.writeBool("Font", "Italic", false);
+        written.writeInteger("Window", "Left", 120);
+        EXPECT_FALSE(fs::exists(path)); // nothing reaches the disk before save
+        written.save();
+    }
+    const IniFile ini(path);
 
     EXPECT_EQ(readFile(path), "[Font]\nName=Courier New\nColor=-16777208\nBold=1\nItalic=0\n"
                               "[Window]\nLeft=120\n");
@@ -416,8 +436,10 @@ TEST_F(IniFileTest, ReplacingAValueKeepsEveryOtherLine) {
                                "[Window]\r\n"
                                "Left=3\r\n";
     writeFile(path, before);
+    IniFile ini(path);
     ini.writeInteger("FONT", "size", 14);
     ini.writeString("Font", "Style", "Bold");
+    ini.save();
     const std::string expected = "; Written by hand\r\n"
                                  "[Font]\r\n"
                                  "Name = Arial\r\n"
@@ -433,6 +455,7 @@ TEST_F(IniFileTest, ReplacingAValueKeepsEveryOtherLine) {
 
 TEST_F(IniFileTest, ReadsTypedValuesOrFallsBack) {
     writeFile(path, "[S]\nHex = 0x0C \nWord=twelve\nYes=yes\nOn=2\nOff=0\nQuoted=\"  padded  \"\n");
+    const IniFile ini(path);
     EXPECT_EQ(ini.readInteger("S", "Hex", -1), 12);
     EXPECT_EQ(ini.readInteger("S", "Word", -1), -1);
     EXPECT_TRUE(ini.readBool("S", "Yes", true));
@@ -444,7 +467,9 @@ TEST_F(IniFileTest, ReadsTypedValuesOrFallsBack) {
 
 TEST_F(IniFileTest, LongValueIsStoredWholeAndReadCut) {
     const std::string value(3000, 'v');
+    IniFile ini(path);
     ini.writeString("S", "Long", value);
+    ini.save();
     EXPECT_EQ(readFile(path), "[S]\nLong=" + value + "\n");
     EXPECT_EQ(ini.readString("S", "Long", ""), value.substr(0, maxIniValueLength));
 }
@@ -452,7 +477,9 @@ TEST_F(IniFileTest, LongValueIsStoredWholeAndReadCut) {
 TEST_F(IniFileTest, KeepsFilePermissions) {
     writeFile(path, "[S]\nA=1\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    IniFile ini(path);
     ini.writeInteger("S", "A", 2);
+    ini.save();
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -463,7 +490,9 @@ TEST_F(IniFileTest, WritesThroughASymbolicLink) {
     writeFile(realFolder / "target.ini", "[S]\nA=1\n");
     fs::create_symlink(realFolder / "target.ini", path);
 
+    IniFile ini(path);
     ini.writeInteger("S", "A", 2);
+    ini.save();
     EXPECT_TRUE(fs::is_symlink(path));
     EXPECT_EQ(readFile(realFolder / "target.ini"), "[S]\nA=2\n");
 }
@@ -481,6 +510,7 @@ TEST_F(IniFileTest, RejectsNamesAndValuesThatWouldBreakTheFile) {
     for (const auto &c : cases) {
         SCOPED_TRACE(printable(std::string(c.section) + "/" + std::string(c.key) + "=" +
                                std::string(c.value)));
+        IniFile ini(path);
         expectWriteError(path, [&] { ini.writeString(c.section, c.key, c.value); });
     }
     EXPECT_FALSE(fs::exists(path));
@@ -493,9 +523,8 @@ TEST_F(IniFileTest, FolderThatIsAFileMakesWritesFail) {
     IniFile blocked(blockedPath);
 
     EXPECT_EQ(blocked.readInteger("S", "A", 5), 5);
-    expectWriteError(blockedPath, [&] { blocked.writeString("S", "A", "x"); });
-    expectWriteError(blockedPath, [&] { blocked.writeInteger("S", "A", 1); });
-    expectWriteError(blockedPath, [&] { blocked.writeBool("S", "A", true); });
+    blocked.writeString("S", "A", "x");
+    expectWriteError(blockedPath, [&] { blocked.save(); });
     EXPECT_EQ(readFile(blocker), "not a folder");
 }
 
@@ -506,20 +535,8 @@ TEST_F(IniFileTest, RelativePathIsNamedInFullInErrors) {
     writeFile(folder.path() / "blocker", "x");
     const fs::path absolute = fs::current_path() / relative;
     IniFile blocked(relative);
-    expectWriteError(absolute, [&] { blocked.writeString("S", "A", "x"); });
-}
-
-TEST_F(IniFileTest, ReadOnlyFolderMakesWritesFailAndKeepsTheFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root, which can write into a read-only folder";
-    const std::string before = "[S]\nA=1\n";
-    writeFile(path, before);
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-
-    expectWriteError(path, [&] { ini.writeInteger("S", "A", 2); });
-    EXPECT_EQ(readFile(path), before);
-    EXPECT_EQ(ini.readInteger("S", "A", 0), 1);
-    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
+    blocked.writeString("S", "A", "x");
+    expectWriteError(absolute, [&] { blocked.save(); });
 }
 
 // Lowers the largest file size this process may write, and restores it when dropped.
@@ -553,10 +570,246 @@ TEST_F(IniFileTest, WriteCutShortKeepsTheFileAndLeavesNoTemporary) {
     {
         FileSizeLimit limit(100);
         ASSERT_TRUE(limit.applied());
-        expectWriteError(path, [&] { ini.writeString("S", "A", std::string(500, 'x')); });
+        IniFile ini(path);
+        ini.writeString("S", "A", std::string(500, 'x'));
+        expectWriteError(path, [&] { ini.save(); });
     }
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
+}
+
+// UTF-16 with a byte order mark, as some editors save it: read, and written back the same way.
+std::string utf16(std::string_view ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
+TEST_F(IniFileTest, Utf16FileIsReadAndWrittenBackInItsOwnEncoding) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        writeFile(path, utf16("; mine\r\n[Font]\r\nName=Arial\r\nSize=12\r\n", bigEndian));
+        IniFile ini(path);
+        EXPECT_EQ(ini.readString("Font", "Name", ""), "Arial");
+        ini.writeInteger("Font", "Size", 14);
+        ini.writeString("Window", "WindowState", "Normal");
+        ini.save();
+        EXPECT_EQ(printable(readFile(path)),
+                  printable(utf16("; mine\r\n[Font]\r\nName=Arial\r\nSize=14\r\n"
+                                  "[Window]\r\nWindowState=Normal\r\n",
+                                  bigEndian)));
+    }
+    // Text outside ASCII survives the trip, surrogate pairs included.
+    const std::string name = "Caf\xC3\xA9 \xF0\x9F\x98\x80";
+    {
+        writeFile(path, utf16("[Font]\r\n", false));
+        IniFile ini(path);
+        ini.writeString("Font", "Name", name);
+        ini.save();
+    }
+    EXPECT_EQ(readFile(path).substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(IniFile(path).readString("Font", "Name", ""), name);
+}
+
+TEST_F(IniFileTest, BrokenUtf16IsLeftAloneAndReported) {
+    const std::string broken = utf16("[Font]\r\nSize=12\r\n", false) + "\x41"; // odd length
+    writeFile(path, broken);
+    IniFile ini(path);
+    EXPECT_EQ(ini.readInteger("Font", "Size", 7), 7);
+    ini.writeInteger("Font", "Size", 14);
+    expectWriteError(path, [&] { ini.save(); });
+    EXPECT_EQ(readFile(path), broken);
+}
+
+// Runs check as the user nobody when this process is root (root writes into any folder), else as
+// this user; returns its exit code.
+int runUnprivileged(const std::function<int()> &check) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            const passwd *nobody = ::getpwnam("nobody");
+            if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                ::setuid(nobody->pw_uid) != 0)
+                ::_exit(99);
+        }
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(IniFileTest, ReadOnlyFileInAReadOnlyFolderMakesTheSaveFailAndKeepsIt) {
+    const std::string before = "[S]\nA=1\n";
+    writeFile(path, before);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::others_read);
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    const int code = runUnprivileged([&] {
+        IniFile ini(path);
+        if (ini.readInteger("S", "A", 0) != 1)
+            return 2;
+        ini.writeInteger("S", "A", 2);
+        try {
+            ini.save();
+            return 0;
+        } catch (const IniError &e) {
+            const bool named = startsWith(e.what(), "Cannot write \"" + path.string() + "\": ");
+            return named ? 1 : 3;
+        }
+    });
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(code, 1) << "1: refused and named the file; 0: no error; 2: unreadable; 3: message";
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
+}
+
+TEST_F(IniFileTest, WritableFileInALockedFolderIsRewrittenInPlace) {
+    writeFile(path, "; mine\n[Font]\nSize=12\n");
+    fs::permissions(path, fs::perms::all);
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    const int code = runUnprivileged([&] {
+        try {
+            IniFile ini(path);
+            ini.writeInteger("Font", "Size", 9);
+            ini.save();
+            return 0;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    });
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(path), "; mine\n[Font]\nSize=9\n");
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::all);
+}
+
+// A settings path that is no regular file is never opened: reading gives the defaults without
+// waiting (a pipe would block an open until a writer came), saving names it and leaves it as it is.
+TEST_F(IniFileTest, PathsThatAreNoRegularFileAreNeitherWaitedOnNorReplaced) {
+    struct Case {
+        const char *name;
+        std::function<bool()> make; // false: the machine cannot make it here
+        mode_t type;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return ::mkfifo(path.c_str(), 0666) == 0; }, S_IFIFO,
+         "it is a named pipe (FIFO), not a regular file"},
+        {"a character device (as root)",
+         [&] {
+             return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
+         S_IFCHR, "it is a character device, not a regular file"},
+        {"a link to a FIFO",
+         [&] {
+             const fs::path fifo = folder.path() / "fifo";
+             return ::mkfifo(fifo.c_str(), 0666) == 0 && ::symlink(fifo.c_str(), path.c_str()) == 0;
+         },
+         S_IFIFO, "it is a named pipe (FIFO), not a regular file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::remove(folder.path() / "fifo");
+        if (!c.make()) {
+            ASSERT_NE(::geteuid(), 0u) << "root can make every kind of file";
+            continue; // only root may make device nodes
+        }
+        auto reading = std::async(std::launch::async, [&] {
+            IniFile ini(path);
+            return ini.readInteger("Font", "Size", 7);
+        });
+        ASSERT_EQ(reading.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << "reading the settings waits on the file";
+        EXPECT_EQ(reading.get(), 7);
+
+        IniFile ini(path);
+        ini.writeInteger("Font", "Size", 9);
+        try {
+            ini.save();
+            ADD_FAILURE() << "no error";
+        } catch (const IniError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    }
+}
+
+TEST_F(IniFileTest, DanglingLinkGetsItsTargetCreatedAndStaysALink) {
+    const fs::path target = folder.path() / "elsewhere.ini";
+    fs::create_symlink(target, path);
+    IniFile ini(path);
+    ini.writeInteger("S", "A", 1);
+    ini.save();
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(readFile(target), "[S]\nA=1\n");
+}
+
+// Counts what happens in a folder: opens of its files, and names created or moved in.
+class FolderEvents {
+public:
+    explicit FolderEvents(const fs::path &folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CREATE | IN_MOVED_TO);
+    }
+    ~FolderEvents() { ::close(fd_); }
+    FolderEvents(const FolderEvents &) = delete;
+    FolderEvents &operator=(const FolderEvents &) = delete;
+
+    // Returns how many events of each kind came since the last call.
+    std::map<std::string, int> take() {
+        std::map<std::string, int> counts;
+        alignas(inotify_event) char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if (event->mask & IN_OPEN)
+                    ++counts["open"];
+                if (event->mask & IN_CREATE)
+                    ++counts["create"];
+                if (event->mask & IN_MOVED_TO)
+                    ++counts["move in"];
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return counts;
+    }
+
+private:
+    int fd_;
+};
+
+// Loading reads the file once however many keys are read; saving writes one temporary file and
+// moves it in once however many keys were set.
+TEST_F(IniFileTest, ReadsOnceAndWritesOnce) {
+    writeFile(path, "[Font]\nName=Arial\nSize=12\n[Window]\nLeft=1\n");
+    FolderEvents events(folder.path());
+    IniFile ini(path);
+    for (const char *key : {"Name", "Size", "Bold", "Italic", "Underline", "Strikeout", "Color"})
+        ini.readString("Font", key, "");
+    for (const char *key : {"Left", "Top", "Width", "Height", "WindowState"})
+        ini.readString("Window", key, "");
+    EXPECT_EQ(events.take(), (std::map<std::string, int>{{"open", 1}}));
+
+    for (const char *key : {"Size", "Bold", "Italic", "Underline", "Strikeout", "Color"})
+        ini.writeInteger("Font", key, 1);
+    for (const char *key : {"Left", "Top", "Width", "Height"})
+        ini.writeInteger("Window", key, 2);
+    EXPECT_EQ(events.take(), (std::map<std::string, int>{}));
+    ini.save();
+    const std::map<std::string, int> saved = events.take();
+    EXPECT_EQ(saved.at("move in"), 1);
+    EXPECT_EQ(saved.at("create"), 1);
 }
 
 } // namespace

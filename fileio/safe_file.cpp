@@ -1,0 +1,121 @@
+// The parts of the safe writer and reader that are the same on every platform.
+#include "safe_file.h"
+
+#include "safe_file_platform.h"
+
+#include <cstdio>
+
+namespace fileio {
+
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+    const auto c = static_cast<unsigned char>(bytes[0]);
+    const std::size_t length = c < 0x80         ? 1
+                               : (c >> 5) == 6  ? 2
+                               : (c >> 4) == 14 ? 3
+                               : (c >> 3) == 30 ? 4
+                                                : 0;
+    if (length == 0 || length > bytes.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(bytes[k]) & 0xC0) != 0x80)
+            return 0;
+    if (length > 1) {
+        // Overlong forms, surrogates and code points above U+10FFFF are not UTF-8 either.
+        const auto c1 = static_cast<unsigned char>(bytes[1]);
+        if (c == 0xC0 || c == 0xC1 || (c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) ||
+            (c == 0xF0 && c1 < 0x90) || c > 0xF4 || (c == 0xF4 && c1 >= 0x90))
+            return 0;
+    }
+    return length;
+}
+
+std::string DisplayName(const std::filesystem::path &path) {
+    const std::string bytes = path.u8string();
+    std::string shown;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = Utf8SequenceLength(std::string_view(bytes).substr(i));
+        if (length > 0) {
+            shown.append(bytes, i, length);
+            i += length;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[i]));
+            shown += escaped;
+            ++i;
+        }
+    }
+    return shown;
+}
+
+namespace platform {
+
+std::string cannotWrite(const std::filesystem::path &path, const std::string &reason) {
+    return "Cannot write \"" + DisplayName(path) + "\": " + reason + ".";
+}
+
+} // namespace platform
+
+void PendingFile::Finish() {
+    platform::finish(*state_);
+}
+
+void PendingFile::Commit() {
+    CommitTogether({this});
+}
+
+const std::filesystem::path &PendingFile::Path() const {
+    return platform::givenPath(*state_);
+}
+
+void CommitTogether(const std::vector<PendingFile *> &files) {
+    for (PendingFile *file : files)
+        platform::finish(*file->state_);
+    const platform::SignalHold hold;
+    const bool several = files.size() > 1;
+    std::size_t placed = 0;
+    try {
+        for (; placed < files.size(); ++placed) {
+            // A lone file needs no backup: when it fails, nothing was replaced.
+            if (several)
+                platform::backUp(*files[placed]->state_);
+            platform::place(*files[placed]->state_);
+        }
+    } catch (...) {
+        while (placed-- > 0)
+            platform::restore(*files[placed]->state_);
+        throw;
+    }
+    for (PendingFile *file : files)
+        platform::settle(*file->state_);
+}
+
+void WriteFileSafely(const std::filesystem::path &path, const std::string &bytes,
+                     WhenFolderIsLocked locked) {
+    PendingFile file(path, locked);
+    file.Write(bytes);
+    file.Commit();
+}
+
+void InputFile::ReadExactly(void *data, std::size_t size) {
+    auto *p = static_cast<char *>(data);
+    while (size > 0) {
+        const std::size_t n = Read(p, size);
+        if (n == 0)
+            throw FileError("Cannot read \"" + DisplayName(path_) +
+                            "\": the file ended sooner than expected.");
+        p += n;
+        size -= n;
+    }
+}
+
+std::string ReadWholeFile(const std::filesystem::path &path, std::uint64_t maxBytes) {
+    InputFile file(path);
+    if (file.Size() > maxBytes)
+        throw FileError("Cannot read \"" + DisplayName(path) + "\": it is larger than " +
+                        std::to_string(maxBytes) + " bytes.");
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    file.ReadExactly(bytes.data(), bytes.size());
+    return bytes;
+}
+
+} // namespace fileio

@@ -1,0 +1,40 @@
+// The steps of a safe write that differ between POSIX systems and Windows; each platform's file
+// defines PendingFile::State and these functions. Internal to the fileio library.
+#pragma once
+
+#include "safe_file.h"
+
+#include <string>
+
+namespace fileio::platform {
+
+// Returns the message for a failed write of path: Cannot write "<path>": <reason>.
+std::string cannotWrite(const std::filesystem::path &path, const std::string &reason);
+
+// Flushes the new contents to disk (once).
+void finish(PendingFile::State &state);
+// Keeps the target's current contents under a backup name, when there is a target.
+void backUp(PendingFile::State &state);
+// Puts the new contents under the target's name.
+void place(PendingFile::State &state);
+// Gives a placed target its backed-up contents back, or removes it when it was new.
+void restore(PendingFile::State &state) noexcept;
+// Forgets the backup and makes the target's folder durable.
+void settle(PendingFile::State &state);
+// Returns the path the caller gave.
+const std::filesystem::path &givenPath(const PendingFile::State &state);
+
+// Holds back the signals that end a program while outputs are being put in place, so that none
+// ends it half-way; the signals arrive when it is dropped.
+class SignalHold {
+public:
+    SignalHold();
+    ~SignalHold();
+    SignalHold(const SignalHold &) = delete;
+    SignalHold &operator=(const SignalHold &) = delete;
+
+private:
+    unsigned char saved_[256];
+};
+
+} // namespace fileio::platform

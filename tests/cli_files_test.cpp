@@ -1,0 +1,418 @@
+// glyphorn-cli against hostile files and environments, run as its own process with raw byte
+// arguments: targets that are no regular file, a full disk, a locked folder, signals in the middle
+// of a conversion, a stale display, names that are not UTF-8, and what reading a huge file costs.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCli = GLYPHORN_CLI;
+const std::string kFontsConf = GLYPHORN_FIXTURE_DIR "/fonts.conf";
+
+struct CliRun {
+    int exitCode = -1; // -1 when ended by a signal
+    int signal = 0;    // the signal that ended it, 0 when it exited
+    std::string out, err;
+    long maxResidentKiB = 0;
+};
+
+// How a run is set up: environment changes, a prefix such as setpriv, and something to do while
+// the program runs (given its process id).
+struct RunOptions {
+    std::map<std::string, std::string> set;
+    std::vector<std::string> unset;
+    std::vector<std::string> prefix;
+    std::function<void(pid_t)> whileRunning;
+};
+
+std::string drain(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+// Runs glyphorn-cli with arguments passed byte for byte, off-screen with the fixture font unless
+// options say otherwise; gives up (and fails) after two minutes.
+CliRun runCli(const std::vector<std::string> &arguments, const RunOptions &options = {}) {
+    std::vector<std::string> argv = options.prefix;
+    argv.push_back(kCli);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        return {};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        // A runner started in the background may ignore SIGINT; the program must not inherit that.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(signal, SIG_DFL);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("FONTCONFIG_FILE", kFontsConf.c_str(), 1);
+        for (const auto &[name, value] : options.set)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        for (const std::string &name : options.unset)
+            ::unsetenv(name.c_str());
+        std::vector<char *> raw;
+        for (const std::string &a : argv)
+            raw.push_back(const_cast<char *>(a.c_str()));
+        raw.push_back(nullptr);
+        ::execvp(raw[0], raw.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    CliRun run;
+    std::thread readOut([&] { run.out = drain(out[0]); });
+    std::thread readErr([&] { run.err = drain(err[0]); });
+    if (options.whileRunning)
+        options.whileRunning(child);
+    int status = 0;
+    rusage usage{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    pid_t ended = 0;
+    while ((ended = ::wait4(child, &status, WNOHANG, &usage)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+        ADD_FAILURE() << "glyphorn-cli did not end within two minutes";
+        ::kill(child, SIGKILL);
+        ::wait4(child, &status, 0, &usage);
+    }
+    readOut.join();
+    readErr.join();
+    ::close(out[0]);
+    ::close(err[0]);
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    else
+        run.signal = WTERMSIG(status);
+    run.maxResidentKiB = usage.ru_maxrss;
+    return run;
+}
+
+std::string readFile(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+class CliFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/cli_files_test.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ::chmod(dir_.c_str(), 0755);
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(dir_, error);
+    }
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+
+    // Every entry below the folder with its type and, for regular files, contents and mode.
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> entries;
+        for (const auto &entry : fs::recursive_directory_iterator(dir_)) {
+            struct stat st {};
+            ::lstat(entry.path().c_str(), &st);
+            std::string what = std::to_string(st.st_mode);
+            if (S_ISREG(st.st_mode))
+                what += ":" + readFile(entry.path());
+            entries[entry.path().lexically_relative(dir_).string()] = what;
+        }
+        return entries;
+    }
+
+    fs::path dir_;
+};
+
+// Every hostile target ends with the stated exit code and message and leaves every file as it was.
+TEST_F(CliFilesTest, HostileTargetsAreRefusedAndNothingChanges) {
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(runCli({"convert", "--font", "Glyphorn Fixture", "--pixel-size", "8", "--quiet", "-o",
+                      path("font.gdf")})
+                  .exitCode,
+              0);
+    writeFile(path("old.gdf"), "the user's earlier font");
+    ASSERT_EQ(::mkfifo(path("fifo.gdf").c_str(), 0644), 0);
+    if (root) {
+        ASSERT_EQ(::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    fs::create_directory(path("dir"));
+    fs::create_symlink(path("old.gdf"), path("link.gdf"));
+
+    const struct {
+        const char *name;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"-o a FIFO",
+         {"convert", "-o", path("fifo.gdf")},
+         1,
+         "Cannot write \"" + path("fifo.gdf") +
+             "\": it is a named pipe (FIFO), not a regular file."},
+        {"--preview a device (as root)",
+         {"convert", "-o", path("new.gdf"), "--preview", path("null")},
+         1,
+         "Cannot write \"" + path("null") + "\": it is a character device, not a regular file."},
+        {"-o a folder", {"convert", "-o", path("dir")}, 2, "names a folder, not a file"},
+        {"-o ending in a separator", {"convert", "-o", path("dir") + "/"}, 2, "names a folder"},
+        {"-o a folder that does not exist yet",
+         {"convert", "-o", path("nodir") + "/"},
+         2,
+         "names a folder"},
+        {"-o the root folder", {"convert", "-o", "/"}, 2, "names a folder"},
+        {"the same file twice",
+         {"convert", "-o", path("same.gdf"), "--preview", path("same.gdf")},
+         2,
+         "-o/--output and --preview name the same file"},
+        {"the same file once .gdf is appended",
+         {"convert", "-o", path("same"), "--preview", path("same.gdf")},
+         2,
+         "name the same file"},
+        {"the same file through a link",
+         {"convert", "-o", path("link.gdf"), "--preview", path("old.gdf")},
+         2,
+         "name the same file"},
+        {"sample over its own font",
+         {"sample", path("font.gdf"), "A", "-o", path("font.gdf")},
+         2,
+         "-o/--output names the font file"},
+        {"sample into a FIFO",
+         {"sample", path("font.gdf"), "A", "-o", path("fifo.gdf")},
+         1,
+         "it is a named pipe (FIFO), not a regular file"},
+        {"info on a FIFO",
+         {"info", path("fifo.gdf")},
+         1,
+         "Cannot read \"" + path("fifo.gdf") +
+             "\": it is a named pipe (FIFO), not a regular file."},
+        {"info on an endless device",
+         {"info", "/dev/zero"},
+         1,
+         "Cannot read \"/dev/zero\": it is a character device, not a regular file."},
+        {"sample of a folder",
+         {"sample", path("dir"), "A", "-o", path("s.png")},
+         1,
+         "Cannot read \"" + path("dir") + "\": Is a directory."},
+    };
+    const auto before = snapshot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!root && c.arguments.back() == path("null"))
+            continue; // only root may make a device node
+        const CliRun r = runCli(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.err.rfind("glyphorn-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(CliFilesTest, AnOutputThroughALinkReplacesItsTargetAndKeepsTheLink) {
+    fs::create_directory(path("real"));
+    writeFile(path("real/font.gdf"), "old");
+    fs::create_symlink("real/font.gdf", path("link.gdf"));
+    const CliRun r = runCli({"convert", "--quiet", "-o", path("link.gdf")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(path("link.gdf")));
+    EXPECT_EQ(readFile(path("real/font.gdf")).substr(0, 4), std::string("\xE0\0\0\0", 4));
+    EXPECT_EQ(snapshot().size(), 3u);
+}
+
+// A real full disk where root can mount a small tmpfs (64 KiB, filled up to its last 4 KiB page);
+// elsewhere the shell's file size limit (4 KiB). The small font's file fits, its 2000 x 2000
+// preview (about 16 KB as PNG) does not, nor does the sample picture, and the default font's file
+// (68,560 bytes) fits neither.
+TEST_F(CliFilesTest, AFullDiskFailsAndKeepsTheOldFiles) {
+    // A sample of 600 varied characters in DejaVu Sans is a PNG of about 5.6 KB.
+    ASSERT_EQ(runCli({"convert", "--font", "DejaVu Sans", "--pixel-size", "20", "--quiet", "-o",
+                      path("dejavu.gdf")})
+                  .exitCode,
+              0);
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += static_cast<char>(33 + (i * 7) % 90);
+    fs::create_directory(path("full"));
+    const bool mounted =
+        ::geteuid() == 0 && ::mount("tmpfs", path("full").c_str(), "tmpfs", 0, "size=64k") == 0;
+    writeFile(path("full/old.gdf"), "old font");
+    writeFile(path("full/old.png"), "old picture");
+    RunOptions options;
+    if (mounted)
+        writeFile(path("full/filler"), std::string(13 * 4096, 'f'));
+    else
+        options.prefix = {"sh", "-c", "ulimit -f 8 && exec \"$0\" \"$@\""};
+    const CliRun font = runCli({"convert", "-o", path("full/old.gdf")}, options);
+    const CliRun withPreview = runCli({"convert", "--font", "Glyphorn Fixture", "--pixel-size", "3",
+                                       "-o", path("full/old.gdf"), "--preview",
+                                       path("full/old.png"), "--preview-size", "2000x2000"},
+                                      options);
+    const CliRun picture =
+        runCli({"sample", path("dejavu.gdf"), text, "-o", path("full/old.png")}, options);
+    const auto entries = snapshot();
+    if (mounted)
+        ::umount(path("full").c_str());
+    EXPECT_EQ(font.exitCode, 1) << font.err;
+    EXPECT_EQ(font.err.rfind("glyphorn-cli: Cannot write \"" + path("full/old.gdf") + "\": ", 0),
+              0u)
+        << font.err;
+    EXPECT_EQ(withPreview.exitCode, 1) << withPreview.err;
+    EXPECT_EQ(
+        withPreview.err.rfind("glyphorn-cli: Cannot write \"" + path("full/old.png") + "\": ", 0),
+        0u)
+        << withPreview.err;
+    EXPECT_EQ(picture.exitCode, 1) << picture.err;
+    EXPECT_EQ(picture.err, "glyphorn-cli: Cannot write \"" + path("full/old.png") + "\": " +
+                               (mounted ? "No space left on device" : "File too large") + ".\n");
+    const auto contents = [&](const std::string &name) {
+        const std::string &entry = entries.at(name);
+        return entry.substr(entry.find(':') + 1);
+    };
+    EXPECT_EQ(contents("full/old.gdf"), "old font");
+    EXPECT_EQ(contents("full/old.png"), "old picture");
+    EXPECT_EQ(entries.size(), mounted ? 5u : 4u); // dejavu.gdf, full and its files: no temporary
+}
+
+TEST_F(CliFilesTest, AFolderTheUserCannotWriteIsAnErrorNamingTheFile) {
+    fs::create_directory(path("locked"));
+    RunOptions options;
+    if (::geteuid() == 0) {
+        options.prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        options.unset = {"XDG_RUNTIME_DIR"}; // root's, which nobody may not use
+    }
+    ::chmod(path("locked").c_str(), 0555);
+    const CliRun r = runCli({"convert", "-o", path("locked/x.gdf")}, options);
+    ::chmod(path("locked").c_str(), 0755);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err,
+              "glyphorn-cli: Cannot write \"" + path("locked/x.gdf") + "\": Permission denied.\n");
+    EXPECT_TRUE(fs::is_empty(path("locked")));
+}
+
+// Returns true when process pid holds an open file below folder that has no name or a temporary
+// one, and something has been written to it.
+bool writesTemporaryFile(pid_t pid, const fs::path &folder) {
+    std::error_code error;
+    for (const auto &fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        struct stat st {};
+        if (target.rfind(folder.string() + "/", 0) == 0 && ::stat(fd.path().c_str(), &st) == 0 &&
+            st.st_size > 0 && S_ISREG(st.st_mode) && target.find("font.gdf") == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Ctrl-C or a SIGTERM in the middle of writing a big file leaves no temporary file, keeps the old
+// file, and the program ends as the signal ends it, so the shell sees the usual status.
+TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        writeFile(path("big.gdf"), "old");
+        const auto before = snapshot();
+        bool sent = false;
+        RunOptions options;
+        options.whileRunning = [&](pid_t pid) {
+            for (int i = 0; i < 3000 && !sent; ++i) {
+                if (writesTemporaryFile(pid, dir_))
+                    sent = ::kill(pid, signal) == 0;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        const CliRun r = runCli({"convert", "--font", "Glyphorn Fixture", "--pixel-size", "1500",
+                                 "-o", path("big.gdf")},
+                                options);
+        ASSERT_TRUE(sent) << "the conversion never started writing: " << r.err;
+        EXPECT_EQ(r.signal, signal) << "exit code " << r.exitCode << ": " << r.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// ssh sessions and cron jobs often carry a DISPLAY or WAYLAND_DISPLAY that leads nowhere.
+TEST_F(CliFilesTest, AStaleDisplayDoesNotMatter) {
+    RunOptions options;
+    options.set = {{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-99"}};
+    options.unset = {"QT_QPA_PLATFORM"};
+    const CliRun convert = runCli({"convert", "--quiet", "-o", path("a.gdf")}, options);
+    EXPECT_EQ(convert.exitCode, 0) << convert.err;
+    EXPECT_TRUE(fs::is_regular_file(path("a.gdf")));
+    const CliRun fonts = runCli({"fonts"}, options);
+    EXPECT_EQ(fonts.exitCode, 0) << fonts.err;
+    EXPECT_NE(fonts.out.find("Glyphorn Fixture\n"), std::string::npos);
+}
+
+// A Latin-1 name from an old archive reaches the file system byte for byte and shows as \xE9.
+TEST_F(CliFilesTest, NamesThatAreNotUtf8RoundTrip) {
+    const std::string gdf = path("caf\xE9.gdf");
+    const CliRun convert = runCli({"convert", "-o", path("caf\xE9")});
+    EXPECT_EQ(convert.exitCode, 0) << convert.err;
+    EXPECT_TRUE(fs::is_regular_file(gdf));
+    EXPECT_EQ(convert.out.rfind(path("caf\\xE9.gdf") + ": cell ", 0), 0u) << convert.out;
+
+    const CliRun info = runCli({"info", gdf});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("file:      " + path("caf\\xE9.gdf") + "\n"), std::string::npos);
+
+    const CliRun sample = runCli({"sample", gdf, "A", "-o", path("\xFF.png")});
+    EXPECT_EQ(sample.exitCode, 0) << sample.err;
+    EXPECT_TRUE(fs::is_regular_file(path("\xFF.png")));
+    EXPECT_EQ(snapshot().size(), 2u);
+}
+
+// info reads a file of any size in pieces: memory stays the same for a 2 GB file.
+TEST_F(CliFilesTest, InfoOnAHugeFileNeedsLittleMemory) {
+    const std::int32_t w = 3072, h = 3120; // 224 x 3072 x 3120 bytes: just under GD's limit
+    {
+        std::ofstream out(path("huge.gdf"), std::ios::binary);
+        for (const std::int32_t field : {224, 32, w, h})
+            for (int i = 0; i < 4; ++i)
+                out.put(static_cast<char>(static_cast<std::uint32_t>(field) >> (8 * i)));
+    }
+    ASSERT_EQ(::truncate(path("huge.gdf").c_str(), 16 + std::int64_t{224} * w * h), 0);
+    const CliRun r = runCli({"info", path("huge.gdf")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("verdict:   loadable by GD"), std::string::npos) << r.out;
+    EXPECT_LT(r.maxResidentKiB, 50 * 1024) << "info held " << r.maxResidentKiB / 1024 << " MiB";
+}
+
+} // namespace
