@@ -53,19 +53,22 @@ void TForm1::createControls() {
     setFont(windowFont);
     scale_ = std::max(1.0, QFontMetrics(windowFont).height() / double(kDesignFontHeight));
 
-    Button2 = new QPushButton(QStringLiteral("Choose font"), this);
+    Button2 = new QPushButton(QStringLiteral("&Choose font"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Label1 = new QLabel(
         QStringLiteral("Preview (The font-color is not stored inside the GD-fontfile):"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Image1 = new TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Button1 = new QPushButton(QStringLiteral("Generate fontfile"), this);
+    Button1 = new QPushButton(QStringLiteral("&Generate fontfile"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button3 = new QPushButton(QStringLiteral("Reset all settings to default"), this);
+    Button3 = new QPushButton(QStringLiteral("&Reset all settings to default"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
     setTabOrder(Button2, Button1);
     setTabOrder(Button1, Button3);
+    // Return presses the focused button, as it does in a dialog.
+    for (QPushButton *button : {Button1, Button2, Button3})
+        button->setAutoDefault(true);
 
     FontDialog1 = std::make_unique<TFontDialog>();
     FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window

@@ -4,6 +4,7 @@
 #include "modal.h"
 #include "unit1.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +28,13 @@ ModalScript::Answer saveAs(const QString &name) {
         dialog->selectFile(name);
         QMetaObject::invokeMethod(dialog, "accept");
     };
+}
+
+TFontStyles styles(int bits) {
+    TFontStyles result;
+    for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+        result.Set(s, (bits >> s) & 1);
+    return result;
 }
 
 ModalScript::Answer cancelDialog() {
@@ -75,9 +85,9 @@ private slots:
     void startsWithTheDesignWindow() {
         TForm1 fresh(dir_.path());
         QCOMPARE(fresh.windowTitle().left(13), QStringLiteral("Glyphorn 1.1 "));
-        QCOMPARE(fresh.Button1->text(), QStringLiteral("Generate fontfile"));
-        QCOMPARE(fresh.Button2->text(), QStringLiteral("Choose font"));
-        QCOMPARE(fresh.Button3->text(), QStringLiteral("Reset all settings to default"));
+        QCOMPARE(fresh.Button1->text(), QStringLiteral("&Generate fontfile"));
+        QCOMPARE(fresh.Button2->text(), QStringLiteral("&Choose font"));
+        QCOMPARE(fresh.Button3->text(), QStringLiteral("&Reset all settings to default"));
         QCOMPARE(fresh.Chars, GdCharacterSet());
         QCOMPARE(fresh.FontDialog1->Font.Name(), std::string("MS Sans Serif"));
         QCOMPARE(fresh.FontDialog1->Font.Height(), -13);
@@ -239,6 +249,174 @@ private slots:
         QCOMPARE(form_->FontDialog1->Font.Color, clRed);
         QCOMPARE(form_->FontDialog1->Font.Name(), std::string("Glyphorn Fixture"));
         QCOMPARE(int(form_->FontDialog1->Font.Charset), int(ANSI_CHARSET));
+    }
+
+    // The dialog gives back the font it was given, face name included, and a single change in it
+    // changes only that part of the font.
+    void fontDialogRoundTrip_data() {
+        QTest::addColumn<QString>("startName");
+        QTest::addColumn<int>("startStyle"); // bit 0 bold, 1 italic, 2 underline, 3 strikeout
+        QTest::addColumn<int>("startCharset");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("color");
+        QTest::addColumn<int>("charset");
+        const int text = clWindowText, design = DEFAULT_CHARSET;
+        QTest::newRow("untouched: a face drawn by a substitute keeps its name")
+            << "MS Sans Serif" << 1 << design << ""
+            << "MS Sans Serif" << 10 << 1 << text << design;
+        QTest::newRow("untouched: the face name in other letter case")
+            << "dejavu sans" << 0 << design << ""
+            << "dejavu sans" << 10 << 0 << text << design;
+        QTest::newRow("untouched: a script the shown face lacks")
+            << "Tahoma" << 0 << int(THAI_CHARSET) << ""
+            << "Tahoma" << 10 << 0 << text << int(THAI_CHARSET);
+        QTest::newRow("untouched: bold italic on a face with only a regular style")
+            << "Glyphorn Fixture" << 3 << int(ANSI_CHARSET) << ""
+            << "Glyphorn Fixture" << 10 << 3 << text << int(ANSI_CHARSET);
+        QTest::newRow("untouched: underline and strikeout")
+            << "DejaVu Sans" << 12 << design << ""
+            << "DejaVu Sans" << 10 << 12 << text << design;
+        QTest::newRow("bold cleared") << "MS Sans Serif" << 1 << design << "bold"
+                                      << "MS Sans Serif" << 10 << 0 << text << design;
+        QTest::newRow("italic set on a regular-only face")
+            << "Glyphorn Fixture" << 0 << int(ANSI_CHARSET) << "italic"
+            << "Glyphorn Fixture" << 10 << 2 << text << int(ANSI_CHARSET);
+        QTest::newRow("underline set") << "MS Sans Serif" << 1 << design << "underline"
+                                       << "MS Sans Serif" << 10 << 5 << text << design;
+        QTest::newRow("size") << "MS Sans Serif" << 1 << design << "size"
+                              << "MS Sans Serif" << 20 << 1 << text << design;
+        QTest::newRow("colour") << "MS Sans Serif" << 1 << design << "colour"
+                                << "MS Sans Serif" << 10 << 1 << int(clRed) << design;
+        QTest::newRow("script") << "MS Sans Serif" << 1 << design << "script"
+                                << "MS Sans Serif" << 10 << 1 << text << int(RUSSIAN_CHARSET);
+        QTest::newRow("the Default script")
+            << "DejaVu Sans" << 0 << int(RUSSIAN_CHARSET) << "default script"
+            << "DejaVu Sans" << 10 << 0 << text << design;
+        QTest::newRow("another face: its first script, the style kept")
+            << "DejaVu Sans" << 1 << int(RUSSIAN_CHARSET) << "face"
+            << "Glyphorn Fixture" << 10 << 1 << text << int(ANSI_CHARSET);
+    }
+
+    void fontDialogRoundTrip() {
+        QFETCH(QString, startName);
+        QFETCH(int, startStyle);
+        QFETCH(int, startCharset);
+        QFETCH(QString, change);
+        TFont &font = form_->FontDialog1->Font;
+        font = DesignFont();
+        font.SetName(startName.toStdString());
+        font.Style = styles(startStyle);
+        font.Charset = TFontCharset(startCharset);
+        ModalScript script({[change](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+            QFont f = fonts->currentFont();
+            if (change == "bold")
+                w->findChild<QCheckBox *>(QStringLiteral("boldCheck"))->click();
+            if (change == "italic")
+                w->findChild<QCheckBox *>(QStringLiteral("italicCheck"))->click();
+            if (change == "underline")
+                f.setUnderline(true);
+            if (change == "size")
+                f.setPointSize(20);
+            if (change == "face")
+                f = QFont(QStringLiteral("Glyphorn Fixture"), f.pointSize());
+            if (change == "underline" || change == "size" || change == "face")
+                fonts->setCurrentFont(f);
+            auto pick = [w](const char *combo, const QVariant &data) {
+                auto *box = w->findChild<QComboBox *>(QLatin1String(combo));
+                const int index = data.typeId() == QMetaType::QString
+                                      ? box->findText(data.toString())
+                                      : box->findData(data);
+                QVERIFY2(index >= 0, combo);
+                box->setCurrentIndex(index);
+                emit box->activated(index);
+            };
+            if (change == "colour")
+                pick("colorCombo", QStringLiteral("Red"));
+            if (change == "script")
+                pick("scriptCombo", int(RUSSIAN_CHARSET));
+            if (change == "default script")
+                pick("scriptCombo", QStringLiteral("Default"));
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QVERIFY(form_->FontDialog1->Execute(form_.get()));
+        QCOMPARE(script.answered(), 1);
+        QTEST(QString::fromStdString(font.Name()), "name");
+        QTEST(font.Size(), "size");
+        QTEST(int(font.Style.Bits()), "style");
+        QTEST(int(font.Color), "color");
+        QTEST(int(font.Charset), "charset");
+    }
+
+    // An untouched dialog keeps the pixel height, which points do not always give back.
+    void fontDialogKeepsThePixelHeight() {
+        TFont &font = form_->FontDialog1->Font;
+        font.SetHeight(-14); // 10.5 points
+        ModalScript script({[](QWidget *w) {
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QVERIFY(form_->FontDialog1->Execute(form_.get()));
+        QCOMPARE(font.Height(), -14);
+    }
+
+    // Return in any field of the font dialog confirms it, as OK does.
+    void returnAcceptsTheFontDialogFromAnyField_data() {
+        QTest::addColumn<QString>("field");
+        for (const char *field : {"face list", "style list", "size list", "face edit", "size edit",
+                                  "boldCheck", "colorCombo", "scriptCombo"})
+            QTest::newRow(field) << field;
+    }
+
+    void returnAcceptsTheFontDialogFromAnyField() {
+        QFETCH(QString, field);
+        form_->FontDialog1->Font = DesignFont();
+        bool pressed = false;
+        ModalScript script({[&](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+            const QList<QListView *> lists = fonts->findChildren<QListView *>();
+            const QList<QLineEdit *> edits = fonts->findChildren<QLineEdit *>();
+            QWidget *target = w->findChild<QWidget *>(field);
+            if (field == "face list")
+                target = lists.value(0);
+            if (field == "style list")
+                target = lists.value(1);
+            if (field == "size list")
+                target = lists.value(2);
+            if (field == "face edit")
+                target = edits.value(0);
+            if (field == "size edit")
+                target = edits.value(2);
+            QVERIFY(target);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            pressed = true;
+            // Left open, the dialog is cancelled so that the test fails instead of hanging.
+            if (QApplication::activeModalWidget() == w)
+                qobject_cast<QDialog *>(w)->reject();
+        }});
+        QVERIFY(form_->FontDialog1->Execute(form_.get()));
+        QVERIFY(pressed);
+    }
+
+    void buttonsHaveMnemonicsAndTakeReturn() {
+        QCOMPARE(form_->Button2->text(), QStringLiteral("&Choose font"));
+        QCOMPARE(form_->Button1->text(), QStringLiteral("&Generate fontfile"));
+        QCOMPARE(form_->Button3->text(), QStringLiteral("&Reset all settings to default"));
+        for (QPushButton *button : {form_->Button1, form_->Button2}) {
+            ModalScript script({cancelDialog()});
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            QCOMPARE(script.answered(), 1);
+        }
+        // Alt and the underlined letter press a button as a click would.
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        ModalScript script({cancelDialog()});
+        QTest::keyClick(form_.get(), Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(script.answered(), 1); // a mnemonic clicks after a short animation
     }
 
     void cancellingTheFontDialogChangesNothing_data() {
