@@ -74,6 +74,9 @@ void TForm1::createControls() {
     FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window
     SaveDialog1 = std::make_unique<TSaveDialog>();
 
+    frameWatch_.setInterval(20);
+    connect(&frameWatch_, &QTimer::timeout, this, [this] { keepRestoredBounds(); });
+
     TimerResize = new QTimer(this);
     TimerResize->setSingleShot(true);
     TimerResize->setInterval(100);
@@ -151,7 +154,13 @@ void TForm1::changeEvent(QEvent *event) {
 void TForm1::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     layoutControls();
+    keepRestoredBounds();
     RunGuarded([this] { FormResize(); }, this);
+}
+
+void TForm1::moveEvent(QMoveEvent *event) {
+    QWidget::moveEvent(event);
+    keepRestoredBounds();
 }
 
 void TForm1::FormActivate() {

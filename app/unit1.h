@@ -5,16 +5,20 @@
 #include "image.h"
 #include "save_dialog.h"
 
+#include <QElapsedTimer>
+#include <QMargins>
+#include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
 class QPushButton;
-class QTimer;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -61,10 +65,15 @@ public:
     // Returns the path of the settings file.
     QString SettingsPath() const;
 
+    // Gives the window the outer bounds outer (frame included), now and again once the window
+    // manager's frame is known.
+    void RestoreOuterBounds(const QRect &outer);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void createControls();
@@ -74,6 +83,13 @@ private:
     void LoadSettings();
     void SaveSettings();
 
+    void applyRestoredBounds();
+    void keepRestoredBounds();
+
     double scale_ = 1.0;
     bool centred_ = false;
+    std::optional<QRect> restoredBounds_; // outer bounds to keep while the frame may change
+    QMargins appliedFrame_;               // the frame they were applied with
+    QTimer frameWatch_;                   // looks for the window manager's frame
+    QElapsedTimer frameWatchClock_;
 };

@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES="g++ cmake ninja-build pkg-config ccache
 qt6-base-dev libgtest-dev libbenchmark-dev libgd-dev
-fonts-dejavu-core fonts-liberation2 xvfb xauth
+fonts-dejavu-core fonts-liberation2 xvfb xauth openbox xdotool x11-utils
 php-cli php-gd"
 
 missing=""
