@@ -3,6 +3,7 @@
 #include "error_report.h"
 #include "gd_font_file.h"
 #include "preview.h"
+#include "signal_close.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,6 +175,20 @@ void TForm1::FormActivate() {
 void TForm1::FormDestroy() {
     if (SaveOnExit)
         SaveSettings();
+}
+
+bool TForm1::CloseQuietly() {
+    bool saved = true;
+    try {
+        FormActivate();
+        FormDestroy();
+    } catch (const std::exception &e) {
+        ReportQuietly(e.what());
+        saved = false;
+    }
+    SaveOnExit = false; // saved, or failed once already
+    close();
+    return saved;
 }
 
 void TForm1::Button2Click() {

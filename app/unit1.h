@@ -62,6 +62,12 @@ public:
     void FormResize();
     void TimerResizeTimer();
 
+    // Closes the window as the user would, for a close nobody watches (a termination signal):
+    // a window not yet activated loads its settings first, so saving them keeps what the file
+    // held; the settings are saved now and a failure is reported on standard error, not in a
+    // message box. Returns false when saving failed.
+    bool CloseQuietly();
+
     // Returns the path of the settings file.
     QString SettingsPath() const;
 

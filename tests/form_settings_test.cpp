@@ -438,14 +438,28 @@ private slots:
         QVERIFY(now.sa_handler == SIG_DFL);
     }
 
-    void anErrorWhileClosingOnASignalIsReported() {
+    // Nobody may be there to answer a message box when a signal closes the program: an error
+    // then goes to standard error and the program ends with exit code 1.
+    void anErrorWhileClosingOnASignalEndsTheProgramWithoutAMessageBox() {
         SeenMessage seen;
-        ModalScript script({acceptMessage(seen)});
+        ModalScript script({acceptMessage(seen)}, 3000);
         SignalClose watch([] { throw std::runtime_error("closing failed"); });
-        QCOMPARE(::raise(SIGTERM), 0);
-        QTRY_COMPARE(script.answered(), 1);
-        QCOMPARE(seen.text, QStringLiteral("closing failed."));
-        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        QCOMPARE(QApplication::exec(), 1);
+        QCOMPARE(script.answered(), 0);
+    }
+
+    void aSignalSavesQuietlyAndReportsAFailedSave() {
+        QVERIFY(QDir().mkpath(dir_.filePath("settings.ini"))); // cannot be written
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        SeenMessage seen;
+        ModalScript script({acceptMessage(seen)}, 3000);
+        QTimer::singleShot(0, form.get(), [&form] { CloseForSignal(form.get()); });
+        QCOMPARE(QApplication::exec(), 1);
+        QVERIFY(!form->isVisible());
+        form.reset(); // nothing is saved, or reported, a second time
+        QCOMPARE(script.answered(), 0);
     }
 
     void aSignalBeforeTheFirstActivationLoadsBeforeClosing() {

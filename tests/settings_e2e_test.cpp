@@ -109,6 +109,43 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("glyphorn"), QStringLiteral("settings.ini")}));
     }
+
+    // A desktop session ending the program must not wait behind a message box: a settings file
+    // that cannot be written is reported on standard error and the program ends.
+    void sigtermWithUnwritableSettingsEndsWithAMessageOnStderr() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath(QStringLiteral("glyphorn"));
+        QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
+        const QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
+        QVERIFY(QDir().mkpath(settingsPath)); // a folder of that name
+
+        Descriptor watcher{::inotify_init1(IN_CLOEXEC)};
+        QVERIFY(watcher.fd >= 0);
+        QVERIFY(::inotify_add_watch(watcher.fd, QFile::encodeName(settingsPath).constData(),
+                                    IN_OPEN) >= 0);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
+        const bool up = waitForEvent(watcher.fd, 60000);
+        if (!up)
+            process.kill();
+        QVERIFY2(up, "the program never looked at its settings file");
+
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        const bool ended = process.waitForFinished(10000);
+        if (!ended)
+            process.kill();
+        QVERIFY2(ended, "the program did not end: it waits for someone to answer");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("glyphorn: Cannot write to ") + settingsPath),
+                 qPrintable(errors));
+    }
 };
 
 QTEST_GUILESS_MAIN(SettingsEndToEndTest)
