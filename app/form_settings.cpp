@@ -4,7 +4,9 @@
 #include "ini_file.h"
 #include "window_placement.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 
@@ -22,6 +24,7 @@ constexpr char kFont[] = "Font";
 constexpr int kMinPoints = 1;
 constexpr int kMaxPoints = 3750;
 constexpr char kWindow[] = "Window";
+constexpr char kSave[] = "Save";
 
 // The style flags in the order they are stored.
 struct StyleKey {
@@ -73,6 +76,11 @@ void TForm1::LoadSettings() {
     const std::int32_t charset = ini.readInteger(kFont, "Charset", font.Charset);
     if (charset >= 0 && charset <= 255)
         font.Charset = static_cast<TFontCharset>(charset);
+
+    const QString folder =
+        QString::fromStdString(ini.readString(kSave, "Folder", SaveFolder.toStdString()));
+    if (QFileInfo(folder).isDir())
+        SaveFolder = folder;
 
     // Position and size are the outer bounds, kept on the screen the window opens on.
     const char *const boundsKeys[] = {"Left", "Top", "Width", "Height"};
@@ -141,4 +149,7 @@ void TForm1::SaveSettings() {
     // Minimizing is the user's doing (the program never minimizes itself) and leaves the
     // window's own state as it was: normal, or maximized.
     ini.writeString(kWindow, "WindowState", isMaximized() ? "Maximized" : "Normal");
+    // The program's folder is where the dialog opens anyway.
+    if (QDir(SaveFolder) != QDir(AppDir))
+        ini.writeString(kSave, "Folder", SaveFolder.toStdString());
 }

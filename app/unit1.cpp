@@ -5,12 +5,15 @@
 #include "preview.h"
 #include "signal_close.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -25,7 +28,25 @@ constexpr int kMinClientWidth = 471;  // an outer minimum of 479 less the frame
 constexpr int kMinClientHeight = 229; // an outer minimum of 256 less frame and title
 constexpr int kDesignFontHeight = 13;
 
+// Files above this size, in bytes, are written only when the user confirms: PHP's
+// imageloadfont() reads the whole file into memory, and 128 MiB is a common memory limit there.
+constexpr std::int64_t kLargeFileBytes = 128 * 1024 * 1024;
+
 const char kCaption[] = "Glyphorn 1.1 - by the Glyphorn team";
+
+// Returns the glyph cell font gives in a font file.
+CellSize measureCell(const TFont &font) {
+    TCanvas canvas;
+    canvas.SetFont(font);
+    return MeasureCell(canvas);
+}
+
+// Returns n with its digits grouped in the user's locale ("89,392" in English).
+QString groupedNumber(qint64 n) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(n);
+}
 
 int screenDpi() {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -38,8 +59,10 @@ TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     createControls();
     connectHandlers();
     FormCreate();
-    if (!appDir.isEmpty())
-        AppDir = QDir(appDir).absolutePath() + QLatin1Char('/');
+    if (!appDir.isEmpty()) {
+        SaveFolder = QDir(appDir).absolutePath();
+        AppDir = SaveFolder + QLatin1Char('/');
+    }
 }
 
 TForm1::~TForm1() {
@@ -122,6 +145,7 @@ void TForm1::layoutControls() {
 void TForm1::FormCreate() {
     Chars = GdCharacterSet();
     AppDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    SaveFolder = QCoreApplication::applicationDirPath();
     Activated = false;
     SaveOnExit = true;
 }
@@ -197,24 +221,82 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button1Click() {
-    SaveDialog1->FileName =
-        QString::fromStdString(FontDialog1->Font.Name()) + QStringLiteral(".gdf");
+    const TFont &font = FontDialog1->Font;
+    const CellSize cell = measureCell(font);
+    if (cell.Width <= 0 || cell.Height <= 0) {
+        ShowErrorReport(QStringLiteral("\"%1\" at %2 pixels has a glyph cell of %3 x %4 pixels: GD "
+                                       "cannot load a font file without pixels. Choose a larger "
+                                       "size")
+                            .arg(QString::fromStdString(font.Name()))
+                            .arg(font.PixelSize())
+                            .arg(cell.Width)
+                            .arg(cell.Height),
+                        this);
+        return;
+    }
+    // The file stores set pixels where the drawing is not pure white.
+    if (ColorToRGB(font.Color) == clWhite &&
+        !AskYesNo(QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"),
+                  this))
+        return;
+    const std::int64_t bytes = GdFontFileSize(cell);
+    if (bytes > kLargeFileBytes && bytes - 16 <= kGdMaxDataBytes &&
+        !AskYesNo(QStringLiteral("The file will be %1 bytes, more than 128 MiB: PHP's "
+                                 "imageloadfont() reads it whole into memory, where 128 MiB is a "
+                                 "common limit. Write anyway?")
+                      .arg(groupedNumber(bytes)),
+                  this))
+        return;
+
+    SaveDialog1->FileName = QString::fromStdString(font.Name()) + QStringLiteral(".gdf");
+    SaveDialog1->InitialDir = SaveFolder;
     if (!SaveDialog1->Execute(this))
         return;
+    const QString fileName = QFile::decodeName(QByteArray::fromStdString(
+        EnsureGdfExtension(QFile::encodeName(SaveDialog1->FileName).toStdString())));
+    if (QFileInfo::exists(fileName) &&
+        !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                      .arg(QDir::toNativeSeparators(fileName)),
+                  this))
+        return;
+    SaveFolder = QFileInfo(fileName).absolutePath();
+
     Button1->setEnabled(false);
     Button2->setEnabled(false);
+    generating_ = true;
     struct Reenable {
         TForm1 *form;
         ~Reenable() {
+            form->generating_ = false;
             form->Button1->setEnabled(true);
             form->Button2->setEnabled(true);
+            // A close asked for while the file was written happens now, after any report.
+            if (form->closeRequested_)
+                QTimer::singleShot(0, form, &QWidget::close);
         }
     } reenable{this};
 
-    const std::string fileName =
-        EnsureGdfExtension(QFile::encodeName(SaveDialog1->FileName).toStdString());
-    WriteGdFontFile(fileName, FontDialog1->Font, [] { QCoreApplication::processEvents(); });
-    ShowMessage(QStringLiteral("Fontfile generated!"), this);
+    const CellSize written = WriteGdFontFile(QFile::encodeName(fileName).toStdString(), font,
+                                             [] { QCoreApplication::processEvents(); });
+    if (closeRequested_)
+        return; // nobody waits for the message any more
+    ShowMessage(QStringLiteral("Fontfile generated!\n%1: cell %2 x %3 pixels, %4 bytes")
+                    .arg(QDir::toNativeSeparators(fileName))
+                    .arg(written.Width)
+                    .arg(written.Height)
+                    .arg(groupedNumber(GdFontFileSize(written))),
+                this);
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    // The window stays until the file being written is complete, and then closes.
+    if (generating_) {
+        closeRequested_ = true;
+        Button3->setEnabled(false);
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TForm1::Button3Click() {

@@ -41,8 +41,9 @@ public:
     QPushButton *Button3; // "Reset all settings to default"
     QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
 
-    std::string Chars; // the character set, codes 32 to 255
-    QString AppDir;    // folder of the executable, with a trailing separator
+    std::string Chars;  // the character set, codes 32 to 255
+    QString AppDir;     // folder of the executable, with a trailing separator
+    QString SaveFolder; // where the save dialog opens: the folder of the last file written
     bool Activated = false;
     bool SaveOnExit = true;
 
@@ -80,6 +81,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
@@ -92,6 +94,8 @@ private:
     void applyRestoredBounds();
     void keepRestoredBounds();
 
+    bool generating_ = false;     // a font file is being written
+    bool closeRequested_ = false; // closing waits for the file being written
     double scale_ = 1.0;
     bool centred_ = false;
     std::optional<QRect> restoredBounds_; // outer bounds to keep while the frame may change

@@ -106,8 +106,8 @@ void WriteGdFont(const GdByteSink &sink, const TFont &font,
     writeGlyphs(sink, font, measureFont(font), afterEachGlyph);
 }
 
-void WriteGdFontFile(const std::string &fileName, const TFont &font,
-                     const std::function<void()> &afterEachGlyph) {
+CellSize WriteGdFontFile(const std::string &fileName, const TFont &font,
+                         const std::function<void()> &afterEachGlyph) {
     const CellSize cell = measureFont(font);
     const std::int64_t data = GdFontFileSize(cell) - 16;
     if (data > kGdMaxDataBytes)
@@ -119,6 +119,7 @@ void WriteGdFontFile(const std::string &fileName, const TFont &font,
     writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, cell,
                 afterEachGlyph);
     file.Commit();
+    return cell;
 }
 
 std::string EnsureGdfExtension(const std::string &fileName) {

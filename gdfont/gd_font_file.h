@@ -55,8 +55,9 @@ void WriteGdFont(const GdByteSink &sink, const TFont &font,
 // Writes the font file for font to fileName, replacing any file of that name only once the new
 // one is complete; throws GdFontError naming the file and the reason (the old file then stays as
 // it was, and no partial file is left). Refuses a cell too large for GD before touching any file.
-void WriteGdFontFile(const std::string &fileName, const TFont &font,
-                     const std::function<void()> &afterEachGlyph = {});
+// Returns the cell written.
+CellSize WriteGdFontFile(const std::string &fileName, const TFont &font,
+                         const std::function<void()> &afterEachGlyph = {});
 
 // Returns fileName with ".gdf" appended unless its extension already is ".gdf" in any letter
 // case; the extension is the part from the last "." after the last "/".

@@ -14,6 +14,7 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +36,24 @@ TFontStyles styles(int bits) {
     for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
         result.Set(s, (bits >> s) & 1);
     return result;
+}
+
+// Records the question a message box asks into seen and answers it Yes or No.
+ModalScript::Answer answer(bool yes, QString &seen) {
+    return [yes, &seen](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        QVERIFY(box);
+        seen = box->text();
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    };
+}
+
+// Records the folder the save dialog opens in and cancels it.
+ModalScript::Answer seeFolderAndCancel(QString &folder) {
+    return [&folder](QWidget *w) {
+        folder = qobject_cast<QFileDialog *>(w)->directory().absolutePath();
+        qobject_cast<QDialog *>(w)->reject();
+    };
 }
 
 ModalScript::Answer cancelDialog() {
@@ -62,6 +81,7 @@ class FormTest : public QObject {
 private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Glyphorn"));
+        QLocale::setDefault(QLocale::c()); // numbers grouped as 89,392
         QVERIFY(LoadFixtureFont());
     }
 
@@ -116,21 +136,24 @@ private slots:
         });
         watch.start(0);
 
-        QString proposed;
+        QString proposed, question;
         SeenMessage done;
         ModalScript script({[&](QWidget *w) {
                                 proposed = qobject_cast<QFileDialog *>(w)->selectedFiles().value(0);
                                 saveAs(target)(w);
                             },
-                            acceptMessage(done)});
+                            answer(true, question), acceptMessage(done)});
         QTest::mouseClick(form_->Button1, Qt::LeftButton);
         watch.stop();
 
-        QCOMPARE(script.answered(), 2);
+        QCOMPARE(script.answered(), 3);
+        QCOMPARE(question, target + QStringLiteral(" already exists.\nDo you want to replace it?"));
         QVERIFY2(proposed.endsWith(QStringLiteral("/Glyphorn Fixture.gdf")), qPrintable(proposed));
         QVERIFY(sawGenerating);
         QVERIFY(button3Enabled);
-        QCOMPARE(done.text, QStringLiteral("Fontfile generated!"));
+        // The fixture's cell at 10 pixels is 8 x 10: 16 + 224 x 80 bytes.
+        QCOMPARE(done.text, QStringLiteral("Fontfile generated!\n") + target +
+                                QStringLiteral(": cell 8 x 10 pixels, 17,936 bytes"));
         QCOMPARE(done.title, QStringLiteral("Glyphorn"));
         QCOMPARE(done.buttons, 1);
         QCOMPARE(readAll(target), expectedFile(FixtureFont(10)));
@@ -158,7 +181,9 @@ private slots:
         SeenMessage done;
         ModalScript script({saveAs(dir_.filePath(typed)), acceptMessage(done)});
         QTest::mouseClick(form_->Button1, Qt::LeftButton);
-        QCOMPARE(done.text, QStringLiteral("Fontfile generated!"));
+        QVERIFY2(done.text.startsWith(QStringLiteral("Fontfile generated!\n") +
+                                      dir_.filePath(written) + ": "),
+                 qPrintable(done.text));
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{written});
     }
 
@@ -190,7 +215,11 @@ private slots:
         }
         form_->FontDialog1->Font = FixtureFont(pixelSize);
         SeenMessage error;
-        ModalScript script({saveAs(dir_.filePath(name)), acceptMessage(error)});
+        QString question;
+        ModalScript script = QFile::exists(dir_.filePath(name))
+                                 ? ModalScript({saveAs(dir_.filePath(name)), answer(true, question),
+                                                acceptMessage(error)})
+                                 : ModalScript({saveAs(dir_.filePath(name)), acceptMessage(error)});
         QTest::mouseClick(form_->Button1, Qt::LeftButton);
 
         QCOMPARE(error.icon, QMessageBox::Critical);
@@ -203,6 +232,102 @@ private slots:
         QCOMPARE(readAll(dir_.filePath("kept.gdf")), QByteArray("old"));
         QVERIFY(form_->Button1->isEnabled());
         QVERIFY(form_->Button2->isEnabled());
+    }
+
+    // Asked before the file is replaced; No keeps the old file and writes nothing.
+    void replacingAFileAsksFirst() {
+        const QString target = dir_.filePath(QStringLiteral("old.gdf"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QString question;
+        // Typed without the extension, the file written is still the one asked about.
+        ModalScript script({saveAs(dir_.filePath("old")), answer(false, question)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(script.answered(), 2);
+        QVERIFY2(question.startsWith(target + " already exists."), qPrintable(question));
+        QCOMPARE(readAll(target), QByteArray("old"));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"old.gdf"});
+        QVERIFY(form_->Button1->isEnabled());
+    }
+
+    // A font without pixels gives a file GD refuses: refused before anything is asked or written.
+    void aFontWithoutPixelsIsRefused() {
+        form_->FontDialog1->Font.SetHeight(0);
+        SeenMessage error;
+        ModalScript script({acceptMessage(error)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QVERIFY2(error.text.contains(QStringLiteral("0 x 0 pixels")), qPrintable(error.text));
+        QVERIFY2(error.text.contains(QStringLiteral("GD cannot load")), qPrintable(error.text));
+        QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(form_->Button1->isEnabled());
+    }
+
+    // White ink leaves every glyph empty: written only when the user says so.
+    void whiteInkAsksFirst_data() {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("No writes nothing") << false;
+        QTest::newRow("Yes writes the empty glyphs") << true;
+    }
+
+    void whiteInkAsksFirst() {
+        QFETCH(bool, write);
+        form_->FontDialog1->Font.Color = clWhite;
+        const QString target = dir_.filePath(QStringLiteral("white.gdf"));
+        QString question;
+        SeenMessage done;
+        ModalScript script =
+            write ? ModalScript({answer(true, question), saveAs(target), acceptMessage(done)})
+                  : ModalScript({answer(false, question)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(question,
+                 QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"));
+        QCOMPARE(script.answered(), write ? 3 : 1);
+        const QByteArray bytes = readAll(target);
+        QCOMPARE(bytes.size(), write ? 17936 : 0);
+        QCOMPARE(bytes.mid(16).count('\1'), 0);
+    }
+
+    // A file too big for PHP's usual memory limit is written only when the user confirms.
+    void aFileAbove128MiBAsksWithItsSize() {
+        form_->FontDialog1->Font = FixtureFont(900); // a cell of 720 x 900
+        QString question;
+        ModalScript script({answer(false, question)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+        QVERIFY2(question.startsWith(QStringLiteral("The file will be 145,152,016 bytes, more "
+                                                    "than 128 MiB")),
+                 qPrintable(question));
+        QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The save dialog opens in the program's folder first, then where the last file went, also
+    // in the next run.
+    void theSaveDialogOpensInTheFolderOfTheLastSave() {
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("fonts")));
+        const QString fonts = dir_.filePath(QStringLiteral("fonts"));
+        QString first, second, afterRestart;
+        SeenMessage done;
+        ModalScript script({seeFolderAndCancel(first)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        ModalScript save({saveAs(fonts + "/a.gdf"), acceptMessage(done)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        ModalScript again({seeFolderAndCancel(second)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        form_->SaveOnExit = true;
+        form_.reset();
+        QVERIFY2(
+            readAll(dir_.filePath("settings.ini")).contains("[Save]\nFolder=" + fonts.toUtf8()),
+            readAll(dir_.filePath("settings.ini")));
+        init();
+        ModalScript restarted({seeFolderAndCancel(afterRestart)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(first, dir_.path());
+        QCOMPARE(second, fonts);
+        QCOMPARE(afterRestart, fonts);
     }
 
     void confirmingTheFontDialogAppliesTheChoiceAndRedraws() {
@@ -480,10 +605,20 @@ private slots:
         QCOMPARE(colours, (QSet<QRgb>{0xFF0000, 0x00FFFF}));
     }
 
-    // Closing the window while the file is written lets it finish; the completion message
-    // then closes by itself and the program's event loop ends.
-    void closingDuringGenerationFinishesTheFile() {
+    // Closing the window, or a reset, while the file is written lets it finish with the window
+    // on the screen and its buttons disabled; then the window closes without a message.
+    void closingDuringGenerationKeepsTheWindowUntilTheFileIsComplete_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("close") << false;
+        QTest::newRow("reset") << true;
+    }
+
+    void closingDuringGenerationKeepsTheWindowUntilTheFileIsComplete() {
+        QFETCH(bool, reset);
         const QString target = dir_.filePath(QStringLiteral("closed.gdf"));
+        writeSettings("[Font]\nSize=30\n");
+        int launches = 0;
+        form_->Launch = [&launches](const QString &, const QString &) { ++launches; };
         form_->FontDialog1->Font = FixtureFont(20);
         SeenMessage unexpected;
         ModalScript script({saveAs(target),
@@ -492,11 +627,20 @@ private slots:
                                 acceptMessage(unexpected)(w);
                             }},
                            3000);
+        bool closing = false, hiddenEarly = false, buttonEnabled = false;
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&] {
-            if (!form_->Button1->isEnabled()) {
-                closer.stop();
-                form_->close();
+            if (closing) {
+                hiddenEarly = hiddenEarly || (!form_->isVisible() && !QFile::exists(target));
+                if (!QFile::exists(target))
+                    buttonEnabled = buttonEnabled || form_->Button1->isEnabled() ||
+                                    form_->Button2->isEnabled() || form_->Button3->isEnabled();
+            } else if (!form_->Button1->isEnabled()) {
+                closing = true;
+                if (reset)
+                    form_->Button3->click();
+                else
+                    form_->close();
             }
         });
         closer.start(0);
@@ -504,9 +648,14 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QApplication::exec();
+        QVERIFY(closing);
+        QVERIFY2(!hiddenEarly, "the window went away before the file was complete");
+        QVERIFY2(!buttonEnabled, "a button was enabled after the close");
         QVERIFY(!form_->isVisible());
         QCOMPARE(readAll(target), expectedFile(FixtureFont(20)));
         QVERIFY2(unexpected.text.isEmpty(), qPrintable(unexpected.text));
+        QCOMPARE(launches, reset ? 1 : 0);
+        QCOMPARE(QFile::exists(dir_.filePath("settings.ini")), !reset);
         QVERIFY(clock.elapsed() < 2500);
     }
 
@@ -520,6 +669,12 @@ private slots:
     }
 
 private:
+    void writeSettings(const QByteArray &text) {
+        QFile file(dir_.filePath(QStringLiteral("settings.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
     QTemporaryDir dir_;
     std::unique_ptr<TForm1> form_;
 };
