@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include "drawn_face.h"
 #include "error_report.h"
 #include "gd_font_file.h"
 #include "preview.h"
@@ -23,7 +24,8 @@ namespace {
 
 // Design sizes, in pixels on a 96 pixels-per-inch screen whose window font is 13 pixels high.
 constexpr int kClientWidth = 471;
-constexpr int kClientHeight = 285;
+constexpr int kClientHeight = 301; // 285, and a status line of 16 under the preview
+constexpr int kStatusHeight = 16;
 constexpr int kMinClientWidth = 471;  // an outer minimum of 479 less the frame
 constexpr int kMinClientHeight = 229; // an outer minimum of 256 less frame and title
 constexpr int kDesignFontHeight = 13;
@@ -84,6 +86,8 @@ void TForm1::createControls() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Image1 = new TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Button1 = new QPushButton(QStringLiteral("&Generate fontfile"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button3 = new QPushButton(QStringLiteral("&Reset all settings to default"), this);
@@ -137,7 +141,8 @@ void TForm1::layoutControls() {
     // Buttons are anchored left and right, one pixel short of the right edge as designed.
     Button2->setGeometry(0, scaled(2), w - scaled(1), scaled(25));
     Label1->setGeometry(0, scaled(32), w, scaled(13));
-    Image1->setGeometry(0, scaled(48), w, h - scaled(48) - scaled(57));
+    Image1->setGeometry(0, scaled(48), w, h - scaled(48) - scaled(57) - scaled(kStatusHeight));
+    Label2->setGeometry(0, h - scaled(57) - scaled(kStatusHeight) + scaled(1), w, scaled(13));
     Button1->setGeometry(0, h - scaled(53), w - scaled(1), scaled(25));
     Button3->setGeometry(0, h - scaled(25), w - scaled(1), scaled(25));
 }
@@ -316,9 +321,31 @@ void TForm1::TimerResizeTimer() {
     UpdatePreview();
 }
 
+void TForm1::showStatus(const CellSize &cell) {
+    const TFont &font = FontDialog1->Font;
+    const DrawnFace face = FaceDrawnFor(font);
+    static const QStringList plainStyles = {QStringLiteral("Regular"), QStringLiteral("Book"),
+                                            QStringLiteral("Normal"), QStringLiteral("Roman")};
+    QString text = face.family;
+    if (!face.style.isEmpty() && !plainStyles.contains(face.style, Qt::CaseInsensitive))
+        text += QLatin1Char(' ') + face.style;
+    if (face.substituted)
+        text = QStringLiteral("Substitute: %1 (for %2)")
+                   .arg(text, QString::fromStdString(font.Name()));
+    text += QStringLiteral(", %1 px, cell %2 x %3, %4 bytes")
+                .arg(font.PixelSize())
+                .arg(cell.Width)
+                .arg(cell.Height)
+                .arg(groupedNumber(GdFontFileSize(cell)));
+    Label2->setText(text);
+    // A substitute is shown in red: the file will not hold the face the user asked for.
+    Label2->setStyleSheet(face.substituted ? QStringLiteral("color: #b00000") : QString());
+}
+
 void TForm1::UpdatePreview() {
     TBitmap work(Image1->width(), Image1->height());
-    RenderPreview(work, FontDialog1->Font, Chars);
+    const CellSize cell = RenderPreview(work, FontDialog1->Font, Chars);
+    showStatus(cell);
     if (work.Width() == 0 || work.Height() == 0) {
         Image1->SetPicture(QImage());
         return;

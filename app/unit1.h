@@ -2,6 +2,7 @@
 #pragma once
 
 #include "font_dialog.h"
+#include "gd_font_file.h"
 #include "image.h"
 #include "save_dialog.h"
 
@@ -38,6 +39,7 @@ public:
     QLabel *Label1;
     std::unique_ptr<TSaveDialog> SaveDialog1;
     TImage *Image1;       // the glyph preview
+    QLabel *Label2;       // status under the preview: face drawn, cell, file size
     QPushButton *Button3; // "Reset all settings to default"
     QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
 
@@ -91,6 +93,7 @@ private:
     void LoadSettings();
     void SaveSettings();
 
+    void showStatus(const CellSize &cell);
     void applyRestoredBounds();
     void keepRestoredBounds();
 

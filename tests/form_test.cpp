@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -328,6 +330,43 @@ private slots:
         QCOMPARE(first, dir_.path());
         QCOMPARE(second, fonts);
         QCOMPARE(afterRestart, fonts);
+    }
+
+    // The line under the preview tells which face is really drawn, the cell and the file size,
+    // and marks a face drawn for another one.
+    void theStatusLineNamesTheFaceDrawn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("substitute");
+        QTest::newRow("an installed face")
+            << "Glyphorn Fixture" << 10 << "^Glyphorn Fixture, 10 px, cell 8 x 10, 17,936 bytes$"
+            << false;
+        QTest::newRow("named in other letter case")
+            << "glyphorn fixture" << 20 << "^Glyphorn Fixture, 20 px, cell 16 x 20, 71,696 bytes$"
+            << false;
+        QTest::newRow("a face that is not installed")
+            << "MS Sans Serif" << 13
+            << "^Substitute: .+ \\(for MS Sans Serif\\), 13 px, cell \\d+ x \\d+, [\\d,]+ bytes$"
+            << true;
+    }
+
+    void theStatusLineNamesTheFaceDrawn() {
+        QFETCH(QString, name);
+        QFETCH(int, pixels);
+        QFETCH(QString, pattern);
+        QFETCH(bool, substitute);
+        form_->FontDialog1->Font = FixtureFont(pixels);
+        form_->FontDialog1->Font.SetName(name.toStdString());
+        form_->UpdatePreview();
+        auto *status = form_->findChild<QLabel *>(QStringLiteral("Label2"));
+        QVERIFY(status);
+        QVERIFY2(QRegularExpression(pattern).match(status->text()).hasMatch(),
+                 qPrintable(status->text()));
+        QCOMPARE(status->styleSheet().contains(QStringLiteral("color")), substitute);
+        // It sits between the preview and the lower buttons.
+        QVERIFY(status->geometry().top() >= form_->Image1->geometry().bottom());
+        QVERIFY(status->geometry().bottom() < form_->Button1->geometry().top());
     }
 
     void confirmingTheFontDialogAppliesTheChoiceAndRedraws() {
