@@ -131,7 +131,11 @@ void TForm1::keepRestoredBounds() {
 }
 
 void TForm1::SaveSettings() {
-    IniFile ini = settingsFile(SettingsPath());
+    const QString path = SettingsPath();
+    // The user's configuration folder may not exist yet.
+    if (!SettingsBesideProgram())
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    IniFile ini = settingsFile(path);
 
     const TFont &font = FontDialog1->Font;
     ini.writeString(kFont, "Name", font.Name());

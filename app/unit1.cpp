@@ -18,7 +18,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 
@@ -61,10 +64,12 @@ TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     createControls();
     connectHandlers();
     FormCreate();
-    if (!appDir.isEmpty()) {
-        SaveFolder = QDir(appDir).absolutePath();
-        AppDir = SaveFolder + QLatin1Char('/');
-    }
+    if (!appDir.isEmpty())
+        AppDir = QDir(appDir).absolutePath() + QLatin1Char('/');
+    // Font files go next to a portable copy; an installed one offers the home folder.
+    SaveFolder = ::access(QFile::encodeName(AppDir).constData(), W_OK) == 0
+                     ? QDir(AppDir).absolutePath()
+                     : QDir::homePath();
 }
 
 TForm1::~TForm1() {
@@ -150,13 +155,23 @@ void TForm1::layoutControls() {
 void TForm1::FormCreate() {
     Chars = GdCharacterSet();
     AppDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    SaveFolder = QCoreApplication::applicationDirPath();
     Activated = false;
     SaveOnExit = true;
 }
 
+bool TForm1::SettingsBesideProgram() const {
+    // A portable copy keeps its file next to it; an installed copy, in a folder its user cannot
+    // write, keeps it in the user's configuration folder.
+    const QFileInfo beside(AppDir + QStringLiteral("settings.ini"));
+    return beside.exists() || beside.isSymLink() ||
+           ::access(QFile::encodeName(AppDir).constData(), W_OK) == 0;
+}
+
 QString TForm1::SettingsPath() const {
-    return AppDir + QStringLiteral("settings.ini");
+    if (SettingsBesideProgram())
+        return AppDir + QStringLiteral("settings.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/settings.ini");
 }
 
 void TForm1::showEvent(QShowEvent *event) {

@@ -43,9 +43,11 @@ public:
     QPushButton *Button3; // "Reset all settings to default"
     QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
 
-    std::string Chars;  // the character set, codes 32 to 255
-    QString AppDir;     // folder of the executable, with a trailing separator
-    QString SaveFolder; // where the save dialog opens: the folder of the last file written
+    std::string Chars; // the character set, codes 32 to 255
+    QString AppDir;    // folder of the executable, with a trailing separator
+    // Where the save dialog opens: the folder of the last file written, at first the program's
+    // folder (the home folder when the program's cannot be written).
+    QString SaveFolder;
     bool Activated = false;
     bool SaveOnExit = true;
 
@@ -71,7 +73,9 @@ public:
     // message box. Returns false when saving failed.
     bool CloseQuietly();
 
-    // Returns the path of the settings file.
+    // Returns the path of the settings file: "settings.ini" in AppDir where that folder is
+    // writable or already holds one, otherwise in the user's configuration folder
+    // (~/.config/Glyphorn).
     QString SettingsPath() const;
 
     // Gives the window the outer bounds outer (frame included), now and again once the window
@@ -93,6 +97,7 @@ private:
     void LoadSettings();
     void SaveSettings();
 
+    bool SettingsBesideProgram() const;
     void showStatus(const CellSize &cell);
     void applyRestoredBounds();
     void keepRestoredBounds();

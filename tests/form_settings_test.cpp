@@ -78,6 +78,8 @@ class FormSettingsTest : public QObject {
 private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Glyphorn"));
+        // The user's configuration folder, should a test's program folder not hold the file.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
         TForm1 design(dir_.path());
         design.SaveOnExit = false;
         design_ = design.FontDialog1->Font;
@@ -331,8 +333,6 @@ private slots:
         QTest::addColumn<QByteArray>("faceName");
         QTest::addColumn<QString>("reason");
         QTest::newRow("settings.ini is a folder") << "app" << QByteArray() << "Is a directory";
-        QTest::newRow("the program folder is a file")
-            << "file" << QByteArray() << "Not a directory";
         QTest::newRow("a value that cannot be stored ends the save at its key")
             << "app" << QByteArray("Two\nLines") << "line break";
     }
@@ -343,7 +343,6 @@ private slots:
         QFETCH(QString, reason);
         const QString folder = dir_.filePath(appDir);
         const QString settingsPath = folder + QStringLiteral("/settings.ini");
-        writeFile(dir_.filePath("file"), "a plain file");
         QVERIFY(QDir().mkpath(dir_.filePath("app")));
         const QByteArray before = "[Window]\nLeft=5\n";
         if (faceName.isEmpty())
@@ -375,6 +374,30 @@ private slots:
         QVERIFY(next);
         next->SaveOnExit = false;
         QVERIFY(next->FontDialog1->Font == design_);
+    }
+
+    // A program folder that cannot hold the file (here: one that does not exist) keeps the
+    // settings in the user's configuration folder, created as needed; the reset deletes that file.
+    void settingsGoToTheUserConfigFolderWhenTheProgramFolderCannotHoldThem() {
+        const QString userFile = dir_.filePath("config/Glyphorn/settings.ini");
+        const QString programFolder = dir_.filePath("installed");
+        {
+            auto form = startWindow(programFolder);
+            QVERIFY(form);
+            QCOMPARE(form->SettingsPath(), userFile);
+            QCOMPARE(form->SaveFolder, QDir::homePath());
+            form->FontDialog1->Font.SetName("DejaVu Serif");
+            runAndQuitEventLoop();
+        }
+        QVERIFY2(readAll(userFile).startsWith("[Font]\nName=DejaVu Serif\n"), readAll(userFile));
+        auto again = startWindow(programFolder);
+        QVERIFY(again);
+        QCOMPARE(again->FontDialog1->Font.Name(), std::string("DejaVu Serif"));
+        QTest::mouseClick(again->Button3, Qt::LeftButton);
+        QVERIFY(!QFile::exists(userFile));
+        again->SaveOnExit = false;
+        again.reset();
+        QVERIFY(!QFileInfo::exists(programFolder));
     }
 
     void resetDeletesTheFileAndStartsTheProgramAgain_data() {
