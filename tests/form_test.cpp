@@ -448,6 +448,9 @@ private slots:
         QTest::newRow("italic set on a regular-only face")
             << "Glyphorn Fixture" << 0 << int(ANSI_CHARSET) << "italic"
             << "Glyphorn Fixture" << 10 << 2 << text << int(ANSI_CHARSET);
+        QTest::newRow("Bold picked from the face's style list")
+            << "DejaVu Sans" << 0 << design << "style list"
+            << "DejaVu Sans" << 10 << 1 << text << design;
         QTest::newRow("underline set") << "MS Sans Serif" << 1 << design << "underline"
                                        << "MS Sans Serif" << 10 << 5 << text << design;
         QTest::newRow("size") << "MS Sans Serif" << 1 << design << "size"
@@ -487,7 +490,10 @@ private slots:
                 f.setPointSize(20);
             if (change == "face")
                 f = QFont(QStringLiteral("Glyphorn Fixture"), f.pointSize());
-            if (change == "underline" || change == "size" || change == "face")
+            if (change == "style list")
+                f.setStyleName(QStringLiteral("Bold"));
+            if (change == "underline" || change == "size" || change == "face" ||
+                change == "style list")
                 fonts->setCurrentFont(f);
             auto pick = [w](const char *combo, const QVariant &data) {
                 auto *box = w->findChild<QComboBox *>(QLatin1String(combo));
