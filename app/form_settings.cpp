@@ -90,7 +90,7 @@ void TForm1::LoadSettings() {
     if (boundsStored) {
         const QRect current = frameGeometry();
         const QRect available = screen() ? screen()->availableGeometry() : current;
-        RestoreOuterBounds(FitOnScreen(ini.readInteger(kWindow, "Left", current.x()),
+        restoreOuterBounds(FitOnScreen(ini.readInteger(kWindow, "Left", current.x()),
                                        ini.readInteger(kWindow, "Top", current.y()),
                                        ini.readInteger(kWindow, "Width", current.width()),
                                        ini.readInteger(kWindow, "Height", current.height()),
@@ -106,7 +106,7 @@ void TForm1::LoadSettings() {
         setWindowState(Qt::WindowNoState);
 }
 
-void TForm1::RestoreOuterBounds(const QRect &outer) {
+void TForm1::restoreOuterBounds(const QRect &outer) {
     restoredBounds_ = outer;
     applyRestoredBounds();
     // A window manager's frame is known only some time after the window is mapped, and no event
@@ -133,7 +133,7 @@ void TForm1::keepRestoredBounds() {
 void TForm1::SaveSettings() {
     const QString path = SettingsPath();
     // The user's configuration folder may not exist yet.
-    if (!SettingsBesideProgram())
+    if (!settingsBesideProgram())
         QDir().mkpath(QFileInfo(path).absolutePath());
     IniFile ini = settingsFile(path);
 

@@ -84,7 +84,7 @@ void ReportQuietly(const std::string &message) {
 }
 
 void CloseForSignal(TForm1 *window) {
-    const bool saved = !window || window->CloseQuietly();
+    const bool saved = !window || window->closeQuietly();
     // Unlike quit(), exit() also ends the loop of a dialog or message box.
     QCoreApplication::exit(saved ? 0 : 1);
 }

@@ -159,7 +159,7 @@ void TForm1::FormCreate() {
     SaveOnExit = true;
 }
 
-bool TForm1::SettingsBesideProgram() const {
+bool TForm1::settingsBesideProgram() const {
     // A portable copy keeps its file next to it; an installed copy, in a folder its user cannot
     // write, keeps it in the user's configuration folder.
     const QFileInfo beside(AppDir + QStringLiteral("settings.ini"));
@@ -168,7 +168,7 @@ bool TForm1::SettingsBesideProgram() const {
 }
 
 QString TForm1::SettingsPath() const {
-    if (SettingsBesideProgram())
+    if (settingsBesideProgram())
         return AppDir + QStringLiteral("settings.ini");
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
            QStringLiteral("/settings.ini");
@@ -221,7 +221,7 @@ void TForm1::FormDestroy() {
         SaveSettings();
 }
 
-bool TForm1::CloseQuietly() {
+bool TForm1::closeQuietly() {
     bool saved = true;
     try {
         FormActivate();
@@ -241,6 +241,12 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button1Click() {
+    QString fileName;
+    if (fontIsWorthWriting() && askFileName(fileName))
+        writeFontFile(fileName);
+}
+
+bool TForm1::fontIsWorthWriting() {
     const TFont &font = FontDialog1->Font;
     const CellSize cell = measureCell(font);
     if (cell.Width <= 0 || cell.Height <= 0) {
@@ -252,35 +258,42 @@ void TForm1::Button1Click() {
                             .arg(cell.Width)
                             .arg(cell.Height),
                         this);
-        return;
+        return false;
     }
     // The file stores set pixels where the drawing is not pure white.
     if (ColorToRGB(font.Color) == clWhite &&
         !AskYesNo(QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"),
                   this))
-        return;
+        return false;
+    // A cell too large for GD at all is refused by the writer, naming the file.
     const std::int64_t bytes = GdFontFileSize(cell);
-    if (bytes > kLargeFileBytes && bytes - 16 <= kGdMaxDataBytes &&
-        !AskYesNo(QStringLiteral("The file will be %1 bytes, more than 128 MiB: PHP's "
-                                 "imageloadfont() reads it whole into memory, where 128 MiB is a "
-                                 "common limit. Write anyway?")
-                      .arg(groupedNumber(bytes)),
-                  this))
-        return;
+    return bytes <= kLargeFileBytes || bytes - 16 > kGdMaxDataBytes ||
+           AskYesNo(QStringLiteral("The file will be %1 bytes, more than 128 MiB: PHP's "
+                                   "imageloadfont() reads it whole into memory, where 128 MiB is a "
+                                   "common limit. Write anyway?")
+                        .arg(groupedNumber(bytes)),
+                    this);
+}
 
-    SaveDialog1->FileName = QString::fromStdString(font.Name()) + QStringLiteral(".gdf");
+bool TForm1::askFileName(QString &fileName) {
+    SaveDialog1->FileName =
+        QString::fromStdString(FontDialog1->Font.Name()) + QStringLiteral(".gdf");
     SaveDialog1->InitialDir = SaveFolder;
     if (!SaveDialog1->Execute(this))
-        return;
-    const QString fileName = QFile::decodeName(QByteArray::fromStdString(
+        return false;
+    // Asked about the name really written, extension included.
+    fileName = QFile::decodeName(QByteArray::fromStdString(
         EnsureGdfExtension(QFile::encodeName(SaveDialog1->FileName).toStdString())));
     if (QFileInfo::exists(fileName) &&
         !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?")
                       .arg(QDir::toNativeSeparators(fileName)),
                   this))
-        return;
+        return false;
     SaveFolder = QFileInfo(fileName).absolutePath();
+    return true;
+}
 
+void TForm1::writeFontFile(const QString &fileName) {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     generating_ = true;
@@ -296,8 +309,9 @@ void TForm1::Button1Click() {
         }
     } reenable{this};
 
-    const CellSize written = WriteGdFontFile(QFile::encodeName(fileName).toStdString(), font,
-                                             [] { QCoreApplication::processEvents(); });
+    const CellSize written =
+        WriteGdFontFile(QFile::encodeName(fileName).toStdString(), FontDialog1->Font,
+                        [] { QCoreApplication::processEvents(); });
     if (closeRequested_)
         return; // nobody waits for the message any more
     ShowMessage(QStringLiteral("Fontfile generated!\n%1: cell %2 x %3 pixels, %4 bytes")

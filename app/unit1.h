@@ -71,16 +71,12 @@ public:
     // a window not yet activated loads its settings first, so saving them keeps what the file
     // held; the settings are saved now and a failure is reported on standard error, not in a
     // message box. Returns false when saving failed.
-    bool CloseQuietly();
+    bool closeQuietly();
 
     // Returns the path of the settings file: "settings.ini" in AppDir where that folder is
     // writable or already holds one, otherwise in the user's configuration folder
     // (~/.config/Glyphorn).
     QString SettingsPath() const;
-
-    // Gives the window the outer bounds outer (frame included), now and again once the window
-    // manager's frame is known.
-    void RestoreOuterBounds(const QRect &outer);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,8 +93,16 @@ private:
     void LoadSettings();
     void SaveSettings();
 
-    bool SettingsBesideProgram() const;
+    // The steps of "Generate fontfile": refuse or confirm the font, ask for the file name (and
+    // whether to replace it), write the file.
+    bool fontIsWorthWriting();
+    bool askFileName(QString &fileName);
+    void writeFontFile(const QString &fileName);
+    bool settingsBesideProgram() const;
     void showStatus(const CellSize &cell);
+    // Gives the window the outer bounds outer (frame included), now and again once the window
+    // manager's frame is known.
+    void restoreOuterBounds(const QRect &outer);
     void applyRestoredBounds();
     void keepRestoredBounds();
 
