@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <csignal>
 #include <map>
@@ -161,6 +162,72 @@ private slots:
         const auto keys = windowKeys(settings_);
         QCOMPARE(keys.at(QStringLiteral("WindowState")), QStringLiteral("Normal"));
         QCOMPARE(storedBounds(keys), stored);
+    }
+
+    // Closing through the window manager while a file is written leaves the window on the screen
+    // until the file is complete; then the program ends by itself.
+    void aCloseDuringGenerationWaitsForTheCompleteFile() {
+        QFile settings(settings_);
+        QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // 700 pixels: about 170 MB to write, long enough to close the window meanwhile.
+        settings.write("[Font]\nName=DejaVu Sans\nSize=525\nBold=0\n");
+        settings.close();
+        const QString target = dir_.filePath(QStringLiteral("DejaVu Sans.gdf"));
+        QFile::remove(target);
+        QProcess process;
+        const QString wid = startProgram(process);
+        QVERIFY(!wid.isEmpty());
+        run(QStringLiteral("xdotool"), {"windowactivate", "--sync", wid});
+        run(QStringLiteral("xdotool"), {"key", "alt+g"}); // "Generate fontfile"
+        const QString question =
+            waitFor([] {
+                return run(QStringLiteral("xdotool"),
+                           {"search", "--onlyvisible", "--name", "^Glyphorn$"});
+            }).section('\n', 0, 0);
+        QVERIFY2(!question.isEmpty(), "no question about a file above 128 MiB");
+        run(QStringLiteral("xdotool"), {"windowactivate", "--sync", question});
+        run(QStringLiteral("xdotool"), {"key", "alt+y"}); // write anyway
+        const QString dialog =
+            waitFor([] {
+                return run(QStringLiteral("xdotool"),
+                           {"search", "--onlyvisible", "--name", "^Save GD-Font$"});
+            }).section('\n', 0, 0);
+        QVERIFY2(!dialog.isEmpty(), "the save dialog did not open");
+        run(QStringLiteral("xdotool"), {"windowactivate", "--sync", dialog});
+        run(QStringLiteral("xdotool"), {"key", "Return"}); // the proposed name, in the folder
+        QVERIFY(waitFor([&wid] {
+                    return run(QStringLiteral("xdotool"), {"getactivewindow"}).trimmed() ==
+                                   QString::number(wid.toULongLong())
+                               ? QStringLiteral("active")
+                               : QString();
+                }).size());
+        run(QStringLiteral("xdotool"), {"key", "alt+F4"}); // openbox's Close
+
+        int samplesWhileWriting = 0;
+        bool goneEarly = false;
+        while (process.state() != QProcess::NotRunning && !QFile::exists(target)) {
+            const bool viewable = run(QStringLiteral("xwininfo"), {"-id", wid})
+                                      .contains(QStringLiteral("IsViewable"));
+            if (QFile::exists(target))
+                break;
+            ++samplesWhileWriting;
+            goneEarly = goneEarly || !viewable;
+            QTest::qWait(10);
+        }
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(samplesWhileWriting > 0, "the file was complete before the close was seen");
+        QVERIFY2(!goneEarly, "the window went away before the file was complete");
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray header = written.read(16);
+        QCOMPARE(header.size(), 16);
+        auto field = [&header](int i) {
+            return qFromLittleEndian<qint32>(header.constData() + 4 * i);
+        };
+        QCOMPARE(written.size(), 16 + qint64(field(0)) * field(2) * field(3));
+        written.close();
+        written.remove();
     }
 
 private:
