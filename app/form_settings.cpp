@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
