@@ -39,7 +39,7 @@ IniFile settingsFile(const QString &path) {
 }
 
 // How long after the window is restored a frame from the window manager is waited for.
-constexpr int kFrameWaitMs = 3000;
+constexpr int kFrameWaitMs = 10000;
 
 // Returns the space the frame adds around the client area of window on each side.
 QMargins frameMargins(const QWidget &window) {
@@ -106,12 +106,12 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::restoreOuterBounds(const QRect &outer) {
-    restoredBounds_ = outer;
-    applyRestoredBounds();
     // A window manager's frame is known only some time after the window is mapped, and no event
     // tells when: look for it for a while and apply the bounds again once it has come.
-    frameWatch_.start();
+    restoredBounds_ = outer;
     frameWatchClock_.start();
+    frameWatch_.start();
+    applyRestoredBounds();
 }
 
 void TForm1::applyRestoredBounds() {
@@ -120,13 +120,17 @@ void TForm1::applyRestoredBounds() {
 }
 
 void TForm1::keepRestoredBounds() {
-    if (frameWatchClock_.isValid() && frameWatchClock_.elapsed() > kFrameWaitMs) {
+    if (!restoredBounds_) {
+        frameWatch_.stop();
+        return;
+    }
+    if (windowState() == Qt::WindowNoState && frameMargins(*this) != appliedFrame_)
+        applyRestoredBounds();
+    // Once the frame has come, or after waiting long enough for one, the bounds are the user's.
+    if (!appliedFrame_.isNull() || frameWatchClock_.elapsed() > kFrameWaitMs) {
         frameWatch_.stop();
         restoredBounds_.reset();
     }
-    if (restoredBounds_ && windowState() == Qt::WindowNoState &&
-        frameMargins(*this) != appliedFrame_)
-        applyRestoredBounds();
 }
 
 void TForm1::SaveSettings() {

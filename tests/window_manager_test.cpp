@@ -195,17 +195,23 @@ private slots:
         QVERIFY2(!dialog.isEmpty(), "the save dialog did not open");
         run(QStringLiteral("xdotool"), {"windowactivate", "--sync", dialog});
         run(QStringLiteral("xdotool"), {"key", "Return"}); // the proposed name, in the folder
-        QVERIFY(waitFor([&wid] {
-                    return run(QStringLiteral("xdotool"), {"getactivewindow"}).trimmed() ==
-                                   QString::number(wid.toULongLong())
-                               ? QStringLiteral("active")
-                               : QString();
-                }).size());
-        run(QStringLiteral("xdotool"), {"key", "alt+F4"}); // openbox's Close
+        // The main window, and not the closing dialog, must get openbox's Close.
+        const QString active = waitFor([&wid] {
+            run(QStringLiteral("xdotool"), {"windowactivate", wid});
+            return run(QStringLiteral("xdotool"), {"getactivewindow"}).trimmed() ==
+                           QString::number(wid.toULongLong())
+                       ? QStringLiteral("active")
+                       : QString();
+        });
+        QVERIFY2(!active.isEmpty(), "the main window did not become active again");
+        run(QStringLiteral("xdotool"), {"key", "alt+F4"});
 
         int samplesWhileWriting = 0;
         bool goneEarly = false;
-        while (process.state() != QProcess::NotRunning && !QFile::exists(target)) {
+        QElapsedTimer clock;
+        clock.start();
+        while (process.state() != QProcess::NotRunning && !QFile::exists(target) &&
+               clock.elapsed() < 60000) {
             const bool viewable = run(QStringLiteral("xwininfo"), {"-id", wid})
                                       .contains(QStringLiteral("IsViewable"));
             if (QFile::exists(target))
@@ -214,7 +220,7 @@ private slots:
             goneEarly = goneEarly || !viewable;
             QTest::qWait(10);
         }
-        QVERIFY(process.waitForFinished(30000));
+        QVERIFY2(process.waitForFinished(30000), "the program did not end after the file");
         QCOMPARE(process.exitCode(), 0);
         QVERIFY2(samplesWhileWriting > 0, "the file was complete before the close was seen");
         QVERIFY2(!goneEarly, "the window went away before the file was complete");
@@ -253,7 +259,7 @@ private:
         QElapsedTimer clock;
         clock.start();
         QRect bounds = outerBounds(wid);
-        while (bounds != expected && clock.elapsed() < 5000) {
+        while (bounds != expected && clock.elapsed() < 15000) {
             QTest::qWait(50);
             bounds = outerBounds(wid);
         }
