@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-DrawnFace FaceDrawnFor(const TFont &font) {
+FaceInUse FaceDrawnFor(const TFont &font) {
     QFont requested(QString::fromStdString(font.Name()));
     requested.setPixelSize(std::max(1, font.PixelSize()));
     requested.setBold(font.Style.Contains(fsBold));
     requested.setItalic(font.Style.Contains(fsItalic));
     const QFontInfo drawn(requested);
-    DrawnFace face;
+    FaceInUse face;
     face.family = drawn.family();
     face.style = drawn.styleName();
     face.substituted =

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-struct DrawnFace {
+struct FaceInUse {
     QString family; // the family really drawn
     QString style;  // its style name ("Bold", "Book"...)
     // True when the family drawn is not the one the font names (compared ignoring case).
@@ -13,4 +13,4 @@ struct DrawnFace {
 };
 
 // Returns the face that draws font at its pixel size and style.
-DrawnFace FaceDrawnFor(const TFont &font);
+FaceInUse FaceDrawnFor(const TFont &font);

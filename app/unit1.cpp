@@ -352,7 +352,7 @@ void TForm1::TimerResizeTimer() {
 
 void TForm1::showStatus(const CellSize &cell) {
     const TFont &font = FontDialog1->Font;
-    const DrawnFace face = FaceDrawnFor(font);
+    const FaceInUse face = FaceDrawnFor(font);
     static const QStringList plainStyles = {QStringLiteral("Regular"), QStringLiteral("Book"),
                                             QStringLiteral("Normal"), QStringLiteral("Roman")};
     QString text = face.family;
