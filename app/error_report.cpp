@@ -16,6 +16,13 @@ void ShowMessage(const QString &text, QWidget *parent) {
     showBox(QMessageBox::NoIcon, text, parent);
 }
 
+bool AskYesNo(const QString &question, QWidget *parent) {
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void ShowErrorReport(const QString &text, QWidget *parent) {
     QString message = text.trimmed();
     if (!message.endsWith(QLatin1Char('.')))

@@ -11,6 +11,9 @@ class QWidget;
 // Shows text in a modal message box with the application title and one OK button.
 void ShowMessage(const QString &text, QWidget *parent = nullptr);
 
+// Asks question in a modal message box with Yes and No (No the default); returns true for Yes.
+bool AskYesNo(const QString &question, QWidget *parent = nullptr);
+
 // Shows the standard error report: the error's text (with a full stop added when it has none),
 // the application title, an error icon and one OK button.
 void ShowErrorReport(const QString &text, QWidget *parent = nullptr);

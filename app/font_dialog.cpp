@@ -1,5 +1,6 @@
 #include "font_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -7,8 +8,11 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,8 +38,8 @@ QIcon swatch(TColor color) {
     return QIcon(pixmap);
 }
 
-bool sameFace(const std::string &a, const std::string &b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+bool sameFace(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // The writing system a face must cover to offer a charset's script: the Latin-based code pages
@@ -49,17 +53,21 @@ const std::pair<TFontCharset, QFontDatabase::WritingSystem> kScriptSystems[] = {
     {THAI_CHARSET, QFontDatabase::Thai},     {SYMBOL_CHARSET, QFontDatabase::Symbol},
 };
 
-// The scripts a face offers: the Latin-based ones for a face with Latin letters, plus one for
-// each other writing system it covers; Symbol alone for a symbol font.
+// The scripts a face offers: Western first, the Latin-based ones for a face with Latin letters,
+// one for each other writing system it covers, and Default for every face.
 std::vector<CharsetInfo> scriptsOf(const QString &family) {
     const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
     std::vector<CharsetInfo> scripts;
-    for (const CharsetInfo &info : KnownCharsets())
+    for (const CharsetInfo &info : KnownCharsets()) {
+        // The default set is the system's code page, which every face can be drawn in.
+        if (info.charset == DEFAULT_CHARSET)
+            scripts.push_back(info);
         for (const auto &[charset, system] : kScriptSystems)
             if (charset == info.charset && systems.contains(system))
                 scripts.push_back(info);
-    if (scripts.empty())
-        scripts.push_back(KnownCharsets().front());
+    }
+    if (scripts.front().charset == DEFAULT_CHARSET)
+        scripts.insert(scripts.begin(), KnownCharsets().front());
     return scripts;
 }
 
@@ -78,16 +86,47 @@ QFont toQFont(const TFont &font) {
     return q;
 }
 
+// The font chooser embedded in the dialog: Return in any of its fields is left to the dialog
+// around it, whose OK button takes it, instead of being swallowed by a dialog without buttons.
+class EmbeddedFontDialog : public QFontDialog {
+public:
+    using QFontDialog::QFontDialog;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            event->ignore();
+        else
+            QFontDialog::keyPressEvent(event);
+    }
+};
+
 class FontChooser : public QDialog {
 public:
     FontChooser(const TFont &font, QWidget *parent) : QDialog(parent) {
         setWindowTitle(QStringLiteral("Font"));
         setObjectName(QStringLiteral("FontDialog1"));
-        fonts_ = new QFontDialog(this);
+        fonts_ = new EmbeddedFontDialog(this);
         fonts_->setObjectName(QStringLiteral("fontChooser"));
         fonts_->setWindowFlags(Qt::Widget);
         fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
         fonts_->setCurrentFont(toQFont(font));
+        startFamily_ = lastFamily_ = fonts_->currentFont().family();
+        lastStyle_ = fonts_->currentFont().styleName();
+        startPoints_ = font.Size();
+
+        // Every face can be drawn bold and italic: a face without such a style gets a synthetic
+        // one, so the choice lives here and not only in the style list of the face.
+        bold_ = new QCheckBox(QStringLiteral("&Bold"), this);
+        bold_->setObjectName(QStringLiteral("boldCheck"));
+        bold_->setChecked(font.Style.Contains(fsBold));
+        italic_ = new QCheckBox(QStringLiteral("Ita&lic"), this);
+        italic_->setObjectName(QStringLiteral("italicCheck"));
+        italic_->setChecked(font.Style.Contains(fsItalic));
+        auto *styleRow = new QHBoxLayout;
+        styleRow->addWidget(bold_);
+        styleRow->addWidget(italic_);
+        styleRow->addStretch();
 
         colors_ = new QComboBox(this);
         colors_->setObjectName(QStringLiteral("colorCombo"));
@@ -98,7 +137,10 @@ public:
         fillScripts(fonts_->currentFont().family());
 
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        // The hidden buttons of the embedded chooser must not keep OK from being the default.
+        buttons->button(QDialogButtonBox::Ok)->setDefault(true);
         auto *extras = new QFormLayout;
+        extras->addRow(QStringLiteral("Style:"), styleRow);
         extras->addRow(QStringLiteral("&Color:"), colors_);
         extras->addRow(QStringLiteral("Sc&ript:"), scripts_);
         auto *layout = new QVBoxLayout(this);
@@ -116,25 +158,28 @@ public:
             scriptPicked_ = true;
             charset_ = static_cast<TFontCharset>(scripts_->currentData().toInt());
         });
-        connect(fonts_, &QFontDialog::currentFontChanged, this,
-                [this](const QFont &f) { fillScripts(f.family()); });
+        connect(fonts_, &QFontDialog::currentFontChanged, this, &FontChooser::fontChanged);
     }
 
-    // Applies the confirmed choice to font.
+    // Applies the confirmed choice to font: what the user left untouched stays as it was, the
+    // face name included (the chooser shows the face really drawn, which may be a substitute).
     void applyTo(TFont &font) const {
         const QFont chosen = fonts_->currentFont();
-        const std::string startName = font.Name();
-        font.SetName(chosen.family().toStdString());
-        font.SetSize(qRound(chosen.pointSizeF()));
+        const bool faceChanged = !sameFace(chosen.family(), startFamily_);
+        if (faceChanged)
+            font.SetName(chosen.family().toStdString());
+        // Points are whole, pixels too: keep the pixel height unless another size was chosen.
+        if (qRound(chosen.pointSizeF()) != startPoints_)
+            font.SetSize(qRound(chosen.pointSizeF()));
         TFontStyles style;
-        style.Set(fsBold, chosen.weight() > QFont::Normal);
-        style.Set(fsItalic, chosen.style() != QFont::StyleNormal);
+        style.Set(fsBold, bold_->isChecked());
+        style.Set(fsItalic, italic_->isChecked());
         style.Set(fsUnderline, chosen.underline());
         style.Set(fsStrikeOut, chosen.strikeOut());
         font.Style = style;
         if (colorPicked_)
             font.Color = static_cast<TColor>(colors_->currentData().toInt());
-        if (!sameFace(font.Name(), startName) || scriptPicked_)
+        if (faceChanged || scriptPicked_)
             font.Charset = static_cast<TFontCharset>(scripts_->currentData().toInt());
     }
 
@@ -154,6 +199,19 @@ private:
         colors_->setCurrentIndex(selected);
     }
 
+    // Follows the chooser: a style picked from the face's style list sets the check boxes (a
+    // weight above normal counts as bold); another face keeps them, and offers its scripts.
+    void fontChanged(const QFont &f) {
+        if (f.family() == lastFamily_ && f.styleName() != lastStyle_) {
+            bold_->setChecked(f.weight() > QFont::Normal);
+            italic_->setChecked(f.style() != QFont::StyleNormal);
+        }
+        if (f.family() != lastFamily_)
+            fillScripts(f.family());
+        lastFamily_ = f.family();
+        lastStyle_ = f.styleName();
+    }
+
     void fillScripts(const QString &family) {
         scripts_->clear();
         int selected = 0;
@@ -166,11 +224,17 @@ private:
     }
 
     QFontDialog *fonts_;
+    QCheckBox *bold_;
+    QCheckBox *italic_;
     QComboBox *colors_;
     QComboBox *scripts_;
     TFontCharset charset_;
     bool colorPicked_ = false;
     bool scriptPicked_ = false;
+    QString startFamily_; // the face the chooser showed first
+    int startPoints_ = 0;
+    QString lastFamily_;
+    QString lastStyle_;
 };
 
 } // namespace

@@ -12,9 +12,11 @@ public:
     // The selected font; the dialog starts from it and a confirmed choice is applied to it.
     TFont Font;
 
-    // Runs the dialog. On confirmation the font takes the chosen face and size and a style
-    // rebuilt from the choice (a weight above normal counts as bold); its colour changes only if
-    // one was picked from the colour list, its charset only if the face changed (ignoring case)
-    // or a script was picked. Returns false, changing nothing, when the user cancels.
+    // Runs the dialog. On confirmation the font takes what the user changed: the face only when
+    // another one was picked (ignoring case; an untouched dialog keeps the name, even of a face
+    // drawn by a substitute), the size only when another was chosen, the style left in the
+    // dialog (bold and italic are offered for every face), the colour only when one was picked
+    // from the colour list, the charset only when the face changed or a script was picked.
+    // Returns false, changing nothing, when the user cancels.
     bool Execute(QWidget *parent);
 };

@@ -2,8 +2,15 @@
 #include "unit1.h"
 
 #include "ini_file.h"
+#include "window_placement.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScreen>
+
+#include <algorithm>
+#include <iterator>
 
 #include <cstdint>
 #include <string>
@@ -11,7 +18,12 @@
 namespace {
 
 constexpr char kFont[] = "Font";
+// The sizes a stored font may have, in points: 0 gives no pixels, and far above the largest
+// cell GD loads the pixel height overflows.
+constexpr int kMinPoints = 1;
+constexpr int kMaxPoints = 3750;
 constexpr char kWindow[] = "Window";
+constexpr char kSave[] = "Save";
 
 // The style flags in the order they are stored.
 struct StyleKey {
@@ -25,6 +37,9 @@ constexpr StyleKey kStyleKeys[] = {
 IniFile settingsFile(const QString &path) {
     return IniFile(QFile::encodeName(path).toStdString());
 }
+
+// How long after the window is restored a frame from the window manager is waited for.
+constexpr int kFrameWaitMs = 10000;
 
 // Returns the space the frame adds around the client area of window on each side.
 QMargins frameMargins(const QWidget &window) {
@@ -49,7 +64,10 @@ void TForm1::LoadSettings() {
 
     TFont &font = FontDialog1->Font;
     font.SetName(ini.readString(kFont, "Name", font.Name()));
-    font.SetSize(ini.readInteger(kFont, "Size", font.Size()));
+    // A size outside what the font engine can draw is not a size: the current one stays.
+    const std::int32_t points = ini.readInteger(kFont, "Size", font.Size());
+    if (points >= kMinPoints && points <= kMaxPoints)
+        font.SetSize(points);
     for (const StyleKey &flag : kStyleKeys)
         font.Style.Set(flag.style, ini.readBool(kFont, flag.key, font.Style.Contains(flag.style)));
     font.Color = ini.readInteger(kFont, "Color", font.Color);
@@ -58,25 +76,69 @@ void TForm1::LoadSettings() {
     if (charset >= 0 && charset <= 255)
         font.Charset = static_cast<TFontCharset>(charset);
 
-    // Position and size are the outer bounds; resize() takes the client size, so the frame is
-    // taken off first. The minimum size still applies.
-    move(ini.readInteger(kWindow, "Left", pos().x()), pos().y());
-    move(pos().x(), ini.readInteger(kWindow, "Top", pos().y()));
-    const QSize frame = frameGeometry().size() - size();
-    resize(ini.readInteger(kWindow, "Width", frameGeometry().width()) - frame.width(), height());
-    resize(width(), ini.readInteger(kWindow, "Height", frameGeometry().height()) - frame.height());
+    const QString folder =
+        QString::fromStdString(ini.readString(kSave, "Folder", SaveFolder.toStdString()));
+    if (QFileInfo(folder).isDir())
+        SaveFolder = folder;
 
+    // Position and size are the outer bounds, kept on the screen the window opens on.
+    const char *const boundsKeys[] = {"Left", "Top", "Width", "Height"};
+    const bool boundsStored =
+        std::any_of(std::begin(boundsKeys), std::end(boundsKeys),
+                    [&ini](const char *key) { return !ini.readString(kWindow, key, "").empty(); });
+    if (boundsStored) {
+        const QRect current = frameGeometry();
+        const QRect available = screen() ? screen()->availableGeometry() : current;
+        restoreOuterBounds(FitOnScreen(ini.readInteger(kWindow, "Left", current.x()),
+                                       ini.readInteger(kWindow, "Top", current.y()),
+                                       ini.readInteger(kWindow, "Width", current.width()),
+                                       ini.readInteger(kWindow, "Height", current.height()),
+                                       available, minimumSize() + (current.size() - size())));
+    }
+
+    // A window that opened minimized would be nowhere to be seen: it opens normal, as any
+    // program started anew does.
     const std::string state = ini.readString(kWindow, "WindowState", "");
     if (state == "Maximized")
         setWindowState(Qt::WindowMaximized);
-    else if (state == "Minimized")
-        setWindowState(Qt::WindowMinimized);
-    else if (state == "Normal")
+    else if (state == "Minimized" || state == "Normal")
         setWindowState(Qt::WindowNoState);
 }
 
+void TForm1::restoreOuterBounds(const QRect &outer) {
+    // A window manager's frame is known only some time after the window is mapped, and no event
+    // tells when: look for it for a while and apply the bounds again once it has come.
+    restoredBounds_ = outer;
+    frameWatchClock_.start();
+    frameWatch_.start();
+    applyRestoredBounds();
+}
+
+void TForm1::applyRestoredBounds() {
+    appliedFrame_ = frameMargins(*this);
+    setGeometry(restoredBounds_->marginsRemoved(appliedFrame_));
+}
+
+void TForm1::keepRestoredBounds() {
+    if (!restoredBounds_) {
+        frameWatch_.stop();
+        return;
+    }
+    if (windowState() == Qt::WindowNoState && frameMargins(*this) != appliedFrame_)
+        applyRestoredBounds();
+    // Once the frame has come, or after waiting long enough for one, the bounds are the user's.
+    if (!appliedFrame_.isNull() || frameWatchClock_.elapsed() > kFrameWaitMs) {
+        frameWatch_.stop();
+        restoredBounds_.reset();
+    }
+}
+
 void TForm1::SaveSettings() {
-    IniFile ini = settingsFile(SettingsPath());
+    const QString path = SettingsPath();
+    // The user's configuration folder may not exist yet.
+    if (!settingsBesideProgram())
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    IniFile ini = settingsFile(path);
 
     const TFont &font = FontDialog1->Font;
     ini.writeString(kFont, "Name", font.Name());
@@ -91,10 +153,11 @@ void TForm1::SaveSettings() {
     ini.writeInteger(kWindow, "Top", bounds.y());
     ini.writeInteger(kWindow, "Width", bounds.width());
     ini.writeInteger(kWindow, "Height", bounds.height());
-    // A window minimized from the maximized state counts as minimized.
-    ini.writeString(kWindow, "WindowState",
-                    isMinimized()   ? "Minimized"
-                    : isMaximized() ? "Maximized"
-                                    : "Normal");
+    // Minimizing is the user's doing (the program never minimizes itself) and leaves the
+    // window's own state as it was: normal, or maximized.
+    ini.writeString(kWindow, "WindowState", isMaximized() ? "Maximized" : "Normal");
+    // The program's folder is where the dialog opens anyway.
+    if (QDir(SaveFolder) != QDir(AppDir))
+        ini.writeString(kSave, "Folder", SaveFolder.toStdString());
     ini.save();
 }

@@ -9,8 +9,11 @@ bool TSaveDialog::Execute(QWidget *parent) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("GD Font (*.gdf)"));
     dialog.setDefaultSuffix(QStringLiteral("gdf"));
-    // Our own dialog everywhere, and an existing file is replaced without a question.
+    // Our own dialog everywhere. Whether a file would be replaced is asked by the caller, about
+    // the name really written.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    if (!InitialDir.isEmpty())
+        dialog.setDirectory(InitialDir);
     dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

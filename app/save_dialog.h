@@ -9,7 +9,10 @@ class TSaveDialog {
 public:
     // The proposed name before Execute, the chosen one after a confirmed Execute.
     QString FileName;
+    // The folder the dialog opens in (empty: the system's choice).
+    QString InitialDir;
 
-    // Runs the dialog; returns true when the user confirmed a name.
+    // Runs the dialog; returns true when the user confirmed a name. It does not ask before
+    // replacing a file: the name it gives back may still get an extension.
     bool Execute(QWidget *parent);
 };

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -67,14 +68,23 @@ void SignalClose::received() {
     char buffer[64];
     while (::read(gSockets[1], buffer, sizeof buffer) > 0) {
     }
-    RunGuarded(close_);
+    // Nobody may be there to answer a message box: a desktop session that is ending would wait
+    // for it forever.
+    try {
+        close_();
+    } catch (const std::exception &e) {
+        ReportQuietly(e.what());
+        QCoreApplication::exit(1);
+    }
+}
+
+void ReportQuietly(const std::string &message) {
+    std::fprintf(stderr, "glyphorn: %s\n", message.c_str());
+    std::fflush(stderr);
 }
 
 void CloseForSignal(TForm1 *window) {
-    if (window) {
-        window->FormActivate();
-        window->close();
-    }
+    const bool saved = !window || window->closeQuietly();
     // Unlike quit(), exit() also ends the loop of a dialog or message box.
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(saved ? 0 : 1);
 }

@@ -5,22 +5,28 @@
 #include <QObject>
 
 #include <functional>
+#include <string>
 
 class QSocketNotifier;
 class TForm1;
 
-// Ends the program as a close of window by the user would: a window not yet activated loads
-// its settings first (so saving them keeps what the file held), the window closes, and every
-// running event loop ends, the main one as well as that of an open dialog or message box, even
-// one opened after the main loop has ended. window may be null.
+// Ends the program as a close of window by the user would, but without a message box: the window
+// closes quietly (see TForm1::closeQuietly), and every running event loop ends, the main one as
+// well as that of an open dialog or message box, even one opened after the main loop has ended;
+// the program's exit code is 1 when saving the settings failed. window may be null.
 void CloseForSignal(TForm1 *window);
+
+// Reports message on standard error as "glyphorn: message", for errors nobody is there to see in
+// a message box.
+void ReportQuietly(const std::string &message);
 
 // Watches SIGTERM and SIGINT and runs a close action in the event loop when one arrives.
 class SignalClose : public QObject {
 public:
     // Installs handlers for SIGTERM and SIGINT that make the event loop run close each time one
-    // of the signals arrives; throws when the signals cannot be watched. Only one instance may
-    // exist at a time.
+    // of the signals arrives (an error close throws is reported on standard error and ends the
+    // event loops with exit code 1); throws when the signals cannot be watched. Only one instance
+    // may exist at a time.
     explicit SignalClose(std::function<void()> close, QObject *parent = nullptr);
     // Restores the default handling of both signals.
     ~SignalClose() override;

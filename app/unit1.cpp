@@ -1,30 +1,57 @@
 #include "unit1.h"
 
+#include "drawn_face.h"
 #include "error_report.h"
 #include "gd_font_file.h"
 #include "preview.h"
+#include "signal_close.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 
 // Design sizes, in pixels on a 96 pixels-per-inch screen whose window font is 13 pixels high.
 constexpr int kClientWidth = 471;
-constexpr int kClientHeight = 285;
+constexpr int kClientHeight = 301; // 285, and a status line of 16 under the preview
+constexpr int kStatusHeight = 16;
 constexpr int kMinClientWidth = 471;  // an outer minimum of 479 less the frame
 constexpr int kMinClientHeight = 229; // an outer minimum of 256 less frame and title
 constexpr int kDesignFontHeight = 13;
 
+// Files above this size, in bytes, are written only when the user confirms: PHP's
+// imageloadfont() reads the whole file into memory, and 128 MiB is a common memory limit there.
+constexpr std::int64_t kLargeFileBytes = 128 * 1024 * 1024;
+
 const char kCaption[] = "Glyphorn 1.1 - by the Glyphorn team";
+
+// Returns the glyph cell font gives in a font file.
+CellSize measureCell(const TFont &font) {
+    TCanvas canvas;
+    canvas.SetFont(font);
+    return MeasureCell(canvas);
+}
+
+// Returns n with its digits grouped in the user's locale ("89,392" in English).
+QString groupedNumber(qint64 n) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(n);
+}
 
 int screenDpi() {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -39,6 +66,10 @@ TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     FormCreate();
     if (!appDir.isEmpty())
         AppDir = QDir(appDir).absolutePath() + QLatin1Char('/');
+    // Font files go next to a portable copy; an installed one offers the home folder.
+    SaveFolder = ::access(QFile::encodeName(AppDir).constData(), W_OK) == 0
+                     ? QDir(AppDir).absolutePath()
+                     : QDir::homePath();
 }
 
 TForm1::~TForm1() {
@@ -53,23 +84,31 @@ void TForm1::createControls() {
     setFont(windowFont);
     scale_ = std::max(1.0, QFontMetrics(windowFont).height() / double(kDesignFontHeight));
 
-    Button2 = new QPushButton(QStringLiteral("Choose font"), this);
+    Button2 = new QPushButton(QStringLiteral("&Choose font"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Label1 = new QLabel(
         QStringLiteral("Preview (The font-color is not stored inside the GD-fontfile):"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Image1 = new TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Button1 = new QPushButton(QStringLiteral("Generate fontfile"), this);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Button1 = new QPushButton(QStringLiteral("&Generate fontfile"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button3 = new QPushButton(QStringLiteral("Reset all settings to default"), this);
+    Button3 = new QPushButton(QStringLiteral("&Reset all settings to default"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
     setTabOrder(Button2, Button1);
     setTabOrder(Button1, Button3);
+    // Return presses the focused button, as it does in a dialog.
+    for (QPushButton *button : {Button1, Button2, Button3})
+        button->setAutoDefault(true);
 
     FontDialog1 = std::make_unique<TFontDialog>();
     FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window
     SaveDialog1 = std::make_unique<TSaveDialog>();
+
+    frameWatch_.setInterval(20);
+    connect(&frameWatch_, &QTimer::timeout, this, [this] { keepRestoredBounds(); });
 
     TimerResize = new QTimer(this);
     TimerResize->setSingleShot(true);
@@ -107,7 +146,8 @@ void TForm1::layoutControls() {
     // Buttons are anchored left and right, one pixel short of the right edge as designed.
     Button2->setGeometry(0, scaled(2), w - scaled(1), scaled(25));
     Label1->setGeometry(0, scaled(32), w, scaled(13));
-    Image1->setGeometry(0, scaled(48), w, h - scaled(48) - scaled(57));
+    Image1->setGeometry(0, scaled(48), w, h - scaled(48) - scaled(57) - scaled(kStatusHeight));
+    Label2->setGeometry(0, h - scaled(57) - scaled(kStatusHeight) + scaled(1), w, scaled(13));
     Button1->setGeometry(0, h - scaled(53), w - scaled(1), scaled(25));
     Button3->setGeometry(0, h - scaled(25), w - scaled(1), scaled(25));
 }
@@ -119,8 +159,19 @@ void TForm1::FormCreate() {
     SaveOnExit = true;
 }
 
+bool TForm1::settingsBesideProgram() const {
+    // A portable copy keeps its file next to it; an installed copy, in a folder its user cannot
+    // write, keeps it in the user's configuration folder.
+    const QFileInfo beside(AppDir + QStringLiteral("settings.ini"));
+    return beside.exists() || beside.isSymLink() ||
+           ::access(QFile::encodeName(AppDir).constData(), W_OK) == 0;
+}
+
 QString TForm1::SettingsPath() const {
-    return AppDir + QStringLiteral("settings.ini");
+    if (settingsBesideProgram())
+        return AppDir + QStringLiteral("settings.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/settings.ini");
 }
 
 void TForm1::showEvent(QShowEvent *event) {
@@ -148,7 +199,13 @@ void TForm1::changeEvent(QEvent *event) {
 void TForm1::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     layoutControls();
+    keepRestoredBounds();
     RunGuarded([this] { FormResize(); }, this);
+}
+
+void TForm1::moveEvent(QMoveEvent *event) {
+    QWidget::moveEvent(event);
+    keepRestoredBounds();
 }
 
 void TForm1::FormActivate() {
@@ -164,30 +221,116 @@ void TForm1::FormDestroy() {
         SaveSettings();
 }
 
+bool TForm1::closeQuietly() {
+    bool saved = true;
+    try {
+        FormActivate();
+        FormDestroy();
+    } catch (const std::exception &e) {
+        ReportQuietly(e.what());
+        saved = false;
+    }
+    SaveOnExit = false; // saved, or failed once already
+    close();
+    return saved;
+}
+
 void TForm1::Button2Click() {
     if (FontDialog1->Execute(this))
         UpdatePreview();
 }
 
 void TForm1::Button1Click() {
+    QString fileName;
+    if (fontIsWorthWriting() && askFileName(fileName))
+        writeFontFile(fileName);
+}
+
+bool TForm1::fontIsWorthWriting() {
+    const TFont &font = FontDialog1->Font;
+    const CellSize cell = measureCell(font);
+    if (cell.Width <= 0 || cell.Height <= 0) {
+        ShowErrorReport(QStringLiteral("\"%1\" at %2 pixels has a glyph cell of %3 x %4 pixels: GD "
+                                       "cannot load a font file without pixels. Choose a larger "
+                                       "size")
+                            .arg(QString::fromStdString(font.Name()))
+                            .arg(font.PixelSize())
+                            .arg(cell.Width)
+                            .arg(cell.Height),
+                        this);
+        return false;
+    }
+    // The file stores set pixels where the drawing is not pure white.
+    if (ColorToRGB(font.Color) == clWhite &&
+        !AskYesNo(QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"),
+                  this))
+        return false;
+    // A cell too large for GD at all is refused by the writer, naming the file.
+    const std::int64_t bytes = GdFontFileSize(cell);
+    return bytes <= kLargeFileBytes || bytes - 16 > kGdMaxDataBytes ||
+           AskYesNo(QStringLiteral("The file will be %1 bytes, more than 128 MiB: PHP's "
+                                   "imageloadfont() reads it whole into memory, where 128 MiB is a "
+                                   "common limit. Write anyway?")
+                        .arg(groupedNumber(bytes)),
+                    this);
+}
+
+bool TForm1::askFileName(QString &fileName) {
     SaveDialog1->FileName =
         QString::fromStdString(FontDialog1->Font.Name()) + QStringLiteral(".gdf");
+    SaveDialog1->InitialDir = SaveFolder;
     if (!SaveDialog1->Execute(this))
-        return;
+        return false;
+    // Asked about the name really written, extension included.
+    fileName = QFile::decodeName(QByteArray::fromStdString(
+        EnsureGdfExtension(QFile::encodeName(SaveDialog1->FileName).toStdString())));
+    if (QFileInfo::exists(fileName) &&
+        !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                      .arg(QDir::toNativeSeparators(fileName)),
+                  this))
+        return false;
+    SaveFolder = QFileInfo(fileName).absolutePath();
+    return true;
+}
+
+void TForm1::writeFontFile(const QString &fileName) {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
+    generating_ = true;
     struct Reenable {
         TForm1 *form;
         ~Reenable() {
+            form->generating_ = false;
             form->Button1->setEnabled(true);
             form->Button2->setEnabled(true);
+            // A close asked for while the file was written happens now, after any report.
+            if (form->closeRequested_)
+                QTimer::singleShot(0, form, &QWidget::close);
         }
     } reenable{this};
 
-    const std::string fileName =
-        EnsureGdfExtension(QFile::encodeName(SaveDialog1->FileName).toStdString());
-    WriteGdFontFile(fileName, FontDialog1->Font, [] { QCoreApplication::processEvents(); });
-    ShowMessage(QStringLiteral("Fontfile generated!"), this);
+    const CellSize written =
+        WriteGdFontFile(QFile::encodeName(fileName).toStdString(), FontDialog1->Font,
+                        [] { QCoreApplication::processEvents(); });
+    if (closeRequested_)
+        return; // nobody waits for the message any more
+    ShowMessage(QStringLiteral("Fontfile generated!\n%1: cell %2 x %3 pixels, %4 bytes")
+                    .arg(QDir::toNativeSeparators(fileName))
+                    .arg(written.Width)
+                    .arg(written.Height)
+                    .arg(groupedNumber(GdFontFileSize(written))),
+                this);
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    // The window stays until the file being written is complete, and then closes.
+    if (generating_) {
+        closeRequested_ = true;
+        Button3->setEnabled(false);
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TForm1::Button3Click() {
@@ -207,9 +350,31 @@ void TForm1::TimerResizeTimer() {
     UpdatePreview();
 }
 
+void TForm1::showStatus(const CellSize &cell) {
+    const TFont &font = FontDialog1->Font;
+    const FaceInUse face = FaceDrawnFor(font);
+    static const QStringList plainStyles = {QStringLiteral("Regular"), QStringLiteral("Book"),
+                                            QStringLiteral("Normal"), QStringLiteral("Roman")};
+    QString text = face.family;
+    if (!face.style.isEmpty() && !plainStyles.contains(face.style, Qt::CaseInsensitive))
+        text += QLatin1Char(' ') + face.style;
+    if (face.substituted)
+        text = QStringLiteral("Substitute: %1 (for %2)")
+                   .arg(text, QString::fromStdString(font.Name()));
+    text += QStringLiteral(", %1 px, cell %2 x %3, %4 bytes")
+                .arg(font.PixelSize())
+                .arg(cell.Width)
+                .arg(cell.Height)
+                .arg(groupedNumber(GdFontFileSize(cell)));
+    Label2->setText(text);
+    // A substitute is shown in red: the file will not hold the face the user asked for.
+    Label2->setStyleSheet(face.substituted ? QStringLiteral("color: #b00000") : QString());
+}
+
 void TForm1::UpdatePreview() {
     TBitmap work(Image1->width(), Image1->height());
-    RenderPreview(work, FontDialog1->Font, Chars);
+    const CellSize cell = RenderPreview(work, FontDialog1->Font, Chars);
+    showStatus(cell);
     if (work.Width() == 0 || work.Height() == 0) {
         Image1->SetPicture(QImage());
         return;

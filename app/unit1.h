@@ -2,19 +2,24 @@
 #pragma once
 
 #include "font_dialog.h"
+#include "gd_font_file.h"
 #include "image.h"
 #include "save_dialog.h"
 
+#include <QElapsedTimer>
+#include <QMargins>
+#include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
 class QPushButton;
-class QTimer;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -34,11 +39,15 @@ public:
     QLabel *Label1;
     std::unique_ptr<TSaveDialog> SaveDialog1;
     TImage *Image1;       // the glyph preview
+    QLabel *Label2;       // status under the preview: face drawn, cell, file size
     QPushButton *Button3; // "Reset all settings to default"
     QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
 
     std::string Chars; // the character set, codes 32 to 255
     QString AppDir;    // folder of the executable, with a trailing separator
+    // Where the save dialog opens: the folder of the last file written, at first the program's
+    // folder (the home folder when the program's cannot be written).
+    QString SaveFolder;
     bool Activated = false;
     bool SaveOnExit = true;
 
@@ -58,13 +67,23 @@ public:
     void FormResize();
     void TimerResizeTimer();
 
-    // Returns the path of the settings file.
+    // Closes the window as the user would, for a close nobody watches (a termination signal):
+    // a window not yet activated loads its settings first, so saving them keeps what the file
+    // held; the settings are saved now and a failure is reported on standard error, not in a
+    // message box. Returns false when saving failed.
+    bool closeQuietly();
+
+    // Returns the path of the settings file: "settings.ini" in AppDir where that folder is
+    // writable or already holds one, otherwise in the user's configuration folder
+    // (~/.config/Glyphorn).
     QString SettingsPath() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
@@ -74,6 +93,25 @@ private:
     void LoadSettings();
     void SaveSettings();
 
+    // The steps of "Generate fontfile": refuse or confirm the font, ask for the file name (and
+    // whether to replace it), write the file.
+    bool fontIsWorthWriting();
+    bool askFileName(QString &fileName);
+    void writeFontFile(const QString &fileName);
+    bool settingsBesideProgram() const;
+    void showStatus(const CellSize &cell);
+    // Gives the window the outer bounds outer (frame included), now and again once the window
+    // manager's frame is known.
+    void restoreOuterBounds(const QRect &outer);
+    void applyRestoredBounds();
+    void keepRestoredBounds();
+
+    bool generating_ = false;     // a font file is being written
+    bool closeRequested_ = false; // closing waits for the file being written
     double scale_ = 1.0;
     bool centred_ = false;
+    std::optional<QRect> restoredBounds_; // outer bounds to keep while the frame may change
+    QMargins appliedFrame_;               // the frame they were applied with
+    QTimer frameWatch_;                   // looks for the window manager's frame
+    QElapsedTimer frameWatchClock_;
 };

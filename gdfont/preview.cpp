@@ -1,6 +1,39 @@
 #include "preview.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Relative luminance of a direct colour, 0 (black) to 1 (white), from its linearised channels.
+double luminance(TColor rgb) {
+    double sum = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722}; // red, green, blue
+    for (int i = 0; i < 3; ++i) {
+        const double c = ((rgb >> (8 * i)) & 0xFF) / 255.0;
+        sum += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+// Contrast ratio of two direct colours, 1 (the same) to 21 (black and white).
+double contrast(TColor a, TColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The smallest contrast at which glyph shapes are told apart from their background.
+constexpr double kMinContrast = 3.0;
+
+} // namespace
+
+TColor PreviewBackground(TColor color) {
+    const TColor ink = ColorToRGB(color);
+    const TColor inverse = InvertColor(ink);
+    if (contrast(ink, inverse) >= kMinContrast)
+        return inverse;
+    return contrast(ink, clBlack) >= contrast(ink, clWhite) ? clBlack : clWhite;
+}
 
 int PreviewColumns(int width, const CellSize &cell) {
     if (cell.Width <= 0)
@@ -30,7 +63,7 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
                        CellMode mode) {
     TCanvas &canvas = bitmap.Canvas();
     canvas.SetFont(font);
-    const TColor background = InvertColor(font.Color);
+    const TColor background = PreviewBackground(font.Color);
     canvas.Brush.Color = background;
     canvas.FillRect(canvas.ClipRect());
 

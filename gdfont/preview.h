@@ -12,8 +12,13 @@
 // cell of width 0, which shows nothing.
 int PreviewColumns(int width, const CellSize &cell);
 
+// Returns the background the preview draws ink of color on: the complement of the resolved
+// colour, or black or white (whichever contrasts more) where that complement is too close to the
+// ink to tell the two apart (a contrast ratio below 3:1, as for mid greys).
+TColor PreviewBackground(TColor color);
+
 // Fills bitmap (at its current size) with the glyphs of chars in font, glyph i at cell column
-// i mod columns and row i div columns, on the background InvertColor(font.Color); every pixel
+// i mod columns and row i div columns, on the background PreviewBackground(font.Color); every pixel
 // that differs from the background is then set to the font's colour, so each pixel is either
 // ink or background. Each glyph is drawn in the cell and at the origin the font file uses for
 // mode, and cut at its cell's edges as the file cuts it. Returns the cell used.

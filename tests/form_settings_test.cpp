@@ -3,6 +3,7 @@
 #include "modal.h"
 #include "signal_close.h"
 #include "unit1.h"
+#include "window_placement.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,8 @@ class FormSettingsTest : public QObject {
 private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Glyphorn"));
+        // The user's configuration folder, should a test's program folder not hold the file.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
         TForm1 design(dir_.path());
         design.SaveOnExit = false;
         design_ = design.FontDialog1->Font;
@@ -106,6 +109,14 @@ private slots:
             << 0 << int(clWindowText) << int(DEFAULT_CHARSET);
         QTest::newRow("size in hex") << QByteArray("[Font]\nSize=0x0C\n") << design << 12 << 1
                                      << int(clWindowText) << int(DEFAULT_CHARSET);
+        for (const char *outOfRange : {"0", "3751", "-12", "2147483647"})
+            QTest::addRow("size %s is out of range", outOfRange)
+                << QByteArray("[Font]\nSize=") + outOfRange + "\n"
+                << design << kDesignSize << 1 << int(clWindowText) << int(DEFAULT_CHARSET);
+        for (int inRange : {1, 3750})
+            QTest::addRow("size %d is in range", inRange)
+                << QByteArray("[Font]\nSize=") + QByteArray::number(inRange) + "\n"
+                << design << inRange << 1 << int(clWindowText) << int(DEFAULT_CHARSET);
         QTest::newRow("size in words leaves the size")
             << QByteArray("[Font]\nSize=twelve\n") << design << kDesignSize << 1
             << int(clWindowText) << int(DEFAULT_CHARSET);
@@ -145,26 +156,53 @@ private slots:
         QVERIFY(!form->Image1->Picture().isNull());
     }
 
-    void firstActivationRestoresTheOuterBounds_data() {
+    // Stored bounds are kept on the screen's free area (here the offscreen screen, 800 x 800),
+    // whatever numbers the file holds; an empty size in "opened" stands for the minimum.
+    void storedBoundsAreKeptOnTheScreen_data() {
         QTest::addColumn<QRect>("stored");
-        QTest::newRow("on the screen") << QRect(30, 40, 600, 400);
-        QTest::newRow("partly off the screen") << QRect(700, 650, 700, 450);
+        QTest::addColumn<QRect>("opened");
+        const int max = 2147483647, min = -2147483647 - 1;
+        QTest::newRow("on the screen") << QRect(30, 40, 600, 400) << QRect(30, 40, 600, 400);
+        QTest::newRow("partly off right and bottom")
+            << QRect(700, 650, 700, 450) << QRect(100, 350, 700, 450);
+        QTest::newRow("far off up and left")
+            << QRect(-100000, -100000, 600, 400) << QRect(0, 0, 600, 400);
+        QTest::newRow("left at the top of the integer range")
+            << QRect(max, 10, 600, 400) << QRect(200, 10, 600, 400);
+        QTest::newRow("position at the bottom of the integer range")
+            << QRect(min, min, 600, 400) << QRect(0, 0, 600, 400);
+        QTest::newRow("larger than the screen")
+            << QRect(0, 0, 99999, 99999) << QRect(0, 0, 800, 800);
+        QTest::newRow("the largest integers as size")
+            << QRect(5, 5, max, max) << QRect(0, 0, 800, 800);
+        QTest::newRow("a negative size gives the minimum")
+            << QRect(10, 10, -5, 0) << QRect(10, 10, 0, 0);
     }
 
-    void firstActivationRestoresTheOuterBounds() {
+    void storedBoundsAreKeptOnTheScreen() {
         QFETCH(QRect, stored);
-        writeFile(dir_.filePath("settings.ini"), QStringLiteral("[Window]\nLeft=%1\nTop=%2\n"
-                                                                "Width=%3\nHeight=%4\n")
-                                                     .arg(stored.x())
-                                                     .arg(stored.y())
-                                                     .arg(stored.width())
-                                                     .arg(stored.height())
-                                                     .toLatin1());
+        QFETCH(QRect, opened);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
+        // QRect cannot hold the largest numbers as right and bottom edges: write them by hand.
+        writeFile(dir_.filePath("settings.ini"),
+                  QStringLiteral("[Window]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
+                      .arg(stored.x())
+                      .arg(stored.y())
+                      .arg(stored.width())
+                      .arg(stored.height())
+                      .toLatin1());
         auto form = startWindow(dir_.path());
         QVERIFY(form);
         form->SaveOnExit = false;
-        QCOMPARE(form->frameGeometry(), stored);
+        if (opened.isEmpty())
+            opened.setSize(form->minimumSize() + frameSize(*form));
+        QCOMPARE(form->frameGeometry(), opened);
         QVERIFY(!form->isMaximized() && !form->isMinimized());
+    }
+
+    void aMinimumLargerThanTheScreenStartsAtItsCorner() {
+        QCOMPARE(FitOnScreen(300, 300, 600, 400, QRect(10, 20, 400, 200), QSize(471, 229)),
+                 QRect(10, 20, 471, 229));
     }
 
     void aStoredSizeBelowTheMinimumIsClamped() {
@@ -180,7 +218,8 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("state");
         QTest::newRow("Maximized") << QByteArray("Maximized") << int(Qt::WindowMaximized);
-        QTest::newRow("Minimized") << QByteArray("Minimized") << int(Qt::WindowMinimized);
+        QTest::newRow("Minimized opens normal, to be seen")
+            << QByteArray("Minimized") << int(Qt::WindowNoState);
         QTest::newRow("Normal") << QByteArray("Normal") << int(Qt::WindowNoState);
         QTest::newRow("names are case-sensitive")
             << QByteArray("maximized") << int(Qt::WindowNoState);
@@ -218,10 +257,12 @@ private slots:
                                 << int(Qt::WindowNoState);
         QTest::newRow("maximized: the maximized bounds")
             << maximized << QByteArray("Maximized") << maximized;
-        QTest::newRow("minimized: the restored bounds")
-            << minimized << QByteArray("Minimized") << minimized;
-        QTest::newRow("minimized after maximizing: the restored bounds")
-            << (maximized | minimized) << QByteArray("Minimized") << minimized;
+        // The program never minimizes itself: a minimized window was minimized by the user,
+        // which leaves its own state as it was.
+        QTest::newRow("minimized: normal, the restored bounds")
+            << minimized << QByteArray("Normal") << int(Qt::WindowNoState);
+        QTest::newRow("minimized after maximizing: maximized, the restored bounds")
+            << (maximized | minimized) << QByteArray("Maximized") << maximized;
     }
 
     void theEndOfTheWindowSavesFontAndBounds() {
@@ -292,8 +333,6 @@ private slots:
         QTest::addColumn<QByteArray>("faceName");
         QTest::addColumn<QString>("reason");
         QTest::newRow("settings.ini is a folder") << "app" << QByteArray() << "Is a directory";
-        QTest::newRow("the program folder is a file")
-            << "file" << QByteArray() << "Not a directory";
         QTest::newRow("a value that cannot be stored ends the save at its key")
             << "app" << QByteArray("Two\nLines") << "line break";
     }
@@ -304,7 +343,6 @@ private slots:
         QFETCH(QString, reason);
         const QString folder = dir_.filePath(appDir);
         const QString settingsPath = folder + QStringLiteral("/settings.ini");
-        writeFile(dir_.filePath("file"), "a plain file");
         QVERIFY(QDir().mkpath(dir_.filePath("app")));
         const QByteArray before = "[Window]\nLeft=5\n";
         if (faceName.isEmpty())
@@ -336,6 +374,30 @@ private slots:
         QVERIFY(next);
         next->SaveOnExit = false;
         QVERIFY(next->FontDialog1->Font == design_);
+    }
+
+    // A program folder that cannot hold the file (here: one that does not exist) keeps the
+    // settings in the user's configuration folder, created as needed; the reset deletes that file.
+    void settingsGoToTheUserConfigFolderWhenTheProgramFolderCannotHoldThem() {
+        const QString userFile = dir_.filePath("config/Glyphorn/settings.ini");
+        const QString programFolder = dir_.filePath("installed");
+        {
+            auto form = startWindow(programFolder);
+            QVERIFY(form);
+            QCOMPARE(form->SettingsPath(), userFile);
+            QCOMPARE(form->SaveFolder, QDir::homePath());
+            form->FontDialog1->Font.SetName("DejaVu Serif");
+            runAndQuitEventLoop();
+        }
+        QVERIFY2(readAll(userFile).startsWith("[Font]\nName=DejaVu Serif\n"), readAll(userFile));
+        auto again = startWindow(programFolder);
+        QVERIFY(again);
+        QCOMPARE(again->FontDialog1->Font.Name(), std::string("DejaVu Serif"));
+        QTest::mouseClick(again->Button3, Qt::LeftButton);
+        QVERIFY(!QFile::exists(userFile));
+        again->SaveOnExit = false;
+        again.reset();
+        QVERIFY(!QFileInfo::exists(programFolder));
     }
 
     void resetDeletesTheFileAndStartsTheProgramAgain_data() {
@@ -399,14 +461,28 @@ private slots:
         QVERIFY(now.sa_handler == SIG_DFL);
     }
 
-    void anErrorWhileClosingOnASignalIsReported() {
+    // Nobody may be there to answer a message box when a signal closes the program: an error
+    // then goes to standard error and the program ends with exit code 1.
+    void anErrorWhileClosingOnASignalEndsTheProgramWithoutAMessageBox() {
         SeenMessage seen;
-        ModalScript script({acceptMessage(seen)});
+        ModalScript script({acceptMessage(seen)}, 3000);
         SignalClose watch([] { throw std::runtime_error("closing failed"); });
-        QCOMPARE(::raise(SIGTERM), 0);
-        QTRY_COMPARE(script.answered(), 1);
-        QCOMPARE(seen.text, QStringLiteral("closing failed."));
-        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        QCOMPARE(QApplication::exec(), 1);
+        QCOMPARE(script.answered(), 0);
+    }
+
+    void aSignalSavesQuietlyAndReportsAFailedSave() {
+        QVERIFY(QDir().mkpath(dir_.filePath("settings.ini"))); // cannot be written
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        SeenMessage seen;
+        ModalScript script({acceptMessage(seen)}, 3000);
+        QTimer::singleShot(0, form.get(), [&form] { CloseForSignal(form.get()); });
+        QCOMPARE(QApplication::exec(), 1);
+        QVERIFY(!form->isVisible());
+        form.reset(); // nothing is saved, or reported, a second time
+        QCOMPARE(script.answered(), 0);
     }
 
     void aSignalBeforeTheFirstActivationLoadsBeforeClosing() {

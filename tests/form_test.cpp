@@ -4,6 +4,7 @@
 #include "modal.h"
 #include "unit1.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,7 +12,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +30,31 @@ ModalScript::Answer saveAs(const QString &name) {
         QVERIFY(dialog);
         dialog->selectFile(name);
         QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+TFontStyles styles(int bits) {
+    TFontStyles result;
+    for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+        result.Set(s, (bits >> s) & 1);
+    return result;
+}
+
+// Records the question a message box asks into seen and answers it Yes or No.
+ModalScript::Answer answer(bool yes, QString &seen) {
+    return [yes, &seen](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        QVERIFY(box);
+        seen = box->text();
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    };
+}
+
+// Records the folder the save dialog opens in and cancels it.
+ModalScript::Answer seeFolderAndCancel(QString &folder) {
+    return [&folder](QWidget *w) {
+        folder = qobject_cast<QFileDialog *>(w)->directory().absolutePath();
+        qobject_cast<QDialog *>(w)->reject();
     };
 }
 
@@ -52,6 +83,7 @@ class FormTest : public QObject {
 private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Glyphorn"));
+        QLocale::setDefault(QLocale::c()); // numbers grouped as 89,392
         QVERIFY(LoadFixtureFont());
     }
 
@@ -75,9 +107,9 @@ private slots:
     void startsWithTheDesignWindow() {
         TForm1 fresh(dir_.path());
         QCOMPARE(fresh.windowTitle().left(13), QStringLiteral("Glyphorn 1.1 "));
-        QCOMPARE(fresh.Button1->text(), QStringLiteral("Generate fontfile"));
-        QCOMPARE(fresh.Button2->text(), QStringLiteral("Choose font"));
-        QCOMPARE(fresh.Button3->text(), QStringLiteral("Reset all settings to default"));
+        QCOMPARE(fresh.Button1->text(), QStringLiteral("&Generate fontfile"));
+        QCOMPARE(fresh.Button2->text(), QStringLiteral("&Choose font"));
+        QCOMPARE(fresh.Button3->text(), QStringLiteral("&Reset all settings to default"));
         QCOMPARE(fresh.Chars, GdCharacterSet());
         QCOMPARE(fresh.FontDialog1->Font.Name(), std::string("MS Sans Serif"));
         QCOMPARE(fresh.FontDialog1->Font.Height(), -13);
@@ -106,21 +138,24 @@ private slots:
         });
         watch.start(0);
 
-        QString proposed;
+        QString proposed, question;
         SeenMessage done;
         ModalScript script({[&](QWidget *w) {
                                 proposed = qobject_cast<QFileDialog *>(w)->selectedFiles().value(0);
                                 saveAs(target)(w);
                             },
-                            acceptMessage(done)});
+                            answer(true, question), acceptMessage(done)});
         QTest::mouseClick(form_->Button1, Qt::LeftButton);
         watch.stop();
 
-        QCOMPARE(script.answered(), 2);
+        QCOMPARE(script.answered(), 3);
+        QCOMPARE(question, target + QStringLiteral(" already exists.\nDo you want to replace it?"));
         QVERIFY2(proposed.endsWith(QStringLiteral("/Glyphorn Fixture.gdf")), qPrintable(proposed));
         QVERIFY(sawGenerating);
         QVERIFY(button3Enabled);
-        QCOMPARE(done.text, QStringLiteral("Fontfile generated!"));
+        // The fixture's cell at 10 pixels is 8 x 10: 16 + 224 x 80 bytes.
+        QCOMPARE(done.text, QStringLiteral("Fontfile generated!\n") + target +
+                                QStringLiteral(": cell 8 x 10 pixels, 17,936 bytes"));
         QCOMPARE(done.title, QStringLiteral("Glyphorn"));
         QCOMPARE(done.buttons, 1);
         QCOMPARE(readAll(target), expectedFile(FixtureFont(10)));
@@ -148,7 +183,9 @@ private slots:
         SeenMessage done;
         ModalScript script({saveAs(dir_.filePath(typed)), acceptMessage(done)});
         QTest::mouseClick(form_->Button1, Qt::LeftButton);
-        QCOMPARE(done.text, QStringLiteral("Fontfile generated!"));
+        QVERIFY2(done.text.startsWith(QStringLiteral("Fontfile generated!\n") +
+                                      dir_.filePath(written) + ": "),
+                 qPrintable(done.text));
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{written});
     }
 
@@ -180,7 +217,11 @@ private slots:
         }
         form_->FontDialog1->Font = FixtureFont(pixelSize);
         SeenMessage error;
-        ModalScript script({saveAs(dir_.filePath(name)), acceptMessage(error)});
+        QString question;
+        ModalScript script = QFile::exists(dir_.filePath(name))
+                                 ? ModalScript({saveAs(dir_.filePath(name)), answer(true, question),
+                                                acceptMessage(error)})
+                                 : ModalScript({saveAs(dir_.filePath(name)), acceptMessage(error)});
         QTest::mouseClick(form_->Button1, Qt::LeftButton);
 
         QCOMPARE(error.icon, QMessageBox::Critical);
@@ -193,6 +234,139 @@ private slots:
         QCOMPARE(readAll(dir_.filePath("kept.gdf")), QByteArray("old"));
         QVERIFY(form_->Button1->isEnabled());
         QVERIFY(form_->Button2->isEnabled());
+    }
+
+    // Asked before the file is replaced; No keeps the old file and writes nothing.
+    void replacingAFileAsksFirst() {
+        const QString target = dir_.filePath(QStringLiteral("old.gdf"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QString question;
+        // Typed without the extension, the file written is still the one asked about.
+        ModalScript script({saveAs(dir_.filePath("old")), answer(false, question)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(script.answered(), 2);
+        QVERIFY2(question.startsWith(target + " already exists."), qPrintable(question));
+        QCOMPARE(readAll(target), QByteArray("old"));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"old.gdf"});
+        QVERIFY(form_->Button1->isEnabled());
+    }
+
+    // A font without pixels gives a file GD refuses: refused before anything is asked or written.
+    void aFontWithoutPixelsIsRefused() {
+        form_->FontDialog1->Font.SetHeight(0);
+        SeenMessage error;
+        ModalScript script({acceptMessage(error)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QVERIFY2(error.text.contains(QStringLiteral("0 x 0 pixels")), qPrintable(error.text));
+        QVERIFY2(error.text.contains(QStringLiteral("GD cannot load")), qPrintable(error.text));
+        QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(form_->Button1->isEnabled());
+    }
+
+    // White ink leaves every glyph empty: written only when the user says so.
+    void whiteInkAsksFirst_data() {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("No writes nothing") << false;
+        QTest::newRow("Yes writes the empty glyphs") << true;
+    }
+
+    void whiteInkAsksFirst() {
+        QFETCH(bool, write);
+        form_->FontDialog1->Font.Color = clWhite;
+        const QString target = dir_.filePath(QStringLiteral("white.gdf"));
+        QString question;
+        SeenMessage done;
+        ModalScript script =
+            write ? ModalScript({answer(true, question), saveAs(target), acceptMessage(done)})
+                  : ModalScript({answer(false, question)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(question,
+                 QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"));
+        QCOMPARE(script.answered(), write ? 3 : 1);
+        const QByteArray bytes = readAll(target);
+        QCOMPARE(bytes.size(), write ? 17936 : 0);
+        QCOMPARE(bytes.mid(16).count('\1'), 0);
+    }
+
+    // A file too big for PHP's usual memory limit is written only when the user confirms.
+    void aFileAbove128MiBAsksWithItsSize() {
+        form_->FontDialog1->Font = FixtureFont(900); // a cell of 720 x 900
+        QString question;
+        ModalScript script({answer(false, question)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+        QVERIFY2(question.startsWith(QStringLiteral("The file will be 145,152,016 bytes, more "
+                                                    "than 128 MiB")),
+                 qPrintable(question));
+        QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // The save dialog opens in the program's folder first, then where the last file went, also
+    // in the next run.
+    void theSaveDialogOpensInTheFolderOfTheLastSave() {
+        QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("fonts")));
+        const QString fonts = dir_.filePath(QStringLiteral("fonts"));
+        QString first, second, afterRestart;
+        SeenMessage done;
+        ModalScript script({seeFolderAndCancel(first)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        ModalScript save({saveAs(fonts + "/a.gdf"), acceptMessage(done)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        ModalScript again({seeFolderAndCancel(second)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        form_->SaveOnExit = true;
+        form_.reset();
+        QVERIFY2(
+            readAll(dir_.filePath("settings.ini")).contains("[Save]\nFolder=" + fonts.toUtf8()),
+            readAll(dir_.filePath("settings.ini")));
+        init();
+        ModalScript restarted({seeFolderAndCancel(afterRestart)});
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QCOMPARE(first, dir_.path());
+        QCOMPARE(second, fonts);
+        QCOMPARE(afterRestart, fonts);
+    }
+
+    // The line under the preview tells which face is really drawn, the cell and the file size,
+    // and marks a face drawn for another one.
+    void theStatusLineNamesTheFaceDrawn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("substitute");
+        QTest::newRow("an installed face")
+            << "Glyphorn Fixture" << 10 << "^Glyphorn Fixture, 10 px, cell 8 x 10, 17,936 bytes$"
+            << false;
+        QTest::newRow("named in other letter case")
+            << "glyphorn fixture" << 20 << "^Glyphorn Fixture, 20 px, cell 16 x 20, 71,696 bytes$"
+            << false;
+        QTest::newRow("a face that is not installed")
+            << "MS Sans Serif" << 13
+            << "^Substitute: .+ \\(for MS Sans Serif\\), 13 px, cell \\d+ x \\d+, [\\d,]+ bytes$"
+            << true;
+    }
+
+    void theStatusLineNamesTheFaceDrawn() {
+        QFETCH(QString, name);
+        QFETCH(int, pixels);
+        QFETCH(QString, pattern);
+        QFETCH(bool, substitute);
+        form_->FontDialog1->Font = FixtureFont(pixels);
+        form_->FontDialog1->Font.SetName(name.toStdString());
+        form_->UpdatePreview();
+        auto *status = form_->findChild<QLabel *>(QStringLiteral("Label2"));
+        QVERIFY(status);
+        QVERIFY2(QRegularExpression(pattern).match(status->text()).hasMatch(),
+                 qPrintable(status->text()));
+        QCOMPARE(status->styleSheet().contains(QStringLiteral("color")), substitute);
+        // It sits between the preview and the lower buttons.
+        QVERIFY(status->geometry().top() >= form_->Image1->geometry().bottom());
+        QVERIFY(status->geometry().bottom() < form_->Button1->geometry().top());
     }
 
     void confirmingTheFontDialogAppliesTheChoiceAndRedraws() {
@@ -239,6 +413,180 @@ private slots:
         QCOMPARE(form_->FontDialog1->Font.Color, clRed);
         QCOMPARE(form_->FontDialog1->Font.Name(), std::string("Glyphorn Fixture"));
         QCOMPARE(int(form_->FontDialog1->Font.Charset), int(ANSI_CHARSET));
+    }
+
+    // The dialog gives back the font it was given, face name included, and a single change in it
+    // changes only that part of the font.
+    void fontDialogRoundTrip_data() {
+        QTest::addColumn<QString>("startName");
+        QTest::addColumn<int>("startStyle"); // bit 0 bold, 1 italic, 2 underline, 3 strikeout
+        QTest::addColumn<int>("startCharset");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("color");
+        QTest::addColumn<int>("charset");
+        const int text = clWindowText, design = DEFAULT_CHARSET;
+        QTest::newRow("untouched: a face drawn by a substitute keeps its name")
+            << "MS Sans Serif" << 1 << design << ""
+            << "MS Sans Serif" << 10 << 1 << text << design;
+        QTest::newRow("untouched: the face name in other letter case")
+            << "dejavu sans" << 0 << design << ""
+            << "dejavu sans" << 10 << 0 << text << design;
+        QTest::newRow("untouched: a script the shown face lacks")
+            << "Tahoma" << 0 << int(THAI_CHARSET) << ""
+            << "Tahoma" << 10 << 0 << text << int(THAI_CHARSET);
+        QTest::newRow("untouched: bold italic on a face with only a regular style")
+            << "Glyphorn Fixture" << 3 << int(ANSI_CHARSET) << ""
+            << "Glyphorn Fixture" << 10 << 3 << text << int(ANSI_CHARSET);
+        QTest::newRow("untouched: underline and strikeout")
+            << "DejaVu Sans" << 12 << design << ""
+            << "DejaVu Sans" << 10 << 12 << text << design;
+        QTest::newRow("bold cleared") << "MS Sans Serif" << 1 << design << "bold"
+                                      << "MS Sans Serif" << 10 << 0 << text << design;
+        QTest::newRow("italic set on a regular-only face")
+            << "Glyphorn Fixture" << 0 << int(ANSI_CHARSET) << "italic"
+            << "Glyphorn Fixture" << 10 << 2 << text << int(ANSI_CHARSET);
+        QTest::newRow("Bold picked from the face's style list")
+            << "DejaVu Sans" << 0 << design << "style list"
+            << "DejaVu Sans" << 10 << 1 << text << design;
+        QTest::newRow("underline set") << "MS Sans Serif" << 1 << design << "underline"
+                                       << "MS Sans Serif" << 10 << 5 << text << design;
+        QTest::newRow("size") << "MS Sans Serif" << 1 << design << "size"
+                              << "MS Sans Serif" << 20 << 1 << text << design;
+        QTest::newRow("colour") << "MS Sans Serif" << 1 << design << "colour"
+                                << "MS Sans Serif" << 10 << 1 << int(clRed) << design;
+        QTest::newRow("script") << "MS Sans Serif" << 1 << design << "script"
+                                << "MS Sans Serif" << 10 << 1 << text << int(RUSSIAN_CHARSET);
+        QTest::newRow("the Default script")
+            << "DejaVu Sans" << 0 << int(RUSSIAN_CHARSET) << "default script"
+            << "DejaVu Sans" << 10 << 0 << text << design;
+        QTest::newRow("another face: its first script, the style kept")
+            << "DejaVu Sans" << 1 << int(RUSSIAN_CHARSET) << "face"
+            << "Glyphorn Fixture" << 10 << 1 << text << int(ANSI_CHARSET);
+    }
+
+    void fontDialogRoundTrip() {
+        QFETCH(QString, startName);
+        QFETCH(int, startStyle);
+        QFETCH(int, startCharset);
+        QFETCH(QString, change);
+        TFont &font = form_->FontDialog1->Font;
+        font = DesignFont();
+        font.SetName(startName.toStdString());
+        font.Style = styles(startStyle);
+        font.Charset = TFontCharset(startCharset);
+        ModalScript script({[change](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+            QFont f = fonts->currentFont();
+            if (change == "bold")
+                w->findChild<QCheckBox *>(QStringLiteral("boldCheck"))->click();
+            if (change == "italic")
+                w->findChild<QCheckBox *>(QStringLiteral("italicCheck"))->click();
+            if (change == "underline")
+                f.setUnderline(true);
+            if (change == "size")
+                f.setPointSize(20);
+            if (change == "face")
+                f = QFont(QStringLiteral("Glyphorn Fixture"), f.pointSize());
+            if (change == "style list")
+                f.setStyleName(QStringLiteral("Bold"));
+            if (change == "underline" || change == "size" || change == "face" ||
+                change == "style list")
+                fonts->setCurrentFont(f);
+            auto pick = [w](const char *combo, const QVariant &data) {
+                auto *box = w->findChild<QComboBox *>(QLatin1String(combo));
+                const int index = data.typeId() == QMetaType::QString
+                                      ? box->findText(data.toString())
+                                      : box->findData(data);
+                QVERIFY2(index >= 0, combo);
+                box->setCurrentIndex(index);
+                emit box->activated(index);
+            };
+            if (change == "colour")
+                pick("colorCombo", QStringLiteral("Red"));
+            if (change == "script")
+                pick("scriptCombo", int(RUSSIAN_CHARSET));
+            if (change == "default script")
+                pick("scriptCombo", QStringLiteral("Default"));
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QVERIFY(form_->FontDialog1->Execute(form_.get()));
+        QCOMPARE(script.answered(), 1);
+        QTEST(QString::fromStdString(font.Name()), "name");
+        QTEST(font.Size(), "size");
+        QTEST(int(font.Style.Bits()), "style");
+        QTEST(int(font.Color), "color");
+        QTEST(int(font.Charset), "charset");
+    }
+
+    // An untouched dialog keeps the pixel height, which points do not always give back.
+    void fontDialogKeepsThePixelHeight() {
+        TFont &font = form_->FontDialog1->Font;
+        font.SetHeight(-14); // 10.5 points
+        ModalScript script({[](QWidget *w) {
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QVERIFY(form_->FontDialog1->Execute(form_.get()));
+        QCOMPARE(font.Height(), -14);
+    }
+
+    // Return in any field of the font dialog confirms it, as OK does.
+    void returnAcceptsTheFontDialogFromAnyField_data() {
+        QTest::addColumn<QString>("field");
+        for (const char *field : {"face list", "style list", "size list", "face edit", "size edit",
+                                  "boldCheck", "colorCombo", "scriptCombo"})
+            QTest::newRow(field) << field;
+    }
+
+    void returnAcceptsTheFontDialogFromAnyField() {
+        QFETCH(QString, field);
+        form_->FontDialog1->Font = DesignFont();
+        bool pressed = false;
+        ModalScript script({[&](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+            const QList<QListView *> lists = fonts->findChildren<QListView *>();
+            const QList<QLineEdit *> edits = fonts->findChildren<QLineEdit *>();
+            QWidget *target = w->findChild<QWidget *>(field);
+            if (field == "face list")
+                target = lists.value(0);
+            if (field == "style list")
+                target = lists.value(1);
+            if (field == "size list")
+                target = lists.value(2);
+            if (field == "face edit")
+                target = edits.value(0);
+            if (field == "size edit")
+                target = edits.value(2);
+            QVERIFY(target);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            pressed = true;
+            // Left open, the dialog is cancelled so that the test fails instead of hanging.
+            if (QApplication::activeModalWidget() == w)
+                qobject_cast<QDialog *>(w)->reject();
+        }});
+        QVERIFY(form_->FontDialog1->Execute(form_.get()));
+        QVERIFY(pressed);
+    }
+
+    void buttonsHaveMnemonicsAndTakeReturn() {
+        QCOMPARE(form_->Button2->text(), QStringLiteral("&Choose font"));
+        QCOMPARE(form_->Button1->text(), QStringLiteral("&Generate fontfile"));
+        QCOMPARE(form_->Button3->text(), QStringLiteral("&Reset all settings to default"));
+        for (QPushButton *button : {form_->Button1, form_->Button2}) {
+            ModalScript script({cancelDialog()});
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            QCOMPARE(script.answered(), 1);
+        }
+        // Alt and the underlined letter press a button as a click would.
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        ModalScript script({cancelDialog()});
+        QTest::keyClick(form_.get(), Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(script.answered(), 1); // a mnemonic clicks after a short animation
     }
 
     void cancellingTheFontDialogChangesNothing_data() {
@@ -302,10 +650,20 @@ private slots:
         QCOMPARE(colours, (QSet<QRgb>{0xFF0000, 0x00FFFF}));
     }
 
-    // Closing the window while the file is written lets it finish; the completion message
-    // then closes by itself and the program's event loop ends.
-    void closingDuringGenerationFinishesTheFile() {
+    // Closing the window, or a reset, while the file is written lets it finish with the window
+    // on the screen and its buttons disabled; then the window closes without a message.
+    void closingDuringGenerationKeepsTheWindowUntilTheFileIsComplete_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("close") << false;
+        QTest::newRow("reset") << true;
+    }
+
+    void closingDuringGenerationKeepsTheWindowUntilTheFileIsComplete() {
+        QFETCH(bool, reset);
         const QString target = dir_.filePath(QStringLiteral("closed.gdf"));
+        writeSettings("[Font]\nSize=30\n");
+        int launches = 0;
+        form_->Launch = [&launches](const QString &, const QString &) { ++launches; };
         form_->FontDialog1->Font = FixtureFont(20);
         SeenMessage unexpected;
         ModalScript script({saveAs(target),
@@ -314,11 +672,20 @@ private slots:
                                 acceptMessage(unexpected)(w);
                             }},
                            3000);
+        bool closing = false, hiddenEarly = false, buttonEnabled = false;
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&] {
-            if (!form_->Button1->isEnabled()) {
-                closer.stop();
-                form_->close();
+            if (closing) {
+                hiddenEarly = hiddenEarly || (!form_->isVisible() && !QFile::exists(target));
+                if (!QFile::exists(target))
+                    buttonEnabled = buttonEnabled || form_->Button1->isEnabled() ||
+                                    form_->Button2->isEnabled() || form_->Button3->isEnabled();
+            } else if (!form_->Button1->isEnabled()) {
+                closing = true;
+                if (reset)
+                    form_->Button3->click();
+                else
+                    form_->close();
             }
         });
         closer.start(0);
@@ -326,9 +693,14 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QApplication::exec();
+        QVERIFY(closing);
+        QVERIFY2(!hiddenEarly, "the window went away before the file was complete");
+        QVERIFY2(!buttonEnabled, "a button was enabled after the close");
         QVERIFY(!form_->isVisible());
         QCOMPARE(readAll(target), expectedFile(FixtureFont(20)));
         QVERIFY2(unexpected.text.isEmpty(), qPrintable(unexpected.text));
+        QCOMPARE(launches, reset ? 1 : 0);
+        QCOMPARE(QFile::exists(dir_.filePath("settings.ini")), !reset);
         QVERIFY(clock.elapsed() < 2500);
     }
 
@@ -342,6 +714,12 @@ private slots:
     }
 
 private:
+    void writeSettings(const QByteArray &text) {
+        QFile file(dir_.filePath(QStringLiteral("settings.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
     QTemporaryDir dir_;
     std::unique_ptr<TForm1> form_;
 };

@@ -30,6 +30,27 @@ TEST(InvertColor, ComplementsTheStoredBytesWithoutResolvingSystemColours) {
         EXPECT_EQ(inverted, InvertColor(color)) << std::hex << "colour 0x" << color;
 }
 
+// The background is the complement of the colour drawn, unless the two are too alike to tell
+// apart; then it is black or white, whichever stands out more.
+TEST(PreviewBackground, ContrastsWithTheResolvedInk) {
+    const std::pair<TColor, TColor> cases[] = {
+        {clBlack, clWhite},
+        {clWhite, clBlack},
+        {clRed, 0x00FFFF00},
+        {clNavy, 0x007FFFFF},
+        {clGray, clBlack}, // 0x7F7F7F would hide it
+        {RGBColor(0x90, 0x90, 0x90), clBlack},
+        {RGBColor(0x60, 0x60, 0x60), clWhite},
+        {clTeal, clWhite}, // its complement, a light red, is as dark for the eye
+        {clPurple, 0x007FFF7F},
+    };
+    for (const auto &[color, background] : cases)
+        EXPECT_EQ(background, PreviewBackground(color)) << std::hex << "colour 0x" << color;
+    // A system colour is resolved before it is inverted.
+    EXPECT_EQ(InvertColor(ColorToRGB(clWindowText)), PreviewBackground(clWindowText));
+    EXPECT_NE(0x00FFFFF7, PreviewBackground(clWindowText));
+}
+
 // Each preview cell shows exactly the glyph the font file stores for that character.
 TEST(Preview, CellsMatchTheFileAndSitInTheirGridPosition) {
     const TFont font = FixtureFont(10);
@@ -74,7 +95,9 @@ TEST(Preview, EveryPixelIsInkOrBackground) {
         {"black on white", clBlack, clBlack, clWhite, false},
         {"white on black", clWhite, clWhite, clBlack, false},
         {"red on cyan", clRed, clRed, 0x00FFFF00, false},
-        {"window text on its inverse", clWindowText, ColorToRGB(clWindowText), 0x00FFFFF7, false},
+        {"window text on the inverse of its resolved colour", clWindowText,
+         ColorToRGB(clWindowText), InvertColor(ColorToRGB(clWindowText)), false},
+        {"mid grey on black, not on another grey", clGray, clGray, clBlack, false},
         {"smoothed grey edges shown in full colour", clBlack, clBlack, clWhite, true},
     };
     for (const Case &c : cases) {

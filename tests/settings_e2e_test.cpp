@@ -1,9 +1,11 @@
 // The real program, started headless next to a prepared settings file and ended by SIGTERM as a
 // desktop session ends it, saves its settings on the way out.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +30,22 @@ struct Descriptor {
 bool waitForEvent(int watcher, int timeoutMs) {
     pollfd request{watcher, POLLIN, 0};
     return ::poll(&request, 1, timeoutMs) == 1;
+}
+
+// Waits up to timeoutMs until process pid catches SIGTERM (its handler is installed).
+bool waitForCaughtSigterm(pid_t pid, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("SigCgt:") &&
+                    (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1)
+                    return true;
+        QTest::qWait(20);
+    }
+    return false;
 }
 
 } // namespace
@@ -109,6 +127,116 @@ private slots:
                                              "Key=Value\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("glyphorn"), QStringLiteral("settings.ini")}));
+    }
+
+    // A copy installed in a folder its user cannot write keeps the settings in the user's
+    // configuration folder, and uses a settings.ini the folder already holds. Run as nobody when
+    // the test runs as root, for whom no folder is read-only.
+    void anInstalledCopyKeepsItsSettingsInTheUserConfigFolder_data() {
+        QTest::addColumn<bool>("besideProgram"); // a settings.ini installed with the program
+        QTest::newRow("no settings.ini beside the program") << false;
+        QTest::newRow("a settings.ini beside the program") << true;
+    }
+
+    void anInstalledCopyKeepsItsSettingsInTheUserConfigFolder() {
+        QFETCH(bool, besideProgram);
+        const bool root = ::geteuid() == 0;
+        if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("setpriv (util-linux) is needed to run the program as another user");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDir top(dir.path());
+        QVERIFY(top.mkpath(QStringLiteral("bin")) && top.mkpath(QStringLiteral("home")));
+        const QString program = top.filePath(QStringLiteral("bin/glyphorn"));
+        QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
+        const QString installedSettings = top.filePath(QStringLiteral("bin/settings.ini"));
+        if (besideProgram) {
+            QFile installed(installedSettings);
+            QVERIFY(installed.open(QIODevice::WriteOnly));
+            installed.write("[Font]\nSize=14\n");
+            installed.close();
+            QVERIFY(installed.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther));
+        }
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), readOnly | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(top.filePath(QStringLiteral("bin")), readOnly));
+        QVERIFY(
+            QFile::setPermissions(top.filePath(QStringLiteral("home")),
+                                  readOnly | QFileDevice::WriteOwner | QFileDevice::WriteOther));
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), top.filePath(QStringLiteral("home")));
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        process.setProcessEnvironment(environment);
+        if (root)
+            process.start(QStringLiteral("setpriv"),
+                          {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program});
+        else
+            process.start(program, {});
+        QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
+        // Once SIGTERM is caught, a signal closes the program as a user would: load, then save.
+        const bool up = waitForCaughtSigterm(pid_t(process.processId()), 60000);
+        if (!up)
+            process.kill();
+        QVERIFY2(up, "the program never started to watch for SIGTERM");
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        QVERIFY(process.waitForFinished(60000));
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+
+        const QString userSettings =
+            top.filePath(QStringLiteral("home/.config/Glyphorn/settings.ini"));
+        QCOMPARE(QFile::exists(userSettings), !besideProgram);
+        QCOMPARE(QDir(top.filePath(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
+                 besideProgram ? (QStringList{"glyphorn", "settings.ini"})
+                               : QStringList{"glyphorn"});
+        QVERIFY2(!errors.contains(QStringLiteral("Cannot write")), qPrintable(errors));
+        QCOMPARE(process.exitCode(), 0);
+        QFile saved(besideProgram ? installedSettings : userSettings);
+        QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(saved.fileName()));
+        const QByteArray text = saved.readAll();
+        QVERIFY2(text.startsWith(besideProgram ? "[Font]\nSize=14\nName=MS Sans Serif\n"
+                                               : "[Font]\nName=MS Sans Serif\nSize=10\n"),
+                 text);
+        QVERIFY(text.contains("\n[Window]\nLeft="));
+    }
+
+    // A desktop session ending the program must not wait behind a message box: a settings file
+    // that cannot be written is reported on standard error and the program ends.
+    void sigtermWithUnwritableSettingsEndsWithAMessageOnStderr() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath(QStringLiteral("glyphorn"));
+        QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
+        const QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
+        QVERIFY(QDir().mkpath(settingsPath)); // a folder of that name, which is never opened
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
+        const bool up = waitForCaughtSigterm(pid_t(process.processId()), 60000);
+        if (!up)
+            process.kill();
+        QVERIFY2(up, "the program never started to watch for SIGTERM");
+
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        const bool ended = process.waitForFinished(10000);
+        if (!ended)
+            process.kill();
+        QVERIFY2(ended, "the program did not end: it waits for someone to answer");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(
+            errors.contains(QStringLiteral("glyphorn: Cannot write \"") + settingsPath + "\": "),
+            qPrintable(errors));
     }
 
     // A copy installed in a folder the user cannot write, with a settings.ini the user may write:
