@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "font.h"
 #include "gd_font_file.h"
+#include "gd_font_reader.h"
 
 #include <string>
 
@@ -12,8 +13,17 @@
 // cell of width 0, which shows nothing.
 int PreviewColumns(int width, const CellSize &cell);
 
+// Returns the background the preview draws ink of color on: its complement (InvertColor).
+TColor PreviewBackground(TColor color);
+
 // Fills bitmap (at its current size) with the glyphs of chars in font, glyph i at cell column
-// i mod columns and row i div columns, on the background InvertColor(font.Color); every pixel
-// that differs from the background is then set to the font's colour, so each pixel is either
-// ink or background. Returns the cell used.
+// i mod columns and row i div columns, on the background PreviewBackground(font.Color); every
+// pixel that differs from the background is then set to the font's colour, so each pixel is
+// either ink or background. Returns the cell used.
 CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars);
+
+// Fills bitmap (at its current size) with the glyphs of a GD font in the grid RenderPreview
+// uses: glyph i (code offset + i) at cell column i mod columns and row i div columns, each pixel
+// whose byte is not 0 (as GD draws) in color, resolved, and every other pixel in
+// PreviewBackground(color). Returns the cell used, the font's w x h.
+CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color);
