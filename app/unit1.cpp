@@ -1,6 +1,7 @@
 #include "unit1.h"
 
 #include "error_report.h"
+#include "gd_font_c_source.h"
 #include "gd_font_file.h"
 #include "preview.h"
 
@@ -70,6 +71,13 @@ void TForm1::createControls() {
     FontDialog1 = std::make_unique<TFontDialog>();
     FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window
     SaveDialog1 = std::make_unique<TSaveDialog>();
+    gdFontView_ = new GdFontView(this, [this] {
+        // Generating writes the chosen font, so it waits until that font is shown again.
+        Button1->setEnabled(!gdFontView_->IsOpen());
+        UpdatePreview();
+    });
+    setTabOrder(Button2, gdFontView_->OpenButton());
+    setTabOrder(gdFontView_->OpenButton(), Button1);
 
     TimerResize = new QTimer(this);
     TimerResize->setSingleShot(true);
@@ -107,7 +115,9 @@ void TForm1::layoutControls() {
     // Buttons are anchored left and right, one pixel short of the right edge as designed.
     Button2->setGeometry(0, scaled(2), w - scaled(1), scaled(25));
     Label1->setGeometry(0, scaled(32), w, scaled(13));
-    Image1->setGeometry(0, scaled(48), w, h - scaled(48) - scaled(57));
+    gdFontView_->OpenButton()->setGeometry(w - scaled(101), scaled(29), scaled(100), scaled(18));
+    Image1->setGeometry(0, scaled(48), w, h - scaled(48) - scaled(70));
+    gdFontView_->StatusLine()->setGeometry(0, h - scaled(68), w, scaled(13));
     Button1->setGeometry(0, h - scaled(53), w - scaled(1), scaled(25));
     Button3->setGeometry(0, h - scaled(25), w - scaled(1), scaled(25));
 }
@@ -165,8 +175,10 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::Button2Click() {
-    if (FontDialog1->Execute(this))
+    if (FontDialog1->Execute(this)) {
+        gdFontView_->Close();
         UpdatePreview();
+    }
 }
 
 void TForm1::Button1Click() {
@@ -176,17 +188,25 @@ void TForm1::Button1Click() {
         return;
     Button1->setEnabled(false);
     Button2->setEnabled(false);
+    gdFontView_->OpenButton()->setEnabled(false);
     struct Reenable {
         TForm1 *form;
         ~Reenable() {
             form->Button1->setEnabled(true);
             form->Button2->setEnabled(true);
+            form->gdFontView_->OpenButton()->setEnabled(true);
         }
     } reenable{this};
 
-    const std::string fileName =
-        EnsureGdfExtension(QFile::encodeName(SaveDialog1->FileName).toStdString());
-    WriteGdFontFile(fileName, FontDialog1->Font, [] { QCoreApplication::processEvents(); });
+    const std::string fileName = QFile::encodeName(SaveDialog1->FileName).toStdString();
+    if (SaveDialog1->CSource) {
+        const TFont &font = FontDialog1->Font;
+        writeGdFontCFiles(fileName, renderGdFont(font, fileName), gdFontCNameOfPath(fileName),
+                          describeFont(font));
+    } else {
+        WriteGdFontFile(EnsureGdfExtension(fileName), FontDialog1->Font,
+                        [] { QCoreApplication::processEvents(); });
+    }
     ShowMessage(QStringLiteral("Fontfile generated!"), this);
 }
 
@@ -209,7 +229,10 @@ void TForm1::TimerResizeTimer() {
 
 void TForm1::UpdatePreview() {
     TBitmap work(Image1->width(), Image1->height());
-    RenderPreview(work, FontDialog1->Font, Chars);
+    if (gdFontView_->IsOpen())
+        gdFontView_->Draw(work, FontDialog1->Font.Color);
+    else
+        RenderPreview(work, FontDialog1->Font, Chars);
     if (work.Width() == 0 || work.Height() == 0) {
         Image1->SetPicture(QImage());
         return;

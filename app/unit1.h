@@ -2,6 +2,7 @@
 #pragma once
 
 #include "font_dialog.h"
+#include "gd_font_view.h"
 #include "image.h"
 #include "save_dialog.h"
 
@@ -74,6 +75,7 @@ private:
     void LoadSettings();
     void SaveSettings();
 
+    GdFontView *gdFontView_ = nullptr; // a .gdf shown instead of the rendered font
     double scale_ = 1.0;
     bool centred_ = false;
 };
