@@ -199,13 +199,13 @@ void TForm1::Button1Click() {
     } reenable{this};
 
     const std::string fileName = QFile::encodeName(SaveDialog1->FileName).toStdString();
+    const auto afterEachGlyph = [] { QCoreApplication::processEvents(); };
     if (SaveDialog1->CSource) {
         const TFont &font = FontDialog1->Font;
-        writeGdFontCFiles(fileName, renderGdFont(font, fileName), gdFontCNameOfPath(fileName),
-                          describeFont(font));
+        writeGdFontCFiles(fileName, renderGdFont(font, fileName, afterEachGlyph),
+                          gdFontCNameOfPath(fileName), describeFont(font));
     } else {
-        WriteGdFontFile(EnsureGdfExtension(fileName), FontDialog1->Font,
-                        [] { QCoreApplication::processEvents(); });
+        WriteGdFontFile(EnsureGdfExtension(fileName), FontDialog1->Font, afterEachGlyph);
     }
     ShowMessage(QStringLiteral("Fontfile generated!"), this);
 }

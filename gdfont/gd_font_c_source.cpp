@@ -163,7 +163,8 @@ GdFontCDescription describeFont(const TFont &font) {
     return d;
 }
 
-GdFont renderGdFont(const TFont &font, const std::string &targetName) {
+GdFont renderGdFont(const TFont &font, const std::string &targetName,
+                    const std::function<void()> &afterEachGlyph) {
     std::vector<std::uint8_t> bytes;
     GdFontDiagnosis header;
     WriteGdFont(
@@ -180,7 +181,7 @@ GdFont renderGdFont(const TFont &font, const std::string &targetName) {
                 bytes.reserve(static_cast<std::size_t>(header.ExpectedSize));
             }
         },
-        font);
+        font, afterEachGlyph);
     GdFont result;
     result.Header = header.Header;
     bytes.erase(bytes.begin(), bytes.begin() + kGdHeaderBytes);

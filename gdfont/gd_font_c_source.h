@@ -7,6 +7,7 @@
 #include "gd_font_file.h"
 #include "gd_font_reader.h"
 
+#include <functional>
 #include <string>
 
 // What the comment at the top of both files says about the font; an empty field is written as
@@ -40,8 +41,10 @@ std::string gdFontCNameOfPath(const std::string &sourcePath);
 GdFontCDescription describeFont(const TFont &font);
 
 // Returns font drawn into a GD font in memory: the same header and glyph bytes WriteGdFontFile
-// writes. Throws GdFontError naming targetName when the cell is empty or too large for GD.
-GdFont renderGdFont(const TFont &font, const std::string &targetName);
+// writes, calling afterEachGlyph (if set) once each glyph is drawn. Throws GdFontError naming
+// targetName when the cell is empty or too large for GD.
+GdFont renderGdFont(const TFont &font, const std::string &targetName,
+                    const std::function<void()> &afterEachGlyph = {});
 
 // Produces the C source of font into sink: the comment, the glyph array, the gdFont structure
 // and gdFontGet<name>(); it includes the header by headerName. Glyph bytes other than 0 are

@@ -375,8 +375,18 @@ private slots:
         SeenMessage done;
         ModalScript script(
             {saveWithFilter(filter, windowDir + QLatin1Char('/') + typed), acceptMessage(done)});
+        // The window stays live while the glyphs are drawn, with Generate and Choose disabled.
+        bool sawGenerating = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!form_->Button1->isEnabled() && !QApplication::activeModalWidget())
+                sawGenerating = sawGenerating || !form_->Button2->isEnabled();
+        });
+        watch.start(0);
         QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        watch.stop();
         QCOMPARE(script.answered(), 2);
+        QVERIFY(sawGenerating);
         QCOMPARE(done.text, QStringLiteral("Fontfile generated!"));
         QCOMPARE(QDir(windowDir).entryList(QDir::Files), written);
         if (written.size() == 1) {
