@@ -2,6 +2,7 @@
 
 #include "drawn_face.h"
 #include "error_report.h"
+#include "gd_font_c_source.h"
 #include "gd_font_file.h"
 #include "preview.h"
 #include "signal_close.h"
@@ -106,6 +107,13 @@ void TForm1::createControls() {
     FontDialog1 = std::make_unique<TFontDialog>();
     FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window
     SaveDialog1 = std::make_unique<TSaveDialog>();
+    gdFontView_ = new GdFontView(this, Label2, [this] {
+        // Generating writes the chosen font, so it waits until that font is shown again.
+        Button1->setEnabled(!gdFontView_->IsOpen());
+        UpdatePreview();
+    });
+    setTabOrder(Button2, gdFontView_->OpenButton());
+    setTabOrder(gdFontView_->OpenButton(), Button1);
 
     frameWatch_.setInterval(20);
     connect(&frameWatch_, &QTimer::timeout, this, [this] { keepRestoredBounds(); });
@@ -146,6 +154,7 @@ void TForm1::layoutControls() {
     // Buttons are anchored left and right, one pixel short of the right edge as designed.
     Button2->setGeometry(0, scaled(2), w - scaled(1), scaled(25));
     Label1->setGeometry(0, scaled(32), w, scaled(13));
+    gdFontView_->OpenButton()->setGeometry(w - scaled(101), scaled(29), scaled(100), scaled(18));
     Image1->setGeometry(0, scaled(48), w, h - scaled(48) - scaled(57) - scaled(kStatusHeight));
     Label2->setGeometry(0, h - scaled(57) - scaled(kStatusHeight) + scaled(1), w, scaled(13));
     Button1->setGeometry(0, h - scaled(53), w - scaled(1), scaled(25));
@@ -236,8 +245,10 @@ bool TForm1::closeQuietly() {
 }
 
 void TForm1::Button2Click() {
-    if (FontDialog1->Execute(this))
+    if (FontDialog1->Execute(this)) {
+        gdFontView_->Close();
         UpdatePreview();
+    }
 }
 
 void TForm1::Button1Click() {
@@ -281,9 +292,11 @@ bool TForm1::askFileName(QString &fileName) {
     SaveDialog1->InitialDir = SaveFolder;
     if (!SaveDialog1->Execute(this))
         return false;
-    // Asked about the name really written, extension included.
-    fileName = QFile::decodeName(QByteArray::fromStdString(
-        EnsureGdfExtension(QFile::encodeName(SaveDialog1->FileName).toStdString())));
+    // Asked about the name really written, extension included; C source keeps the name given.
+    fileName = SaveDialog1->CSource
+                   ? SaveDialog1->FileName
+                   : QFile::decodeName(QByteArray::fromStdString(EnsureGdfExtension(
+                         QFile::encodeName(SaveDialog1->FileName).toStdString())));
     if (QFileInfo::exists(fileName) &&
         !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?")
                       .arg(QDir::toNativeSeparators(fileName)),
@@ -297,29 +310,44 @@ void TForm1::writeFontFile(const QString &fileName) {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     generating_ = true;
+    gdFontView_->OpenButton()->setEnabled(false);
     struct Reenable {
         TForm1 *form;
         ~Reenable() {
             form->generating_ = false;
             form->Button1->setEnabled(true);
             form->Button2->setEnabled(true);
+            form->gdFontView_->OpenButton()->setEnabled(true);
             // A close asked for while the file was written happens now, after any report.
             if (form->closeRequested_)
                 QTimer::singleShot(0, form, &QWidget::close);
         }
     } reenable{this};
 
-    const CellSize written =
-        WriteGdFontFile(QFile::encodeName(fileName).toStdString(), FontDialog1->Font,
-                        [] { QCoreApplication::processEvents(); });
+    const std::string name = QFile::encodeName(fileName).toStdString();
+    const auto afterEachGlyph = [] { QCoreApplication::processEvents(); };
+    const TFont &font = FontDialog1->Font;
+    QString written;
+    if (SaveDialog1->CSource) {
+        const GdFont gd = renderGdFont(font, name, CellMode::Whole, afterEachGlyph);
+        writeGdFontCFiles(name, gd, gdFontCNameOfPath(name), describeFont(font));
+        written = QStringLiteral("%1 and %2: cell %3 x %4 pixels")
+                      .arg(QDir::toNativeSeparators(fileName),
+                           QDir::toNativeSeparators(QFile::decodeName(
+                               QByteArray::fromStdString(gdFontCHeaderPath(name)))))
+                      .arg(gd.Header.w)
+                      .arg(gd.Header.h);
+    } else {
+        const CellSize cell = WriteGdFontFile(name, font, afterEachGlyph);
+        written = QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes")
+                      .arg(QDir::toNativeSeparators(fileName))
+                      .arg(cell.Width)
+                      .arg(cell.Height)
+                      .arg(groupedNumber(GdFontFileSize(cell)));
+    }
     if (closeRequested_)
         return; // nobody waits for the message any more
-    ShowMessage(QStringLiteral("Fontfile generated!\n%1: cell %2 x %3 pixels, %4 bytes")
-                    .arg(QDir::toNativeSeparators(fileName))
-                    .arg(written.Width)
-                    .arg(written.Height)
-                    .arg(groupedNumber(GdFontFileSize(written))),
-                this);
+    ShowMessage(QStringLiteral("Fontfile generated!\n") + written, this);
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
@@ -373,8 +401,10 @@ void TForm1::showStatus(const CellSize &cell) {
 
 void TForm1::UpdatePreview() {
     TBitmap work(Image1->width(), Image1->height());
-    const CellSize cell = RenderPreview(work, FontDialog1->Font, Chars);
-    showStatus(cell);
+    if (gdFontView_->IsOpen())
+        gdFontView_->Draw(work, FontDialog1->Font.Color); // the view describes the file itself
+    else
+        showStatus(RenderPreview(work, FontDialog1->Font, Chars));
     if (work.Width() == 0 || work.Height() == 0) {
         Image1->SetPicture(QImage());
         return;

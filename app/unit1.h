@@ -3,6 +3,7 @@
 
 #include "font_dialog.h"
 #include "gd_font_file.h"
+#include "gd_font_view.h"
 #include "image.h"
 #include "save_dialog.h"
 
@@ -106,8 +107,9 @@ private:
     void applyRestoredBounds();
     void keepRestoredBounds();
 
-    bool generating_ = false;     // a font file is being written
-    bool closeRequested_ = false; // closing waits for the file being written
+    bool generating_ = false;          // a font file is being written
+    bool closeRequested_ = false;      // closing waits for the file being written
+    GdFontView *gdFontView_ = nullptr; // a .gdf shown instead of the rendered font
     double scale_ = 1.0;
     bool centred_ = false;
     std::optional<QRect> restoredBounds_; // outer bounds to keep while the frame may change

@@ -162,7 +162,8 @@ GdFontCDescription describeFont(const TFont &font) {
     return d;
 }
 
-GdFont renderGdFont(const TFont &font, const std::string &targetName, CellMode mode) {
+GdFont renderGdFont(const TFont &font, const std::string &targetName, CellMode mode,
+                    const std::function<void()> &afterEachGlyph) {
     std::vector<std::uint8_t> bytes;
     GdFontDiagnosis header;
     WriteGdFont(
@@ -179,7 +180,7 @@ GdFont renderGdFont(const TFont &font, const std::string &targetName, CellMode m
                 bytes.reserve(static_cast<std::size_t>(header.ExpectedSize));
             }
         },
-        font, {}, mode);
+        font, afterEachGlyph, mode);
     GdFont result;
     result.Header = header.Header;
     bytes.erase(bytes.begin(), bytes.begin() + kGdHeaderBytes);

@@ -8,6 +8,7 @@
 #include "gd_font_reader.h"
 #include "safe_file.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,11 @@ std::string gdFontCNameOfPath(const std::string &sourcePath);
 GdFontCDescription describeFont(const TFont &font);
 
 // Returns font drawn into a GD font in memory, its cell cut as mode asks: the same header and
-// glyph bytes WriteGdFontFile writes. Throws GdFontError naming targetName when the cell is empty
-// or too large for GD.
+// glyph bytes WriteGdFontFile writes, calling afterEachGlyph (if set) once each glyph is drawn.
+// Throws GdFontError naming targetName when the cell is empty or too large for GD.
 GdFont renderGdFont(const TFont &font, const std::string &targetName,
-                    CellMode mode = CellMode::Whole);
+                    CellMode mode = CellMode::Whole,
+                    const std::function<void()> &afterEachGlyph = {});
 
 // Produces the C source of font into sink: the comment, the glyph array, the gdFont structure
 // and gdFontGet<name>(); it includes the header by headerName. Glyph bytes other than 0 are

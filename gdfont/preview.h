@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "font.h"
 #include "gd_font_file.h"
+#include "gd_font_reader.h"
 
 #include <string>
 
@@ -24,3 +25,9 @@ TColor PreviewBackground(TColor color);
 // mode, and cut at its cell's edges as the file cuts it. Returns the cell used.
 CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars,
                        CellMode mode = CellMode::Whole);
+
+// Fills bitmap (at its current size) with the glyphs of a GD font in the grid RenderPreview
+// uses: glyph i (code offset + i) at cell column i mod columns and row i div columns, each pixel
+// whose byte is not 0 (as GD draws) in color, resolved, and every other pixel in
+// PreviewBackground(color). Returns the cell used, the font's w x h.
+CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color);

@@ -104,11 +104,16 @@ private slots:
                                      .arg(QLatin1String(tool))));
         windowManager_.start(QStringLiteral("openbox"), {});
         QVERIFY(windowManager_.waitForStarted());
-        const QString managed = waitFor([] {
-            return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
-                .section("window id", 1);
-        });
-        QVERIFY2(!managed.isEmpty(), "openbox did not take over the screen");
+        // A loaded machine can take a while to start the window manager.
+        const QString managed = waitFor(
+            [] {
+                return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                    .section("window id", 1);
+            },
+            60000);
+        QVERIFY2(!managed.isEmpty(),
+                 qPrintable(QStringLiteral("openbox did not take over the screen: ") +
+                            QString::fromLocal8Bit(windowManager_.readAllStandardError())));
     }
 
     void cleanupTestCase() {

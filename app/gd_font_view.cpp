@@ -1,0 +1,154 @@
+#include "gd_font_view.h"
+
+#include "safe_file.h"
+
+#include "error_report.h"
+#include "gd_font_readable.h"
+#include "preview.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include <vector>
+
+namespace {
+
+// The largest file the window reads; GD font files in use are a few megabytes at most, and a
+// larger one is refused with a message rather than held in memory.
+constexpr std::uint64_t kMaxShownBytes = 256u << 20;
+
+QString glyphRange(const GdFontHeader &announced, const GdFont &readable) {
+    const std::int32_t complete = readable.Header.nchars;
+    QString range =
+        complete == announced.nchars
+            ? QStringLiteral("%1 %2").arg(complete).arg(complete == 1 ? QStringLiteral("glyph")
+                                                                      : QStringLiteral("glyphs"))
+            : QStringLiteral("%1 of %2 glyphs complete").arg(complete).arg(announced.nchars);
+    if (complete > 0)
+        range += QStringLiteral(", codes %1 to %2")
+                     .arg(readable.Header.offset)
+                     .arg(std::int64_t{readable.Header.offset} + complete - 1);
+    return range;
+}
+
+// Returns the line under the preview for the file called name: its cell, its glyph range and
+// whether GD loads it, with every problem and note the diagnosis found.
+QString statusText(const QString &name, const GdFontDiagnosis &d, const GdFont &readable) {
+    QStringList parts;
+    if (readable.Header.w > 0) {
+        const GdFontHeader &announced = d.BigEndian ? d.SwappedHeader : d.Header;
+        parts << QStringLiteral("cell %1 x %2 pixels, %3")
+                     .arg(readable.Header.w)
+                     .arg(readable.Header.h)
+                     .arg(glyphRange(announced, readable));
+    }
+    QString verdict =
+        d.Loadable ? QStringLiteral("loadable by GD") : QStringLiteral("not loadable by GD");
+    for (std::size_t i = 0; i < d.Problems.size(); ++i)
+        verdict += (i == 0 ? QStringLiteral(": ") : QStringLiteral("; ")) +
+                   QString::fromStdString(d.Problems[i]);
+    parts << verdict;
+    for (const std::string &note : d.Notes)
+        parts << QStringLiteral("note: ") + QString::fromStdString(note);
+    return name + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+GdFontView::GdFontView(QWidget *window, QLabel *statusLine, std::function<void()> shownChanged)
+    : QObject(window), window_(window), statusLine_(statusLine),
+      shownChanged_(std::move(shownChanged)) {
+    openButton_ = new QPushButton(QStringLiteral("Open GD font..."), window);
+    openButton_->setObjectName(QStringLiteral("OpenGdFont"));
+    openButton_->setToolTip(
+        QStringLiteral("Show the glyphs of a .gdf file (or drop one on the window)"));
+    connect(openButton_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { OpenClick(); }, window_); });
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+}
+
+void GdFontView::Open(const QString &path) {
+    const std::string file =
+        fileio::ReadWholeFile(QFile::encodeName(path).toStdString(), kMaxShownBytes);
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(file.data());
+    const GdFontDiagnosis d = DiagnoseGdFont(bytes, file.size());
+    font_ = readableGdFont(bytes, file.size(), d);
+    const QString text = statusText(QFileInfo(path).fileName(), d, *font_);
+    statusLine_->setText(text);
+    statusLine_->setStyleSheet(QString());
+    statusLine_->setToolTip(QFileInfo(path).absoluteFilePath() + QLatin1Char('\n') + text);
+    shownChanged_();
+}
+
+void GdFontView::Close() {
+    if (!font_)
+        return;
+    font_.reset();
+    statusLine_->setToolTip(QString());
+    shownChanged_();
+}
+
+CellSize GdFontView::Draw(TBitmap &bitmap, TColor color) const {
+    return drawGdFontPreview(bitmap, *font_, color);
+}
+
+void GdFontView::OpenClick() {
+    QFileDialog dialog(window_, QStringLiteral("Open GD font"));
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("GD Font (*.gdf)"), QStringLiteral("All files (*)")});
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    Open(dialog.selectedFiles().constFirst());
+}
+
+QString GdFontView::DroppedGdFont(const QMimeData *data) {
+    if (!data || !data->hasUrls())
+        return QString();
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() &&
+            url.toLocalFile().endsWith(QLatin1String(".gdf"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    return QString();
+}
+
+bool GdFontView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != window_)
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        // A file can be dropped whenever it could be opened with the button.
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (openButton_->isEnabled() && !DroppedGdFont(drag->mimeData()).isEmpty())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QString path = DroppedGdFont(drop->mimeData());
+        if (!openButton_->isEnabled() || path.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        // Opened once the drop has ended, so an error report does not hold up the drag.
+        QTimer::singleShot(0, this, [this, path] { RunGuarded([&] { Open(path); }, window_); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,429 @@
+// A .gdf shown in the main window, driven as a user drives it: "Open GD font...", a file dropped
+// on the window, damaged files, the way back to the chosen font, and the save dialog's C filter.
+#include "fixture_font.h"
+#include "gd_font_file.h"
+#include "modal.h"
+#include "preview.h"
+#include "unit1.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+namespace {
+
+using Bytes = QByteArray;
+
+Bytes gdFile(std::int32_t count, std::int32_t first, std::int32_t w, std::int32_t h,
+             const Bytes &glyphs, bool bigEndian = false) {
+    Bytes out;
+    for (std::int32_t field : {count, first, w, h}) {
+        const auto v = static_cast<std::uint32_t>(field);
+        for (int i = 0; i < 4; ++i)
+            out.append(char(v >> (8 * (bigEndian ? 3 - i : i))));
+    }
+    return out + glyphs;
+}
+
+Bytes fileOf(const TFont &font) {
+    Bytes bytes;
+    WriteGdFont([&](const void *p,
+                    std::size_t n) { bytes.append(static_cast<const char *>(p), qsizetype(n)); },
+                font);
+    return bytes;
+}
+
+Bytes readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : Bytes();
+}
+
+bool writeFile(const QString &path, const Bytes &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Picks a file in the open dialog and confirms it, as a user would.
+ModalScript::Answer openFile(const QString &path) {
+    return [path](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("OpenDialog"));
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+// Confirms the font dialog with what it shows.
+ModalScript::Answer confirmFontDialog() {
+    return [](QWidget *w) {
+        w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    };
+}
+
+// Chooses filter in the save dialog's type list, then types name and confirms.
+ModalScript::Answer saveWithFilter(const QString &filter, const QString &name) {
+    return [filter, name](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        QVERIFY2(dialog->nameFilters().contains(filter),
+                 qPrintable(dialog->nameFilters().join('|')));
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        const int index = types->findText(filter);
+        types->setCurrentIndex(index);
+        emit types->activated(index);
+        emit types->textActivated(filter);
+        dialog->selectFile(name);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+// Returns the pixels the preview should show for a file whose first `complete` glyphs of
+// w x h bytes follow the 16-byte header: glyph i at column i mod columns, row i div columns,
+// ink wherever its byte is not 0. Computed from the bytes, independently of the program.
+QImage expectedPicture(const Bytes &file, int complete, int w, int h, QSize size, QRgb ink,
+                       QRgb paper) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(paper);
+    const int columns = w > 0 ? std::max(1, size.width() / w) : 0;
+    for (int i = 0; i < complete && columns > 0; ++i)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QPoint at(w * (i % columns) + x, h * (i / columns) + y);
+                if (picture.rect().contains(at) && file[16 + (i * h + y) * w + x] != 0)
+                    picture.setPixel(at, ink);
+            }
+    return picture;
+}
+
+// Returns the first pixel where a and b differ, as text, or an empty string.
+QString firstDifference(const QImage &a, const QImage &b) {
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF))
+                return QStringLiteral("pixel %1,%2: %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y) & 0xFFFFFF, 6, 16)
+                    .arg(b.pixel(x, y) & 0xFFFFFF, 6, 16);
+    return QString();
+}
+
+// Returns the picture UpdatePreview shows for font at size.
+QImage renderedPicture(const TFont &font, QSize size) {
+    TBitmap work(size.width(), size.height());
+    RenderPreview(work, font, GdCharacterSet());
+    return QImage(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(), work.Height(),
+                  work.BytesPerLine(), QImage::Format_RGB32)
+        .copy();
+}
+
+} // namespace
+
+class GdFontViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QApplication::setApplicationName(QStringLiteral("Glyphorn"));
+        QVERIFY(LoadFixtureFont());
+    }
+
+    void init() {
+        QVERIFY(dir_.isValid());
+        form_ = std::make_unique<TForm1>(dir_.path());
+        form_->Launch = [](const QString &, const QString &) {};
+        form_->show();
+        QTRY_VERIFY(form_->Activated);
+        form_->FontDialog1->Font = FixtureFont(10);
+        form_->FontDialog1->Font.Color = clRed;
+        form_->UpdatePreview();
+    }
+
+    void cleanup() {
+        form_->SaveOnExit = false;
+        form_.reset();
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+    }
+
+    void theNewControlsLeaveTheDesignControlsInPlace() {
+        auto *open = form_->findChild<QPushButton *>(QStringLiteral("OpenGdFont"));
+        auto *status = form_->findChild<QLabel *>(QStringLiteral("Label2"));
+        QVERIFY(open && status);
+        QCOMPARE(open->text(), QStringLiteral("Open GD font..."));
+        // The design size (471 x 285 scaled with the window font) and the smallest size.
+        TForm1 fresh(dir_.path());
+        fresh.SaveOnExit = false;
+        for (const QSize size : {fresh.size(), form_->minimumSize()}) {
+            form_->resize(size);
+            const QString at = QStringLiteral("at %1 x %2").arg(size.width()).arg(size.height());
+            QCOMPARE(form_->size(), size);
+            // Between "Choose font" and the preview, right of the caption's text.
+            const QRect caption = form_->Label1->fontMetrics()
+                                      .boundingRect(form_->Label1->text())
+                                      .translated(form_->Label1->pos());
+            QVERIFY2(open->geometry().top() > form_->Button2->geometry().bottom(), qPrintable(at));
+            QVERIFY2(open->geometry().bottom() < form_->Image1->geometry().top(), qPrintable(at));
+            QVERIFY2(open->geometry().left() > caption.right(), qPrintable(at));
+            QVERIFY2(open->geometry().right() < form_->width(), qPrintable(at));
+            // Under the preview, above "Generate fontfile".
+            QVERIFY2(status->geometry().top() > form_->Image1->geometry().bottom(), qPrintable(at));
+            QVERIFY2(status->geometry().bottom() < form_->Button1->geometry().top(),
+                     qPrintable(at));
+            QVERIFY2(form_->Image1->height() > 5 * 13, qPrintable(at));
+        }
+    }
+
+    void openingAFileShowsItsCellsAndWhatGdMakesOfIt_data() {
+        QTest::addColumn<Bytes>("file");
+        QTest::addColumn<int>("complete");
+        QTest::addColumn<QSize>("cell");
+        QTest::addColumn<QString>("status");
+        const Bytes fixture = fileOf(FixtureFont(10));
+        const Bytes odd = Bytes::fromRawData("\1\0\1\0\1\0\1\1\1\0\0\2\0\x09\0\xff\0\0", 18);
+        QTest::newRow("a file of the converter")
+            << fixture << 224 << QSize(8, 10)
+            << "test.gdf: cell 8 x 10 pixels, 224 glyphs, codes 32 to 255; loadable by GD";
+        QTest::newRow("any count and first code, any non-zero byte is ink")
+            << gdFile(3, 200, 3, 2, odd) << 3 << QSize(3, 2)
+            << "test.gdf: cell 3 x 2 pixels, 3 glyphs, codes 200 to 202; loadable by GD; note: 3 "
+               "bytes of glyph data are neither 0 nor 1";
+        QTest::newRow("a truncated body shows the complete glyphs")
+            << fixture.left(fixture.size() - 85) << 222 << QSize(8, 10)
+            << "test.gdf: cell 8 x 10 pixels, 222 of 224 glyphs complete, codes 32 to 253; not "
+               "loadable by GD: the glyph data is 85 bytes short";
+        QTest::newRow("bytes after the last glyph")
+            << gdFile(3, 200, 3, 2, odd + "xyz") << 3 << QSize(3, 2)
+            << "test.gdf: cell 3 x 2 pixels, 3 glyphs, codes 200 to 202; not loadable by GD: the "
+               "file has 3 bytes after the last glyph";
+        QTest::newRow("a big-endian header, read that way")
+            << gdFile(3, 200, 3, 2, odd, true) << 3 << QSize(3, 2)
+            << "test.gdf: cell 3 x 2 pixels, 3 glyphs, codes 200 to 202; not loadable by GD: the "
+               "header is big-endian";
+        QTest::newRow("a zero glyph count")
+            << gdFile(0, 32, 8, 10, fixture.mid(16)) << 0 << QSize()
+            << "test.gdf: not loadable by GD: the glyph count is 0; it must be positive";
+        QTest::newRow("shorter than the header")
+            << Bytes("\xe0\0\0\0\x20", 5) << 0 << QSize()
+            << "test.gdf: not loadable by GD: the file is 5 bytes, shorter than the 16-byte header";
+    }
+
+    // The preview shows the file's own cells in the font colour; the line under it names the
+    // file, its cell, its glyphs and GD's verdict; the file is never written; Generate waits
+    // until a font is chosen again, which draws that font.
+    void openingAFileShowsItsCellsAndWhatGdMakesOfIt() {
+        QFETCH(Bytes, file);
+        QFETCH(int, complete);
+        QFETCH(QSize, cell);
+        QFETCH(QString, status);
+        const QString path = dir_.filePath(QStringLiteral("test.gdf"));
+        QVERIFY(writeFile(path, file));
+        auto *open = form_->findChild<QPushButton *>(QStringLiteral("OpenGdFont"));
+        auto *line = form_->findChild<QLabel *>(QStringLiteral("Label2"));
+
+        ModalScript script({openFile(path)});
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+
+        QVERIFY2(line->text().startsWith(status), qPrintable(line->text()));
+        const QImage expected = expectedPicture(file, complete, cell.width(), cell.height(),
+                                                form_->Image1->size(), 0xFF0000, 0x00FFFF);
+        QCOMPARE(firstDifference(form_->Image1->Picture(), expected), QString());
+        QVERIFY(!form_->Button1->isEnabled());
+        QVERIFY(form_->Button2->isEnabled());
+
+        // A resize redraws the file, not the font.
+        form_->resize(form_->width() + 40, form_->height() + 20);
+        QTRY_COMPARE(form_->Image1->Picture().size(), form_->Image1->size());
+        QVERIFY(line->text().startsWith(status));
+
+        ModalScript fontDialog({confirmFontDialog()});
+        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        QCOMPARE(fontDialog.answered(), 1);
+        // The line describes the chosen font again, as the preview draws it.
+        QVERIFY2(line->text().startsWith(QStringLiteral("Glyphorn Fixture, 10 px, cell ")),
+                 qPrintable(line->text()));
+        QVERIFY(form_->Button1->isEnabled());
+        QCOMPARE(firstDifference(form_->Image1->Picture(),
+                                 renderedPicture(form_->FontDialog1->Font, form_->Image1->size())),
+                 QString());
+        QCOMPARE(readAll(path), file);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.gdf"});
+    }
+
+    void cancellingTheOpenDialogChangesNothing() {
+        const qint64 picture = form_->Image1->Picture().cacheKey();
+        ModalScript script({[](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); }});
+        QTest::mouseClick(form_->findChild<QPushButton *>(QStringLiteral("OpenGdFont")),
+                          Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+        QCOMPARE(form_->Image1->Picture().cacheKey(), picture);
+        QVERIFY(form_->Button1->isEnabled());
+    }
+
+    void droppingAFileOnTheWindow_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow(".gdf") << "dropped.gdf" << true;
+        QTest::newRow(".GDF in capitals") << "DROPPED.GDF" << true;
+        QTest::newRow("not a .gdf") << "dropped.ttf" << false;
+    }
+
+    // A real drop through the window: the platform's drag events, routed by Qt to the widget
+    // under the pointer that takes drops.
+    void droppingAFileOnTheWindow() {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        const Bytes file = gdFile(3, 200, 3, 2, Bytes(18, '\1'));
+        const QString path = dir_.filePath(name);
+        QVERIFY(writeFile(path, file));
+        const qint64 before = form_->Image1->Picture().cacheKey();
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        QWindow *window = form_->windowHandle();
+        QVERIFY(window);
+        const QPoint over = form_->Image1->geometry().center();
+        QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        if (accepted) {
+            QDragMoveEvent move(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &move);
+            QVERIFY(move.isAccepted());
+            QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &drop);
+            QVERIFY(drop.isAccepted());
+            auto *line = form_->findChild<QLabel *>(QStringLiteral("Label2"));
+            QTRY_VERIFY2(line->text().startsWith(name + QStringLiteral(": cell 3 x 2 pixels")),
+                         qPrintable(line->text()));
+            QCOMPARE(firstDifference(
+                         form_->Image1->Picture(),
+                         expectedPicture(file, 3, 3, 2, form_->Image1->size(), 0xFF0000, 0x00FFFF)),
+                     QString());
+        } else {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(window, &leave);
+            QTest::qWait(20);
+            QCOMPARE(form_->Image1->Picture().cacheKey(), before);
+        }
+    }
+
+    // A .gdf that cannot be read at all is reported; the window shows what it showed and stays
+    // usable.
+    void anUnreadableFileIsReportedAndChangesNothing() {
+        const QString folder = dir_.filePath(QStringLiteral("folder.gdf"));
+        QVERIFY(QDir().mkpath(folder));
+        const qint64 before = form_->Image1->Picture().cacheKey();
+        const QString statusBefore = form_->findChild<QLabel *>(QStringLiteral("Label2"))->text();
+        SeenMessage error;
+        ModalScript script({acceptMessage(error)});
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(folder)});
+        const QPoint over = form_->Image1->geometry().center();
+        QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form_->windowHandle(), &enter);
+        QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form_->windowHandle(), &drop);
+        QTRY_COMPARE(script.answered(), 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QVERIFY2(error.text.contains(folder) && error.text.contains("Is a directory"),
+                 qPrintable(error.text));
+        QCOMPARE(form_->Image1->Picture().cacheKey(), before);
+        QCOMPARE(form_->findChild<QLabel *>(QStringLiteral("Label2"))->text(), statusBefore);
+        QVERIFY(form_->Button1->isEnabled());
+    }
+
+    void savingAsCSource_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("written");
+        const QString c = QStringLiteral("C source for libgd (*.c)");
+        const QString gd = QStringLiteral("GD Font (*.gdf)");
+        QTest::newRow("C filter, no extension typed")
+            << c << "my font" << QStringList{"my font.c", "my font.h"};
+        QTest::newRow("C filter, another extension kept")
+            << c << "font.txt" << QStringList{"font.h", "font.txt"};
+        QTest::newRow("GD filter, a name ending in .C")
+            << gd << "upper.C" << QStringList{"upper.C", "upper.h"};
+        QTest::newRow("GD filter, no extension") << gd << "plain" << QStringList{"plain.gdf"};
+    }
+
+    // The C filter writes the C source and its header, the same bytes the command line writes for
+    // the same font and name; ".gdf" is appended only under the GD filter.
+    void savingAsCSource() {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, written);
+        QDir(dir_.path()).mkpath(QStringLiteral("window"));
+        QDir(dir_.path()).mkpath(QStringLiteral("cli"));
+        const QString windowDir = dir_.filePath(QStringLiteral("window"));
+        SeenMessage done;
+        ModalScript script(
+            {saveWithFilter(filter, windowDir + QLatin1Char('/') + typed), acceptMessage(done)});
+        // The window stays live while the glyphs are drawn, with Generate and Choose disabled.
+        bool sawGenerating = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!form_->Button1->isEnabled() && !QApplication::activeModalWidget())
+                sawGenerating = sawGenerating || !form_->Button2->isEnabled();
+        });
+        watch.start(0);
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        watch.stop();
+        QCOMPARE(script.answered(), 2);
+        QVERIFY(sawGenerating);
+        QVERIFY2(done.text.startsWith(QStringLiteral("Fontfile generated!\n")),
+                 qPrintable(done.text));
+        QCOMPARE(QDir(windowDir).entryList(QDir::Files), written);
+        if (written.size() == 1) {
+            QCOMPARE(readAll(windowDir + QLatin1Char('/') + written[0]),
+                     fileOf(form_->FontDialog1->Font));
+            return;
+        }
+
+        const QString cliSource =
+            dir_.filePath(QStringLiteral("cli/")) +
+            written.filter(QRegularExpression(QStringLiteral("\\.[^h]+$")))[0];
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("FONTCONFIG_FILE"),
+                   QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf"));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(GLYPHORN_CLI),
+                  {"convert", "--font", "Glyphorn Fixture", "--pixel-size", "10", "--color",
+                   "FF0000", "--format", "c", "--quiet", "-o", cliSource});
+        QVERIFY(cli.waitForFinished(60000));
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        for (const QString &name : written) {
+            const Bytes mine = readAll(windowDir + QLatin1Char('/') + name);
+            QVERIFY2(mine.contains("gdFontPtr gdFontGet"), qPrintable(name));
+            QCOMPARE(mine, readAll(dir_.filePath(QStringLiteral("cli/")) + name));
+        }
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(GdFontViewTest)
+#include "gd_font_view_test.moc"
