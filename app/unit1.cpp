@@ -2,6 +2,7 @@
 
 #include "error_report.h"
 #include "gd_font_file.h"
+#include "glyphorn_version.h"
 #include "preview.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ constexpr int kMinClientWidth = 471;  // an outer minimum of 479 less the frame
 constexpr int kMinClientHeight = 229; // an outer minimum of 256 less frame and title
 constexpr int kDesignFontHeight = 13;
 
-const char kCaption[] = "Glyphorn 1.1 - by the Glyphorn team";
+const char kCaption[] = "Glyphorn " GLYPHORN_VERSION " - by the Glyphorn team";
 
 int screenDpi() {
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: buttons, dialogs, message boxes and resizing.
 #include "fixture_font.h"
 #include "gd_font_file.h"
+#include "glyphorn_version.h"
 #include "modal.h"
 #include "unit1.h"
 
@@ -74,7 +75,7 @@ private slots:
 
     void startsWithTheDesignWindow() {
         TForm1 fresh(dir_.path());
-        QCOMPARE(fresh.windowTitle().left(13), QStringLiteral("Glyphorn 1.1 "));
+        QVERIFY(fresh.windowTitle().startsWith(QStringLiteral("Glyphorn " GLYPHORN_VERSION " ")));
         QCOMPARE(fresh.Button1->text(), QStringLiteral("Generate fontfile"));
         QCOMPARE(fresh.Button2->text(), QStringLiteral("Choose font"));
         QCOMPARE(fresh.Button3->text(), QStringLiteral("Reset all settings to default"));
