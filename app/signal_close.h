@@ -15,7 +15,9 @@ class TForm1;
 // one opened after the main loop has ended. window may be null.
 void CloseForSignal(TForm1 *window);
 
-// Watches SIGTERM and SIGINT and runs a close action in the event loop when one arrives.
+#ifdef Q_OS_UNIX
+// Watches SIGTERM and SIGINT and runs a close action in the event loop when one arrives (Unix
+// only: elsewhere a session ends programs through their windows).
 class SignalClose : public QObject {
 public:
     // Installs handlers for SIGTERM and SIGINT that make the event loop run close each time one
@@ -34,3 +36,4 @@ private:
     std::function<void()> close_;
     QSocketNotifier *notifier_ = nullptr;
 };
+#endif
