@@ -3,6 +3,7 @@
 
 #include "canvas.h"
 #include "font.h"
+#include "gd_file_name.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,3 @@ void WriteGdFont(const GdByteSink &sink, const TFont &font,
 // it was, and no partial file is left). Refuses a cell too large for GD before touching any file.
 void WriteGdFontFile(const std::string &fileName, const TFont &font,
                      const std::function<void()> &afterEachGlyph = {});
-
-// Returns fileName with ".gdf" appended unless its extension already is ".gdf" in any letter
-// case; the extension is the part from the last "." after the last "/".
-std::string EnsureGdfExtension(const std::string &fileName);

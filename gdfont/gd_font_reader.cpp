@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -169,38 +169,36 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string &path, std::uint64_t m
     const auto fail = [&path](const std::string &reason) {
         return GdFontError("Cannot read file \"" + path + "\". " + reason);
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw fail(std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw fail(std::strerror(errno));
-    if (S_ISDIR(st.st_mode))
-        throw fail(std::strerror(EISDIR));
     const auto tooLarge = [&] { return fail("It is larger than " + bytes(maxBytes)); };
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes)
+    // A folder opens as a file on some systems; its size says nothing about its content.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status))
+        throw fail(std::strerror(EISDIR));
+    const bool regular = std::filesystem::is_regular_file(status);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path, error) : 0;
+    if (regular && !error && size > maxBytes)
         throw tooLarge();
 
+    errno = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"),
+                                                                &std::fclose);
+    if (!file)
+        throw fail(std::strerror(errno != 0 ? errno : ENOENT));
     std::vector<std::uint8_t> content;
-    if (S_ISREG(st.st_mode))
-        content.reserve(static_cast<std::size_t>(st.st_size));
+    if (regular && !error)
+        content.reserve(static_cast<std::size_t>(size));
     std::uint8_t chunk[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw fail(std::strerror(errno));
-        if (n == 0)
-            break;
-        if (content.size() + static_cast<std::uint64_t>(n) > maxBytes)
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file.get());
+        if (content.size() + std::uint64_t{n} > maxBytes)
             throw tooLarge();
         content.insert(content.end(), chunk, chunk + n);
+        if (n < sizeof chunk) {
+            if (std::ferror(file.get()))
+                throw fail(std::strerror(errno != 0 ? errno : EIO));
+            break;
+        }
     }
     return content;
 }

@@ -7,15 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 
 namespace {
 
+namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 void putInt32(Bytes &out, std::int32_t value, bool bigEndian) {
@@ -154,15 +155,15 @@ TEST(GdFontReader, ParsesOnlyLoadableFiles) {
 class ReadFileBytesTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gd_font_reader_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        // A folder of its own per run, so parallel runs do not meet.
+        std::random_device random;
+        const fs::path dir =
+            fs::temp_directory_path() /
+            ("gd_font_reader_test." + std::to_string(random()) + std::to_string(random()));
+        ASSERT_TRUE(fs::create_directory(dir)) << dir;
+        dir_ = dir.generic_string();
     }
-    void TearDown() override {
-        for (const char *name : {"/data.gdf"})
-            std::remove((dir_ + name).c_str());
-        rmdir(dir_.c_str());
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     std::string write(const Bytes &content) {
         const std::string path = dir_ + "/data.gdf";
         FILE *f = std::fopen(path.c_str(), "wb");
