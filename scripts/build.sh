@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHORN_WERROR=ON >/dev/null
 if [ $# -gt 0 ]; then
-    cmake --build build --target "$@"
+    cmake --build build -j2 --target "$@"
 else
-    cmake --build build
+    cmake --build build -j2
 fi

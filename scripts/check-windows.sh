@@ -14,13 +14,13 @@ if [ ! -f "$out/googletest/prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$out/googletest/prefix" -DBUILD_GMOCK=OFF \
         -Dgtest_disable_pthreads=ON >/dev/null
-    cmake --build "$out/googletest/build" --target install >/dev/null
+    cmake --build "$out/googletest/build" -j2 --target install >/dev/null
 fi
 
 cmake -S . -B "$out/glyphorn" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHORN_PORTABLE_ONLY=ON -DGLYPHORN_WERROR=ON \
     -DGTest_DIR="$out/googletest/prefix/lib/cmake/GTest" >/dev/null
-cmake --build "$out/glyphorn"
+cmake --build "$out/glyphorn" -j2
 
 # A Wine prefix of its own, without the .NET and HTML engines a console test never needs.
 export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

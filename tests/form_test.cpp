@@ -250,6 +250,8 @@ private slots:
 
     void cancellingTheFontDialogChangesNothing() {
         QFETCH(bool, escape);
+        // A redraw still pending from the window's first resize would change the picture.
+        QTRY_VERIFY(!form_->TimerResize->isActive());
         const TFont before = form_->FontDialog1->Font;
         const qint64 picture = form_->Image1->Picture().cacheKey();
         ModalScript script({[escape](QWidget *w) {
