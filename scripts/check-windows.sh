@@ -28,6 +28,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # One Wine server for all the test processes, ended with the script. Its background services
 # start here, away from the pipes through which ctest reads a test's output: a service that
 # inherited them would keep them open and make every test run into its timeout.
+mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 </dev/null

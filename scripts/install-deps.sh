@@ -5,16 +5,16 @@ set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# Building and running: compiler, Qt 6, fonts, and rsvg-convert for the icon pictures.
+# Building and running: compiler, Qt 6, fonts, rsvg-convert for the icon pictures, and dpkg-dev
+# for the Debian package's dependencies.
 PACKAGES="g++ cmake ninja-build pkg-config ccache
-qt6-base-dev fonts-dejavu-core fonts-liberation2 librsvg2-bin"
+qt6-base-dev fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev"
 
 # Testing: GoogleTest and Google Benchmark, libgd and PHP with GD (GD's own loaders read the
-# converted files), Xvfb, the desktop entry, metainfo and manual page validators, dpkg-dev for the
-# package's dependencies, clang-format for the format check, and MinGW-w64 with Wine for the
-# Windows build of the Qt-free libraries.
+# converted files), Xvfb, the desktop entry, metainfo and manual page validators, clang-format
+# for the format check, and MinGW-w64 with Wine for the Windows build of the Qt-free libraries.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev libgd-dev php-cli php-gd xvfb xauth
-desktop-file-utils appstream man-db groff-base dpkg-dev clang-format
+desktop-file-utils appstream man-db groff-base clang-format
 g++-mingw-w64-x86-64-posix wine64"
 
 if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
