@@ -41,7 +41,10 @@ FIELDS
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 cli=$root/usr/bin/glyphorn-cli
-[ -x "$root/usr/bin/glyphorn" ] || fail "usr/bin/glyphorn is missing"
+for program in glyphorn glyphorn-cli; do
+    missing=$(ldd "$root/usr/bin/$program" 2>&1 | grep "not found" || true)
+    [ -z "$missing" ] || fail "$program lacks libraries: $missing"
+done
 out=$("$cli" convert --font "Glyphorn Fixture" --pixel-size 10 -o "$work/fixture") ||
     fail "convert failed: $out"
 [ "$out" = "$work/fixture.gdf: cell 8 x 10 pixels, 17936 bytes" ] || fail "convert printed \"$out\""
