@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#ifdef Q_OS_UNIX
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,6 +36,23 @@ void onSignal(int signalNumber) {
     errno = savedErrno;
 }
 
+// Makes fd non-blocking and closed on exec; fcntl rather than socket flags, which not every Unix
+// has. Returns false and sets errno on failure.
+bool setSocketFlags(int fd) {
+    const int status = ::fcntl(fd, F_GETFL);
+    const int descriptor = ::fcntl(fd, F_GETFD);
+    return status != -1 && descriptor != -1 && ::fcntl(fd, F_SETFL, status | O_NONBLOCK) != -1 &&
+           ::fcntl(fd, F_SETFD, descriptor | FD_CLOEXEC) != -1;
+}
+
+void closeSockets() {
+    for (int &fd : gSockets) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
 void setHandler(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -48,9 +68,13 @@ SignalClose::SignalClose(std::function<void()> close, QObject *parent)
     : QObject(parent), close_(std::move(close)) {
     if (gSockets[0] >= 0)
         throw std::logic_error("only one SignalClose may exist at a time");
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, gSockets) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSockets) != 0 || !setSocketFlags(gSockets[0]) ||
+        !setSocketFlags(gSockets[1])) {
+        const int error = errno;
+        closeSockets();
         throw std::runtime_error(std::string("Cannot watch for termination signals: ") +
-                                 std::strerror(errno));
+                                 std::strerror(error));
+    }
     notifier_ = new QSocketNotifier(gSockets[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SignalClose::received);
     setHandler(onSignal);
@@ -59,9 +83,7 @@ SignalClose::SignalClose(std::function<void()> close, QObject *parent)
 SignalClose::~SignalClose() {
     setHandler(SIG_DFL);
     delete notifier_;
-    ::close(gSockets[0]);
-    ::close(gSockets[1]);
-    gSockets[0] = gSockets[1] = -1;
+    closeSockets();
 }
 
 void SignalClose::received() {
@@ -82,6 +104,8 @@ void ReportQuietly(const std::string &message) {
     std::fprintf(stderr, "glyphorn: %s\n", message.c_str());
     std::fflush(stderr);
 }
+
+#endif
 
 void CloseForSignal(TForm1 *window) {
     const bool saved = !window || window->closeQuietly();

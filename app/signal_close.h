@@ -20,7 +20,9 @@ void CloseForSignal(TForm1 *window);
 // a message box.
 void ReportQuietly(const std::string &message);
 
-// Watches SIGTERM and SIGINT and runs a close action in the event loop when one arrives.
+#ifdef Q_OS_UNIX
+// Watches SIGTERM and SIGINT and runs a close action in the event loop when one arrives (Unix
+// only: elsewhere a session ends programs through their windows).
 class SignalClose : public QObject {
 public:
     // Installs handlers for SIGTERM and SIGINT that make the event loop run close each time one
@@ -40,3 +42,4 @@ private:
     std::function<void()> close_;
     QSocketNotifier *notifier_ = nullptr;
 };
+#endif

@@ -4,6 +4,7 @@
 #include "error_report.h"
 #include "gd_font_c_source.h"
 #include "gd_font_file.h"
+#include "glyphorn_version.h"
 #include "preview.h"
 #include "signal_close.h"
 
@@ -38,7 +39,7 @@ constexpr int kDesignFontHeight = 13;
 // imageloadfont() reads the whole file into memory, and 128 MiB is a common memory limit there.
 constexpr std::int64_t kLargeFileBytes = 128 * 1024 * 1024;
 
-const char kCaption[] = "Glyphorn 1.1 - by the Glyphorn team";
+const char kCaption[] = "Glyphorn " GLYPHORN_VERSION " - by the Glyphorn team";
 
 // Returns the glyph cell font gives in a font file.
 CellSize measureCell(const TFont &font) {

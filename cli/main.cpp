@@ -4,6 +4,7 @@
 #include "cli_support.h"
 #include "convert_command.h"
 #include "fonts_command.h"
+#include "glyphorn_version.h"
 #include "info_command.h"
 #include "sample_command.h"
 
@@ -24,8 +25,6 @@
 namespace {
 
 using cli::kProgram;
-
-const char kVersion[] = "1.1";
 
 const char kOverview[] = "Usage: glyphorn-cli <command> [options]\n"
                          "Turns a font into a GD bitmap font file (.gdf) and inspects such files.\n"
@@ -100,7 +99,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[], const
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QLatin1String(kProgram));
-    QCoreApplication::setApplicationVersion(QLatin1String(kVersion));
+    QCoreApplication::setApplicationVersion(QLatin1String(GLYPHORN_VERSION));
     return app;
 }
 
@@ -144,8 +143,8 @@ int runWithoutCommand(const std::string &first) {
         return 0;
     }
     if (first == "-v" || first == "--version") {
-        cli::printOut(
-            QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram), QLatin1String(kVersion)));
+        cli::printOut(QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram),
+                                                    QLatin1String(GLYPHORN_VERSION)));
         return 0;
     }
     return usageError(first.empty() ? "missing command" : "unknown command \"" + first + "\"",

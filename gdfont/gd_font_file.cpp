@@ -179,14 +179,3 @@ CellSize WriteGdFontFile(const std::filesystem::path &fileName, const TFont &fon
     }
     return prepared.Cell;
 }
-
-std::string EnsureGdfExtension(const std::string &fileName) {
-    const std::size_t slash = fileName.rfind('/');
-    const std::size_t dot = fileName.rfind('.');
-    std::string ext;
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        ext = fileName.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
-    return ext == ".gdf" ? fileName : fileName + ".gdf";
-}

@@ -3,6 +3,7 @@
 
 #include "canvas.h"
 #include "font.h"
+#include "gd_file_name.h"
 #include "gd_font_format.h"
 #include "safe_file.h"
 
@@ -102,7 +103,3 @@ PreparedGdFontFile PrepareGdFontFile(const std::filesystem::path &fileName, cons
 CellSize WriteGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                          const std::function<void()> &afterEachGlyph = {},
                          CellMode mode = CellMode::Whole);
-
-// Returns fileName with ".gdf" appended unless its extension already is ".gdf" in any letter
-// case; the extension is the part from the last "." after the last "/".
-std::string EnsureGdfExtension(const std::string &fileName);

@@ -1,12 +1,51 @@
 #!/bin/sh
-# Sets up a Debian 12 machine, builds Glyphorn and runs the whole test suite headless.
+# Sets up a Debian 12 machine and runs every check CI runs, headless: the format check, the build
+# with warnings as errors and its whole test suite, the same tests built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the Windows build of the Qt-free libraries under Wine.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
+root=$(pwd)
+scripts/install-deps.sh --tests
+
 export QT_QPA_PLATFORM=offscreen
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     XDG_RUNTIME_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR
 fi
-ctest --test-dir build --output-on-failure --timeout 300 -j2
+
+step() {
+    echo "== $1"
+    step_start=$(date +%s)
+}
+done_step() {
+    echo "== $1 passed in $(($(date +%s) - step_start)) s"
+}
+
+step "format (clang-format)"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -- '*.cpp' '*.h'
+else
+    find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print
+fi | xargs clang-format --dry-run --Werror
+done_step "format"
+
+step "build and tests"
+scripts/build.sh
+ctest --test-dir build --output-on-failure --no-tests=error --timeout 300 -j2
+done_step "build and tests"
+
+step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Light optimisation and line tables only: quicker to build and run, and the reports still name
+# file and line.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DGLYPHORN_WERROR=ON -DGLYPHORN_SANITIZE=ON >/dev/null
+cmake --build build-sanitize -j2
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-sanitize --output-on-failure --no-tests=error --timeout 600 -j2
+done_step "sanitizer tests"
+
+step "Windows build of the Qt-free libraries, tests under Wine"
+scripts/check-windows.sh
+done_step "Windows build"

@@ -4,6 +4,7 @@
 #include "fixture_font.h"
 #include "gd_font_file.h"
 #include "gd_font_reader.h"
+#include "glyphorn_version.h"
 #include "preview.h"
 
 #include <QDir>
@@ -737,8 +738,8 @@ TEST_F(CliTest, HelpAndVersion) {
         QStringList arguments;
         const char *output;
     } cases[] = {
-        {{"--version"}, "glyphorn-cli 1.1\n"},
-        {{"convert", "--version"}, "glyphorn-cli 1.1\n"},
+        {{"--version"}, "glyphorn-cli " GLYPHORN_VERSION "\n"},
+        {{"convert", "--version"}, "glyphorn-cli " GLYPHORN_VERSION "\n"},
         {{"--help"}, "Usage: glyphorn-cli <command> [options]\n"},
         {{"convert", "--help"}, "Usage: glyphorn-cli convert [options]\n"},
         {{"sample", "--help"}, "Usage: glyphorn-cli sample [options] FILE TEXT -o PNG\n"},

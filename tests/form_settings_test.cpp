@@ -17,6 +17,10 @@
 #include <csignal>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +46,20 @@ std::unique_ptr<TForm1> startWindow(const QString &appDir) {
         return nullptr;
     }
     return form;
+}
+
+// Returns the numbers of the process's open socket descriptors.
+QStringList socketDescriptors() {
+    QStringList sockets;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        if (::readlink(qPrintable(fds.filePath(fd)), target, sizeof target - 1) > 0 &&
+            std::string_view(target).substr(0, 7) == "socket:")
+            sockets << fd;
+    }
+    return sockets;
 }
 
 // Returns the size the frame adds to the client area.
@@ -459,6 +477,26 @@ private slots:
         struct sigaction now {};
         QCOMPARE(::sigaction(signalNumber, nullptr, &now), 0);
         QVERIFY(now.sa_handler == SIG_DFL);
+    }
+
+    // The signal handler writes one byte per signal: a flood of signals must fill the socket
+    // without blocking the handler, and neither end may be inherited by a restarted program.
+    void signalSocketsNeverBlockAndCloseOnExec() {
+        const QStringList before = socketDescriptors();
+        int closes = 0;
+        SignalClose watch([&] { ++closes; });
+        QStringList ours = socketDescriptors();
+        for (const QString &fd : before)
+            ours.removeAll(fd);
+        QCOMPARE(ours.size(), 2);
+        for (const QString &fd : ours) {
+            const int flags = ::fcntl(fd.toInt(), F_GETFL);
+            QVERIFY2(flags != -1 && (flags & O_NONBLOCK), qPrintable(fd));
+            QVERIFY2(::fcntl(fd.toInt(), F_GETFD) & FD_CLOEXEC, qPrintable(fd));
+        }
+        for (int i = 0; i < 100000; ++i) // far more bytes than a socket buffer holds
+            QCOMPARE(::raise(SIGINT), 0);
+        QTRY_VERIFY(closes >= 1);
     }
 
     // Nobody may be there to answer a message box when a signal closes the program: an error

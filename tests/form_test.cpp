@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: buttons, dialogs, message boxes and resizing.
 #include "fixture_font.h"
 #include "gd_font_file.h"
+#include "glyphorn_version.h"
 #include "modal.h"
 #include "unit1.h"
 
@@ -106,7 +107,7 @@ private slots:
 
     void startsWithTheDesignWindow() {
         TForm1 fresh(dir_.path());
-        QCOMPARE(fresh.windowTitle().left(13), QStringLiteral("Glyphorn 1.1 "));
+        QVERIFY(fresh.windowTitle().startsWith(QStringLiteral("Glyphorn " GLYPHORN_VERSION " ")));
         QCOMPARE(fresh.Button1->text(), QStringLiteral("&Generate fontfile"));
         QCOMPARE(fresh.Button2->text(), QStringLiteral("&Choose font"));
         QCOMPARE(fresh.Button3->text(), QStringLiteral("&Reset all settings to default"));
@@ -597,6 +598,8 @@ private slots:
 
     void cancellingTheFontDialogChangesNothing() {
         QFETCH(bool, escape);
+        // A redraw still pending from the window's first resize would change the picture.
+        QTRY_VERIFY(!form_->TimerResize->isActive());
         const TFont before = form_->FontDialog1->Font;
         const qint64 picture = form_->Image1->Picture().cacheKey();
         ModalScript script({[escape](QWidget *w) {

@@ -187,23 +187,6 @@ TEST(GdFontFile, SmoothedEdgesBecomeInk) {
     EXPECT_GT(grey, 0) << "smoothing drew no grey pixels, so this test shows nothing";
 }
 
-TEST(GdFontFile, ExtensionIsAddedUnlessItIsGdfInAnyCase) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"x.GdF", "x.GdF"},
-        {"FONT.GDF", "FONT.GDF"},
-        {"x.gdf", "x.gdf"},
-        {"x.gdf.bak", "x.gdf.bak.gdf"},
-        {"font.txt", "font.txt.gdf"},
-        {"font", "font.gdf"},
-        {"/tmp/my.fonts/font", "/tmp/my.fonts/font.gdf"},
-        {"/tmp/my.gdf/font", "/tmp/my.gdf/font.gdf"},
-        {".gdf", ".gdf"},
-        {"font.", "font..gdf"},
-    };
-    for (const auto &[input, expected] : cases)
-        EXPECT_EQ(expected, EnsureGdfExtension(input)) << "input " << input;
-}
-
 TEST(GdFontFileOnDisk, WritesTheSameBytesAsTheStreamAndReplacesAnExistingFile) {
     TempDir dir;
     const fs::path target = dir.path() / "fixture.gdf";

@@ -7,17 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <random>
 #include <string>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 
 namespace {
 
+namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 void putInt32(Bytes &out, std::int32_t value, bool bigEndian) {
@@ -156,15 +159,15 @@ TEST(GdFontReader, ParsesOnlyLoadableFiles) {
 class GdFontFileTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gd_font_reader_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        // A folder of its own per run, so parallel runs do not meet.
+        std::random_device random;
+        const fs::path dir =
+            fs::temp_directory_path() /
+            ("gd_font_reader_test." + std::to_string(random()) + std::to_string(random()));
+        ASSERT_TRUE(fs::create_directory(dir)) << dir;
+        dir_ = dir.generic_string();
     }
-    void TearDown() override {
-        for (const char *name : {"/data.gdf", "/pipe.gdf"})
-            std::remove((dir_ + name).c_str());
-        rmdir(dir_.c_str());
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     std::string write(const Bytes &content) {
         const std::string path = dir_ + "/data.gdf";
         FILE *f = std::fopen(path.c_str(), "wb");
@@ -197,7 +200,9 @@ TEST_F(GdFontFileTest, FileReadersAgreeWithTheBufferDiagnosis) {
     EXPECT_EQ(LoadGdFontFile(path).Glyphs, kTwoGlyphs);
 }
 
-// A pipe or folder is refused at once instead of being waited on or read without end.
+#ifndef _WIN32
+// A pipe or folder is refused at once instead of being waited on or read without end. (The
+// messages carry the system's own reasons, and named pipes are a Unix matter.)
 TEST_F(GdFontFileTest, OnlyRegularFilesAreRead) {
     const std::string pipe = dir_ + "/pipe.gdf";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -235,6 +240,7 @@ TEST_F(GdFontFileTest, OnlyRegularFilesAreRead) {
                                              "the file has 27");
     }
 }
+#endif
 
 TEST(DrawGdText, DrawsLikeGdsStringDrawing) {
     const Bytes file = twoGlyphFont();

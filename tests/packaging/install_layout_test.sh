@@ -1,0 +1,93 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and checks the installed tree against the table
+# below: every file listed is there and passes its check, and nothing else is installed.
+# Usage: install_layout_test.sh BUILD_DIR VERSION
+set -eu
+build=$1
+version=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# path, relative to the prefix                       check
+layout='
+bin/glyphorn                                          program
+bin/glyphorn-cli                                      cli
+share/applications/glyphorn.desktop                   desktop
+share/metainfo/glyphorn.metainfo.xml                  metainfo
+share/icons/hicolor/scalable/apps/glyphorn.svg        svg
+share/icons/hicolor/16x16/apps/glyphorn.png           png 16
+share/icons/hicolor/22x22/apps/glyphorn.png           png 22
+share/icons/hicolor/24x24/apps/glyphorn.png           png 24
+share/icons/hicolor/32x32/apps/glyphorn.png           png 32
+share/icons/hicolor/48x48/apps/glyphorn.png           png 48
+share/icons/hicolor/64x64/apps/glyphorn.png           png 64
+share/icons/hicolor/128x128/apps/glyphorn.png         png 128
+share/icons/hicolor/256x256/apps/glyphorn.png         png 256
+share/man/man1/glyphorn.1                             man GLYPHORN
+share/man/man1/glyphorn-cli.1                         man GLYPHORN-CLI
+share/doc/glyphorn/README.md                          text Glyphorn
+share/doc/glyphorn/LICENSE                            text MIT License
+'
+
+failures=0
+fail() {
+    echo "FAIL $path: $*"
+    failures=$((failures + 1))
+}
+
+# Prints the big-endian 32-bit number at byte offset $2 of file $1.
+be32() {
+    od -An -tu1 -j "$2" -N4 "$1" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }'
+}
+
+check() {
+    file=$prefix/$path
+    case $kind in
+    program)
+        [ -x "$file" ] || fail "not executable" ;;
+    cli)
+        [ -x "$file" ] || fail "not executable"
+        out=$("$file" --version) || fail "--version failed"
+        [ "$out" = "glyphorn-cli $version" ] || fail "--version printed \"$out\"" ;;
+    desktop)
+        out=$(desktop-file-validate "$file" 2>&1) || fail "desktop-file-validate: $out"
+        [ -z "$out" ] || fail "desktop-file-validate: $out"
+        grep -q '^Exec=glyphorn ' "$file" || fail "does not start glyphorn"
+        grep -q '^MimeType=.*font/ttf;' "$file" || fail "does not open .ttf files" ;;
+    metainfo)
+        out=$(appstreamcli validate --no-net "$file" 2>&1) || fail "appstreamcli: $out" ;;
+    svg)
+        rsvg-convert -w 16 -h 16 "$file" >/dev/null || fail "not a drawable SVG" ;;
+    png)
+        [ "$(od -An -c -j1 -N3 "$file" | tr -d ' ')" = PNG ] || fail "not a PNG"
+        w=$(be32 "$file" 16)
+        h=$(be32 "$file" 20)
+        [ "$w x $h" = "$arg x $arg" ] || fail "is $w x $h pixels, not $arg x $arg" ;;
+    man)
+        out=$(groff -man -ww -z "$file" 2>&1) || fail "groff failed"
+        [ -z "$out" ] || fail "groff warnings: $out"
+        page=$(MANWIDTH=80 man -l "$file" 2>&1 | col -b)
+        echo "$page" | head -n1 | grep -q "^$arg(1)" || fail "header is not $arg(1)"
+        echo "$page" | grep -q "Glyphorn $version" || fail "footer lacks the version $version" ;;
+    text)
+        grep -q "$arg" "$file" || fail "does not mention \"$arg\"" ;;
+    esac
+}
+
+listed=$(echo "$layout" | awk 'NF { print $1 }' | sort)
+installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
+if [ "$listed" != "$installed" ]; then
+    echo "FAIL the installed files differ from the table (< missing, > not expected):"
+    echo "$installed" | diff -u0 /dev/fd/3 - 3<<LISTED | grep '^[-+][^-+]' | sed 's/^-/< /; s/^+/> /'
+$listed
+LISTED
+    failures=$((failures + 1))
+fi
+
+while read -r path kind arg; do
+    [ -n "$path" ] && [ -e "$prefix/$path" ] && check
+done <<TABLE
+$layout
+TABLE
+[ "$failures" -eq 0 ]
