@@ -177,37 +177,38 @@ private slots:
     // Stored bounds are kept on the screen's free area (here the offscreen screen, 800 x 800),
     // whatever numbers the file holds; an empty size in "opened" stands for the minimum.
     void storedBoundsAreKeptOnTheScreen_data() {
-        QTest::addColumn<QRect>("stored");
+        // Left, top, width and height as the file holds them: QRect cannot carry the largest
+        // numbers, whose right and bottom edges overflow.
+        QTest::addColumn<QList<int>>("stored");
         QTest::addColumn<QRect>("opened");
         const int max = 2147483647, min = -2147483647 - 1;
-        QTest::newRow("on the screen") << QRect(30, 40, 600, 400) << QRect(30, 40, 600, 400);
+        QTest::newRow("on the screen") << QList<int>{30, 40, 600, 400} << QRect(30, 40, 600, 400);
         QTest::newRow("partly off right and bottom")
-            << QRect(700, 650, 700, 450) << QRect(100, 350, 700, 450);
+            << QList<int>{700, 650, 700, 450} << QRect(100, 350, 700, 450);
         QTest::newRow("far off up and left")
-            << QRect(-100000, -100000, 600, 400) << QRect(0, 0, 600, 400);
+            << QList<int>{-100000, -100000, 600, 400} << QRect(0, 0, 600, 400);
         QTest::newRow("left at the top of the integer range")
-            << QRect(max, 10, 600, 400) << QRect(200, 10, 600, 400);
+            << QList<int>{max, 10, 600, 400} << QRect(200, 10, 600, 400);
         QTest::newRow("position at the bottom of the integer range")
-            << QRect(min, min, 600, 400) << QRect(0, 0, 600, 400);
+            << QList<int>{min, min, 600, 400} << QRect(0, 0, 600, 400);
         QTest::newRow("larger than the screen")
-            << QRect(0, 0, 99999, 99999) << QRect(0, 0, 800, 800);
+            << QList<int>{0, 0, 99999, 99999} << QRect(0, 0, 800, 800);
         QTest::newRow("the largest integers as size")
-            << QRect(5, 5, max, max) << QRect(0, 0, 800, 800);
+            << QList<int>{5, 5, max, max} << QRect(0, 0, 800, 800);
         QTest::newRow("a negative size gives the minimum")
-            << QRect(10, 10, -5, 0) << QRect(10, 10, 0, 0);
+            << QList<int>{10, 10, -5, 0} << QRect(10, 10, 0, 0);
     }
 
     void storedBoundsAreKeptOnTheScreen() {
-        QFETCH(QRect, stored);
+        QFETCH(QList<int>, stored);
         QFETCH(QRect, opened);
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
-        // QRect cannot hold the largest numbers as right and bottom edges: write them by hand.
         writeFile(dir_.filePath("settings.ini"),
                   QStringLiteral("[Window]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
-                      .arg(stored.x())
-                      .arg(stored.y())
-                      .arg(stored.width())
-                      .arg(stored.height())
+                      .arg(stored[0])
+                      .arg(stored[1])
+                      .arg(stored[2])
+                      .arg(stored[3])
                       .toLatin1());
         auto form = startWindow(dir_.path());
         QVERIFY(form);

@@ -268,6 +268,8 @@ private slots:
     }
 
     void cancellingTheOpenDialogChangesNothing() {
+        // A redraw still pending from the window's first resize would change the picture.
+        QTRY_VERIFY(!form_->TimerResize->isActive());
         const qint64 picture = form_->Image1->Picture().cacheKey();
         ModalScript script({[](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); }});
         QTest::mouseClick(form_->findChild<QPushButton *>(QStringLiteral("OpenGdFont")),
