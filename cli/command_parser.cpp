@@ -30,7 +30,8 @@ std::optional<QStringList> CommandParser::parse(QStringList arguments, QString &
     arguments.removeAt(1); // the command
     if (!parser.parse(arguments))
         throw UsageError(parser.errorText().toStdString());
-    if (parser.isSet(QStringLiteral("help"))) {
+    // --help-all, which the help lists, has no options of Qt's own to add here.
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         printOut(usage);
         return std::nullopt;
     }

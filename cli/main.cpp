@@ -138,7 +138,7 @@ int usageError(const std::string &message, const QString &usage) {
 // Answers a first argument that names no command: the overview, the version, or a usage error;
 // returns the exit code.
 int runWithoutCommand(const std::string &first) {
-    if (first == "-h" || first == "--help" || first == "help") {
+    if (first == "-h" || first == "--help" || first == "--help-all" || first == "help") {
         cli::printOut(QLatin1String(kOverview));
         return 0;
     }

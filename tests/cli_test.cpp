@@ -743,6 +743,10 @@ TEST_F(CliTest, HelpAndVersion) {
         {{"--help"}, "Usage: glyphorn-cli <command> [options]\n"},
         {{"convert", "--help"}, "Usage: glyphorn-cli convert [options]\n"},
         {{"sample", "--help"}, "Usage: glyphorn-cli sample [options] FILE TEXT -o PNG\n"},
+        // Every command's help lists --help-all; it must answer, not fail for a missing -o.
+        {{"--help-all"}, "Usage: glyphorn-cli <command> [options]\n"},
+        {{"convert", "--help-all"}, "Usage: glyphorn-cli convert [options]\n"},
+        {{"info", "--help-all"}, "Usage: glyphorn-cli info [options] FILE\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
