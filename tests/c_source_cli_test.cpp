@@ -3,7 +3,9 @@
 // refusals, and that the .c and .h are written both or neither.
 #include "gd_font_reader.h"
 
+#include "process_run.h"
 #include <gd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -21,45 +23,16 @@ namespace {
 
 const QString kFontsConf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf");
 
-struct RunResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // Runs program with arguments in folder, off-screen with the fixture font installed.
 RunResult run(const QString &program, const QStringList &arguments, const QString &folder = {}) {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("FONTCONFIG_FILE"), kFontsConf);
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    RunResult r;
-    if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "did not finish normally: " << program.toStdString() << " "
-                      << arguments.join(QLatin1Char(' ')).toStdString();
-        process.kill();
-        process.waitForFinished();
-        return r;
-    }
-    r.exitCode = process.exitCode();
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
+    return runProgram(program, arguments, env, folder);
 }
 
 RunResult runCli(const QStringList &arguments) {
     return run(QStringLiteral(GLYPHORN_CLI), arguments);
-}
-
-std::vector<std::uint8_t> fileBytes(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray b = f.readAll();
-    return {b.begin(), b.end()};
 }
 
 void writeFile(const QString &path, const QByteArray &bytes) {

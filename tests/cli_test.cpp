@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "process_run.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,43 +25,15 @@ const QString kFontsConf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf");
 const QString kFixtureTtf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
 const QString kFixture = QStringLiteral("Glyphorn Fixture");
 
-struct RunResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // Runs glyphorn-cli off-screen; the fixture font is installed unless withFixtureConfig is false.
 RunResult runCli(const QStringList &arguments, bool withFixtureConfig = true) {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (withFixtureConfig)
         env.insert(QStringLiteral("FONTCONFIG_FILE"), kFontsConf);
     else
         env.remove(QStringLiteral("FONTCONFIG_FILE"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(GLYPHORN_CLI), arguments);
-    RunResult r;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "glyphorn-cli did not finish normally: "
-                      << arguments.join(QLatin1Char(' ')).toStdString();
-        process.kill();
-        process.waitForFinished();
-        return r;
-    }
-    r.exitCode = process.exitCode();
-    r.out = QString::fromUtf8(process.readAllStandardOutput());
-    r.err = QString::fromUtf8(process.readAllStandardError());
-    return r;
-}
-
-std::vector<std::uint8_t> fileBytes(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray b = f.readAll();
-    return {b.begin(), b.end()};
+    return runProgram(QStringLiteral(GLYPHORN_CLI), arguments, env);
 }
 
 void writeBytes(const QString &path, const std::vector<std::uint8_t> &bytes) {
