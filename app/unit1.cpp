@@ -2,6 +2,7 @@
 
 #include "error_report.h"
 #include "gd_font_file.h"
+#include "palette_colors.h"
 #include "preview.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ int screenDpi() {
 } // namespace
 
 TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
+    usePaletteSystemColors(); // the preview draws clWindowText as this window shows text
     createControls();
     connectHandlers();
     FormCreate();
