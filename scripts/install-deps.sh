@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES="gcc g++ cmake ninja-build pkg-config ccache
 qt6-base-dev libgtest-dev libbenchmark-dev libgd-dev
-libfreetype-dev libfontconfig-dev python3-fonttools
+libfreetype-dev libfontconfig-dev libpng-dev python3-fonttools
 fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf xvfb xauth
 php-cli php-gd"
 
