@@ -3,7 +3,11 @@
 #include "glyph_set.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -67,13 +71,22 @@ void paintGlyph(const Surface &image, int x, int y, const RenderedGlyph &g, std:
     }
 }
 
-// Sets count pixels from first on to value; a value of four equal bytes (white, black) is one
-// memset, the common case of a whole bitmap cleared.
+// Sets count pixels from first on to value, through the cache: the picture is drawn on next, so
+// this beats memset, whose streaming stores for large areas bypass the cache.
 void fillPixels(std::uint32_t *first, std::size_t count, std::uint32_t value) {
-    if (value == (value & 0xFFu) * 0x01010101u)
-        std::memset(first, static_cast<int>(value & 0xFFu), count * sizeof value);
-    else
-        std::fill(first, first + count, value);
+#ifdef __SSE2__
+    for (; count > 0 && reinterpret_cast<std::uintptr_t>(first) % 16 != 0; --count)
+        *first++ = value;
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+    for (; count >= 16; count -= 16, first += 16) {
+        auto *block = reinterpret_cast<__m128i *>(first);
+        _mm_store_si128(block, four);
+        _mm_store_si128(block + 1, four);
+        _mm_store_si128(block + 2, four);
+        _mm_store_si128(block + 3, four);
+    }
+#endif
+    std::fill(first, first + count, value);
 }
 
 // Paints the part of rect (right and bottom edges exclusive) inside image in value.
