@@ -5,6 +5,7 @@
 #include "gd_font_c_source.h"
 #include "gd_font_file.h"
 #include "glyphorn_version.h"
+#include "palette_colors.h"
 #include "preview.h"
 #include "signal_close.h"
 
@@ -63,6 +64,7 @@ int screenDpi() {
 } // namespace
 
 TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
+    usePaletteSystemColors(); // the preview draws clWindowText as this window shows text
     createControls();
     connectHandlers();
     FormCreate();

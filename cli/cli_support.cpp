@@ -2,9 +2,7 @@
 
 #include "cli_errors.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 
 #include <cstdio>
 #include <string_view>
@@ -67,16 +65,17 @@ void printOut(const QString &text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
 }
 
-fileio::PendingFile preparePng(const std::string &path, const QImage &image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+fileio::PendingFile preparePng(const std::string &path, const PngImage &image) {
+    std::string png;
+    try {
+        png = encodePng(image);
+    } catch (const PngError &e) {
         throw Failure("Cannot write \"" + fileio::DisplayName(path) +
-                      "\": the picture could not be encoded as PNG.");
+                      "\": the picture could not be encoded as PNG (" + e.what() + ").");
+    }
     try {
         fileio::PendingFile file(path);
-        file.Write(png.constData(), static_cast<std::size_t>(png.size()));
+        file.Write(png.data(), png.size());
         file.Finish();
         return file;
     } catch (const fileio::FileError &e) {

@@ -2,6 +2,7 @@
 // gave, quoting, printing to standard output and writing PNG pictures safely.
 #pragma once
 
+#include "png_image.h"
 #include "safe_file.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 
 #include <string>
 #include <vector>
-
-class QImage;
 
 namespace cli {
 
@@ -33,7 +32,7 @@ void printOut(const QString &text);
 
 // Returns image encoded as PNG, complete on disk beside path but not yet in its place; throws
 // Failure when it cannot be encoded or written.
-fileio::PendingFile preparePng(const std::string &path, const QImage &image);
+fileio::PendingFile preparePng(const std::string &path, const PngImage &image);
 
 // Puts prepared outputs in place, all or none; throws Failure naming the file that failed.
 void commitOutputs(const std::vector<fileio::PendingFile *> &outputs);

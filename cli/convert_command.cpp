@@ -13,7 +13,6 @@
 #include "option_values.h"
 #include "preview.h"
 
-#include <QImage>
 #include <QSize>
 
 #include <filesystem>
@@ -179,9 +178,9 @@ fileio::PendingFile preparePreview(const std::string &path, const TFont &font, Q
                                    CellMode mode) {
     TBitmap work(size.width(), size.height());
     RenderPreview(work, font, GdCharacterSet(), mode);
-    const QImage view(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
-                      work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
-    return preparePng(path, view);
+    return preparePng(path,
+                      PngImage{PngImage::Pixels::Rgb32, work.Width(), work.Height(),
+                               work.ScanLine(0), static_cast<std::size_t>(work.BytesPerLine())});
 }
 
 // Prints what was written: report's line about the font output and, when a preview was written,

@@ -9,7 +9,6 @@
 #include "sample_command.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include "safe_file.h"
 
@@ -37,32 +36,17 @@ const char kOverview[] = "Usage: glyphorn-cli <command> [options]\n"
                          "\n"
                          "Run \"glyphorn-cli <command> --help\" for the options of a command.\n";
 
-// Returns true when the arguments ask for the window's preview picture, which is drawn in the
-// GUI's palette.
-bool wantsPreview(int argc, char *argv[]) {
-    for (int i = 2; i < argc; ++i)
-        if (std::strcmp(argv[i], "--preview") == 0 || std::strncmp(argv[i], "--preview=", 10) == 0)
-            return true;
-    return false;
-}
-
-// One command: its name, whether it needs a QGuiApplication for these arguments, and the
-// function that runs it. Fonts are drawn without one.
+// One command: its name and the function that runs it.
 struct Command {
     const char *name;
-    bool (*needsGui)(int argc, char *argv[]);
     int (*run)(const QStringList &arguments, QString &usage);
 };
 
-bool never(int, char *[]) {
-    return false;
-}
-
 const Command kCommands[] = {
-    {"convert", wantsPreview, cli::runConvert},
-    {"info", never, cli::runInfo},
-    {"sample", never, cli::runSample},
-    {"fonts", never, cli::runFonts},
+    {"convert", cli::runConvert},
+    {"info", cli::runInfo},
+    {"sample", cli::runSample},
+    {"fonts", cli::runFonts},
 };
 
 // Returns the command called name, or nullptr when there is none.
@@ -86,18 +70,11 @@ void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const Q
         std::abort();
 }
 
-// Returns the application object for command (which may be null): a QGuiApplication when the
-// command draws the preview picture, always off-screen unless QT_QPA_PLATFORM says otherwise, so a
-// stale DISPLAY or WAYLAND_DISPLAY (ssh, cron) never matters. argc must outlive it.
-std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[], const Command *command) {
-    std::unique_ptr<QCoreApplication> app;
-    if (command && command->needsGui(argc, argv)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+// Returns the application object: Qt Core's alone, since every command draws and writes without
+// a GUI (fonts through FreeType, pictures through libpng), so no display, platform plugin or
+// stale DISPLAY (ssh, cron) ever matters. argc must outlive it.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[]) {
+    auto app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QLatin1String(kProgram));
     QCoreApplication::setApplicationVersion(QLatin1String(GLYPHORN_VERSION));
     return app;
@@ -183,6 +160,6 @@ int main(int argc, char *argv[]) {
     // File names reach the file system byte for byte, whatever the locale makes of them.
     const QStringList arguments = cli::argumentsFromBytes(argc, argv);
     qInstallMessageHandler(forwardQtMessage);
-    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv, command);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     return command ? runCommand(*command, arguments) : runWithoutCommand(first);
 }

@@ -8,12 +8,11 @@
 #include "gd_font_sample.h"
 #include "option_values.h"
 
-#include <QImage>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -47,24 +46,23 @@ void checkArguments(const QCommandLineParser &p, const QStringList &rest) {
         throw UsageError("TEXT is empty");
 }
 
-// Returns picture as a grayscale image, black ink on white, every pixel drawn as scale x scale
-// pixels. Throws Failure when the image would be too large.
-QImage scaledImage(const GdTextPicture &picture, int scale) {
+// Returns picture as grey pixels, black ink on white, every pixel drawn as scale x scale
+// pixels, rows one after another. Throws Failure when the picture would be too large.
+std::vector<std::uint8_t> scaledPixels(const GdTextPicture &picture, int scale) {
     if (std::int64_t{picture.Width} * picture.Height * scale * scale > kGdMaxTextPixels)
         throw Failure("the picture of " + std::to_string(picture.Width) + " x " +
                       std::to_string(picture.Height) + " pixels is too large at --scale " +
                       std::to_string(scale));
-    QImage image(picture.Width * scale, picture.Height * scale, QImage::Format_Grayscale8);
-    if (image.isNull())
-        throw Failure("not enough memory for the picture");
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *row = image.scanLine(y);
+    const std::size_t width = static_cast<std::size_t>(picture.Width) * scale;
+    std::vector<std::uint8_t> pixels(width * picture.Height * scale);
+    std::uint8_t *out = pixels.data();
+    for (int y = 0; y < picture.Height * scale; ++y) {
         const std::uint8_t *ink =
             picture.Ink.data() + static_cast<std::size_t>(y / scale) * picture.Width;
-        for (int x = 0; x < image.width(); ++x)
-            row[x] = ink[x / scale] ? 0 : 255;
+        for (std::size_t x = 0; x < width; ++x)
+            *out++ = ink[x / scale] ? 0 : 255;
     }
-    return image;
+    return pixels;
 }
 
 } // namespace
@@ -92,7 +90,10 @@ int runSample(const QStringList &arguments, QString &usage) {
     const QByteArray bytes = encodeText(rest->at(1), codePage);
     const GdTextPicture picture = DrawGdText(
         font, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    fileio::PendingFile png = preparePng(output, scaledImage(picture, scale));
+    const std::vector<std::uint8_t> pixels = scaledPixels(picture, scale);
+    fileio::PendingFile png = preparePng(
+        output, PngImage{PngImage::Pixels::Gray8, picture.Width * scale, picture.Height * scale,
+                         pixels.data(), static_cast<std::size_t>(picture.Width) * scale});
     commitOutputs({&png});
     return 0;
 }

@@ -2,12 +2,34 @@
 
 #include "glyph_set.h"
 
-#include <QImage>
-
 #include <algorithm>
+#include <cstdint>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// A view of pixels a canvas draws on: rows top to bottom, each width native pixels with no
+// padding; null pixels for a measuring canvas or an empty bitmap.
+struct Surface {
+    std::uint32_t *pixels = nullptr;
+    int width = 0, height = 0;
+
+    explicit operator bool() const { return pixels != nullptr; }
+    std::uint32_t *row(int y) const { return pixels + static_cast<std::size_t>(y) * width; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+
+} // namespace
+
+// The pixels of a bitmap, owned; null when it is empty.
 struct TBitmap::Impl {
-    QImage image;
+    int width = 0, height = 0;
+    std::unique_ptr<std::uint32_t[]> pixels;
+
+    Surface surface() const { return Surface{pixels.get(), width, height}; }
 };
 
 struct TCanvas::Impl {
@@ -15,7 +37,7 @@ struct TCanvas::Impl {
     TFont font;
     std::shared_ptr<GlyphSet> glyphs;
 
-    QImage *surface() const { return owner ? &owner->d_->image : nullptr; }
+    Surface surface() const { return owner ? owner->d_->surface() : Surface{}; }
 };
 
 namespace {
@@ -31,11 +53,11 @@ std::uint32_t blend(std::uint32_t dst, std::uint32_t colour, unsigned coverage) 
 }
 
 // Paints the glyph's coverage in colour with its cell's top-left at (x, y), clipped to image.
-void paintGlyph(QImage &image, int x, int y, const RenderedGlyph &g, std::uint32_t colour) {
-    const int x0 = std::max(0, x + g.X), x1 = std::min(image.width(), x + g.X + g.Width);
-    const int y0 = std::max(0, y + g.Y), y1 = std::min(image.height(), y + g.Y + g.Height);
+void paintGlyph(const Surface &image, int x, int y, const RenderedGlyph &g, std::uint32_t colour) {
+    const int x0 = std::max(0, x + g.X), x1 = std::min(image.width, x + g.X + g.Width);
+    const int y0 = std::max(0, y + g.Y), y1 = std::min(image.height, y + g.Y + g.Height);
     for (int py = y0; py < y1; ++py) {
-        auto *row = reinterpret_cast<std::uint32_t *>(image.scanLine(py));
+        std::uint32_t *row = image.row(py);
         const std::uint8_t *cov = g.Coverage.data() +
                                   static_cast<std::size_t>(py - y - g.Y) * g.Width +
                                   static_cast<std::size_t>(x0 - x - g.X);
@@ -49,16 +71,37 @@ void paintGlyph(QImage &image, int x, int y, const RenderedGlyph &g, std::uint32
     }
 }
 
-void fillArea(QImage &image, const QRect &rect, std::uint32_t value) {
-    const QRect area = rect.intersected(image.rect());
-    if (area == image.rect()) {
-        image.fill(value); // the common case, done with the platform's fast fill
+// Sets count pixels from first on to value, through the cache: the picture is drawn on next, so
+// this beats memset, whose streaming stores for large areas bypass the cache.
+void fillPixels(std::uint32_t *first, std::size_t count, std::uint32_t value) {
+#ifdef __SSE2__
+    for (; count > 0 && reinterpret_cast<std::uintptr_t>(first) % 16 != 0; --count)
+        *first++ = value;
+    const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+    for (; count >= 16; count -= 16, first += 16) {
+        auto *block = reinterpret_cast<__m128i *>(first);
+        _mm_store_si128(block, four);
+        _mm_store_si128(block + 1, four);
+        _mm_store_si128(block + 2, four);
+        _mm_store_si128(block + 3, four);
+    }
+#endif
+    std::fill(first, first + count, value);
+}
+
+// Paints the part of rect (right and bottom edges exclusive) inside image in value.
+void fillArea(const Surface &image, const TRect &rect, std::uint32_t value) {
+    const int left = std::max(0, rect.Left), right = std::min(image.width, rect.Right);
+    const int top = std::max(0, rect.Top), bottom = std::min(image.height, rect.Bottom);
+    if (left >= right || top >= bottom)
+        return;
+    const std::size_t width = static_cast<std::size_t>(right - left);
+    if (width == static_cast<std::size_t>(image.width)) {
+        fillPixels(image.row(top), width * static_cast<std::size_t>(bottom - top), value);
         return;
     }
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto *row = reinterpret_cast<std::uint32_t *>(image.scanLine(y));
-        std::fill(row + area.left(), row + area.left() + area.width(), value);
-    }
+    for (int y = top; y < bottom; ++y)
+        fillPixels(image.row(y) + left, width, value);
 }
 
 } // namespace
@@ -121,51 +164,50 @@ TRect TCanvas::TextInk(std::string_view s) const {
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view s) {
-    QImage *image = d_->surface();
-    if (!image || image->isNull())
+    const Surface image = d_->surface();
+    if (!image)
         return;
     const int width = TextWidth(s), height = d_->glyphs->Height();
-    fillArea(*image, QRect(x, y, width, height), TBitmap::NativePixel(ColorToRGB(Brush.Color)));
+    fillArea(image, TRect{x, y, x + width, y + height},
+             TBitmap::NativePixel(ColorToRGB(Brush.Color)));
     const std::uint32_t colour = TBitmap::NativePixel(ColorToRGB(d_->font.Color));
     int pen = x;
     for (unsigned char byte : s) {
         const RenderedGlyph &g = d_->glyphs->Glyph(byte);
         if (g.Kept)
-            paintGlyph(*image, pen, y, g, colour);
+            paintGlyph(image, pen, y, g, colour);
         else
-            paintGlyph(*image, pen, y, d_->glyphs->Render(byte), colour);
+            paintGlyph(image, pen, y, d_->glyphs->Render(byte), colour);
         pen += g.Advance;
     }
     for (const GlyphLine &line : d_->glyphs->Lines())
-        fillArea(*image, QRect(x, y + line.Top, width, line.Rows), colour);
+        fillArea(image, TRect{x, y + line.Top, x + width, y + line.Top + line.Rows}, colour);
 }
 
 void TCanvas::FillRect(const TRect &rect) {
-    QImage *image = d_->surface();
-    if (!image || image->isNull())
+    const Surface image = d_->surface();
+    if (!image)
         return;
-    fillArea(*image, QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
-             TBitmap::NativePixel(ColorToRGB(Brush.Color)));
+    fillArea(image, rect, TBitmap::NativePixel(ColorToRGB(Brush.Color)));
 }
 
 TRect TCanvas::ClipRect() const {
-    const QImage *image = d_->surface();
-    return image ? TRect{0, 0, image->width(), image->height()} : TRect{};
+    const Surface image = d_->surface();
+    return image ? TRect{0, 0, image.width, image.height} : TRect{};
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
-    const QImage *image = d_->surface();
-    if (!image || !image->valid(x, y))
+    const Surface image = d_->surface();
+    if (!image.contains(x, y))
         return -1;
-    return TBitmap::ColorOfNative(
-        reinterpret_cast<const std::uint32_t *>(image->constScanLine(y))[x]);
+    return TBitmap::ColorOfNative(image.row(y)[x]);
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c) {
-    QImage *image = d_->surface();
-    if (!image || !image->valid(x, y))
+    const Surface image = d_->surface();
+    if (!image.contains(x, y))
         return;
-    reinterpret_cast<std::uint32_t *>(image->scanLine(y))[x] = TBitmap::NativePixel(ColorToRGB(c));
+    image.row(y)[x] = TBitmap::NativePixel(ColorToRGB(c));
 }
 
 TBitmap::TBitmap(int width, int height) : d_(std::make_unique<Impl>()), canvas_(this) {
@@ -175,10 +217,10 @@ TBitmap::TBitmap(int width, int height) : d_(std::make_unique<Impl>()), canvas_(
 TBitmap::~TBitmap() = default;
 
 int TBitmap::Width() const {
-    return d_->image.width();
+    return d_->width;
 }
 int TBitmap::Height() const {
-    return d_->image.height();
+    return d_->height;
 }
 void TBitmap::SetWidth(int width) {
     SetSize(width, Height());
@@ -193,25 +235,29 @@ void TBitmap::SetSize(int width, int height) {
     if (width == Width() && height == Height())
         return;
     if (width == 0 || height == 0) {
-        d_->image = QImage();
+        d_->pixels.reset();
+        d_->width = d_->height = 0;
         return;
     }
-    d_->image = QImage(width, height, QImage::Format_RGB32);
-    if (d_->image.isNull())
-        throw std::bad_alloc();
-    d_->image.fill(Qt::white);
+    // The new pixels first: if they cannot be had (bad_alloc), the bitmap stays as it was.
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[count]);
+    fillPixels(pixels.get(), count, NativePixel(clWhite));
+    d_->pixels = std::move(pixels);
+    d_->width = width;
+    d_->height = height;
 }
 
 std::uint32_t *TBitmap::ScanLine(int y) {
-    return reinterpret_cast<std::uint32_t *>(d_->image.scanLine(y));
+    return d_->surface().row(y);
 }
 
 const std::uint32_t *TBitmap::ScanLine(int y) const {
-    return reinterpret_cast<const std::uint32_t *>(d_->image.constScanLine(y));
+    return d_->surface().row(y);
 }
 
 int TBitmap::BytesPerLine() const {
-    return static_cast<int>(d_->image.bytesPerLine());
+    return d_->width * static_cast<int>(sizeof(std::uint32_t));
 }
 
 std::uint32_t TBitmap::NativePixel(TColor rgb) {

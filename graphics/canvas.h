@@ -69,8 +69,9 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// An off-screen image of 32 bits per pixel; a new bitmap is white wherever it is drawn into and
-// its canvas has a solid white brush.
+// An off-screen image of 32 bits per pixel in memory the bitmap owns, rows one after another
+// with no padding; a new bitmap is white wherever it is drawn into and its canvas has a solid
+// white brush.
 class TBitmap {
 public:
     TBitmap(int width = 0, int height = 0);
@@ -87,7 +88,8 @@ public:
 
     TCanvas &Canvas() { return canvas_; }
 
-    // Returns row y as Width() native pixels (see NativePixel); valid until the next resize.
+    // Returns row y as Width() native pixels (see NativePixel), the rows below it following at
+    // BytesPerLine() steps; valid until the next resize, null for an empty bitmap.
     std::uint32_t *ScanLine(int y);
     const std::uint32_t *ScanLine(int y) const;
     // Returns the distance between two rows in bytes.

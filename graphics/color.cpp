@@ -1,11 +1,10 @@
 #include "color.h"
 
-#include <QGuiApplication>
-#include <QPalette>
+#include <atomic>
 
 namespace {
 
-// The classic light scheme, used where no palette entry fits or no GUI runs.
+// The classic light scheme, used where the system colour source has no value or there is none.
 TColor classicSystemColor(int index) {
     switch (index) {
     case 5:  // window background
@@ -27,54 +26,7 @@ TColor classicSystemColor(int index) {
     }
 }
 
-bool paletteRole(int index, QPalette::ColorRole &role) {
-    switch (index) {
-    case 4:
-        role = QPalette::Window;
-        return true;
-    case 5:
-        role = QPalette::Base;
-        return true;
-    case 7:
-        role = QPalette::WindowText;
-        return true;
-    case 8:
-        role = QPalette::Text;
-        return true;
-    case 13:
-        role = QPalette::Highlight;
-        return true;
-    case 14:
-        role = QPalette::HighlightedText;
-        return true;
-    case 15:
-        role = QPalette::Button;
-        return true;
-    case 16:
-        role = QPalette::Dark;
-        return true;
-    case 18:
-        role = QPalette::ButtonText;
-        return true;
-    case 20:
-        role = QPalette::Light;
-        return true;
-    case 21:
-        role = QPalette::Shadow;
-        return true;
-    case 22:
-        role = QPalette::Midlight;
-        return true;
-    case 23:
-        role = QPalette::ToolTipText;
-        return true;
-    case 24:
-        role = QPalette::ToolTipBase;
-        return true;
-    default:
-        return false;
-    }
-}
+std::atomic<SystemColorSource> systemColorSource{nullptr};
 
 } // namespace
 
@@ -82,10 +34,13 @@ TColor ColorToRGB(TColor c) {
     if (!IsSystemColor(c))
         return c & 0x00FFFFFF;
     const int index = c & 0xFF;
-    QPalette::ColorRole role;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && paletteRole(index, role)) {
-        const QColor q = QGuiApplication::palette().color(QPalette::Active, role);
-        return RGBColor(q.red(), q.green(), q.blue());
-    }
+    TColor rgb = 0;
+    const SystemColorSource source = systemColorSource.load(std::memory_order_acquire);
+    if (source && source(index, rgb))
+        return rgb & 0x00FFFFFF;
     return classicSystemColor(index);
+}
+
+void SetSystemColorSource(SystemColorSource source) {
+    systemColorSource.store(source, std::memory_order_release);
 }

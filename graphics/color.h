@@ -35,9 +35,18 @@ constexpr bool IsSystemColor(TColor c) {
     return c < 0;
 }
 
-// Returns the direct 0x00BBGGRR colour for c, resolving system colours through the
-// platform's current palette (fixed classic values when no GUI is running).
+// Returns the direct 0x00BBGGRR colour for c, resolving a system colour through the source set
+// by SetSystemColorSource, or from the classic light scheme where there is none or it has no
+// value for that index.
 TColor ColorToRGB(TColor c);
+
+// A source of system colours: sets rgb to the direct colour of the system colour index (0..255)
+// and returns true, or returns false to leave that index to the classic scheme.
+using SystemColorSource = bool (*)(int index, TColor &rgb);
+
+// Makes ColorToRGB resolve system colours through source from now on (nullptr: the classic
+// scheme alone). A program with a GUI sets its palette's source at start-up.
+void SetSystemColorSource(SystemColorSource source);
 
 // Returns the complement of the three low bytes of c as stored, with the high byte 0; a system
 // colour is not resolved first, so its index byte counts as red.

@@ -5,10 +5,10 @@ set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# Building and running: compiler, Qt 6, FreeType and fontconfig, fonts, rsvg-convert for the icon
-# pictures, and dpkg-dev for the Debian package's dependencies.
+# Building and running: compiler, Qt 6, FreeType, fontconfig and libpng, fonts, rsvg-convert for
+# the icon pictures, and dpkg-dev for the Debian package's dependencies.
 PACKAGES="g++ cmake ninja-build pkg-config ccache
-qt6-base-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
+qt6-base-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core fonts-liberation2
 librsvg2-bin dpkg-dev"
 
 # Testing: GoogleTest and Google Benchmark, a C compiler, libgd and PHP with GD (GD's own loaders

@@ -365,9 +365,11 @@ TEST_F(CliTest, FontFileDrawsItsOwnFaceAndStylesAreNotDoubled) {
 
 // convert without --preview, info, sample and fonts draw and read without the GUI: a platform
 // plugin that cannot be found does not stop them, while it does stop the preview.
-TEST_F(CliTest, NoGuiApplicationUnlessAPreviewIsDrawn) {
+// Every command, the preview picture included, runs where a Qt GUI application cannot start: the
+// platform plugins are missing and there is no display.
+TEST_F(CliTest, NoCommandStartsAGuiApplicationNotEvenForAPreview) {
     const QString gdf = path(QStringLiteral("nogui.gdf"));
-    const auto run = [&](const QStringList &arguments) {
+    const auto run = [&](const QString &program, const QStringList &arguments) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("FONTCONFIG_FILE"), kFontsConf);
@@ -377,16 +379,21 @@ TEST_F(CliTest, NoGuiApplicationUnlessAPreviewIsDrawn) {
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(GLYPHORN_CLI), arguments);
+        process.setWorkingDirectory(path("."));
+        process.start(program, arguments);
         process.waitForFinished(120000);
         return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     };
-    EXPECT_TRUE(run({"convert", "--font", kFixture, "--pixel-size", "10", "-q", "-o", gdf}));
-    EXPECT_TRUE(run({"info", gdf}));
-    EXPECT_TRUE(run({"sample", gdf, "Ab", "-o", path("s.png")}));
-    EXPECT_TRUE(run({"fonts"}));
-    EXPECT_FALSE(run({"convert", "--font", kFixture, "-q", "-o", gdf, "--preview", path("p.png")}))
-        << "the preview started without its platform plugin, so this test shows nothing";
+    const QString cli = QStringLiteral(GLYPHORN_CLI);
+    ASSERT_FALSE(run(QStringLiteral(GLYPHORN_EXE), {}))
+        << "the window started without its platform plugin, so this test shows nothing";
+    EXPECT_TRUE(run(cli, {"convert", "--font", kFixture, "--pixel-size", "10", "-q", "-o", gdf}));
+    EXPECT_TRUE(run(cli, {"info", gdf}));
+    EXPECT_TRUE(run(cli, {"sample", gdf, "Ab", "-o", path("s.png")}));
+    EXPECT_TRUE(run(cli, {"fonts"}));
+    EXPECT_TRUE(run(cli, {"convert", "--font", kFixture, "--pixel-size", "10", "-q", "-o", gdf,
+                          "--preview", path("p.png")}));
+    EXPECT_TRUE(QFile::exists(path("p.png")));
 }
 
 TEST_F(CliTest, BoldIsOffUnlessAskedForWhenAFontIsNamed) {
@@ -685,6 +692,21 @@ TEST_F(CliTest, SampleDrawsTextLikeGd) {
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(rowsOf(QImage(png)), c.rows);
     }
+}
+
+// libpng refuses a picture over 1,000,000 pixels wide: the refusal is an error naming the file,
+// and no picture is left behind.
+TEST_F(CliTest, APictureTooWideForPngIsAnErrorNamingTheFile) {
+    const QString font = path(QStringLiteral("wide.gdf"));
+    writeBytes(font, gdFile(1, 'A', 8, 1, std::vector<std::uint8_t>(8, 1)));
+    const QStringList before = entries();
+    const QString png = path(QStringLiteral("wide.png"));
+    const RunResult r = runCli({"sample", font, QString(125001, QLatin1Char('A')), "-o", png});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "glyphorn-cli: Cannot write \"" + png +
+                         "\": the picture could not be encoded as PNG (Invalid IHDR data: Image "
+                         "width exceeds user limit in IHDR).\n");
+    EXPECT_EQ(entries(), before);
 }
 
 TEST_F(CliTest, SampleNamesCharactersTheEncodingLacks) {
