@@ -32,6 +32,16 @@ bool waitForEvent(int watcher, int timeoutMs) {
     return ::poll(&request, 1, timeoutMs) == 1;
 }
 
+// Starts program in process; as root it runs as nobody, for whom folder permissions hold.
+void startAsUser(QProcess &process, const QString &program) {
+    if (::geteuid() == 0)
+        process.start(QStringLiteral("setpriv"),
+                      {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                       QStringLiteral("--clear-groups"), program});
+    else
+        process.start(program, {});
+}
+
 // Waits up to timeoutMs until process pid catches SIGTERM (its handler is installed).
 bool waitForCaughtSigterm(pid_t pid, int timeoutMs) {
     QElapsedTimer clock;
@@ -173,11 +183,7 @@ private slots:
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         process.setProcessEnvironment(environment);
-        if (root)
-            process.start(QStringLiteral("setpriv"),
-                          {"--reuid=nobody", "--regid=nogroup", "--clear-groups", program});
-        else
-            process.start(program, {});
+        startAsUser(process, program);
         QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
         // Once SIGTERM is caught, a signal closes the program as a user would: load, then save.
         const bool up = waitForCaughtSigterm(pid_t(process.processId()), 60000);
@@ -274,12 +280,7 @@ private slots:
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR")); // root's, which nobody may not use
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        if (::geteuid() == 0)
-            process.start(QStringLiteral("setpriv"),
-                          {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                           QStringLiteral("--clear-groups"), program});
-        else
-            process.start(program, {});
+        startAsUser(process, program);
         QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
         const bool up = waitForEvent(watcher.fd, 60000);
         if (!up)
