@@ -3,6 +3,7 @@
 #include "cli_errors.h"
 #include "cli_support.h"
 #include "convert_command.h"
+#include "encodings_command.h"
 #include "fonts_command.h"
 #include "glyphorn_version.h"
 #include "info_command.h"
@@ -33,6 +34,7 @@ const char kOverview[] = "Usage: glyphorn-cli <command> [options]\n"
                          "  info      Tell whether GD's loaders accept a .gdf file\n"
                          "  sample    Draw text with a .gdf file into a PNG picture\n"
                          "  fonts     List the installed font families\n"
+                         "  encodings List the 8-bit code pages --encoding offers\n"
                          "\n"
                          "Run \"glyphorn-cli <command> --help\" for the options of a command.\n";
 
@@ -43,10 +45,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"convert", cli::runConvert},
-    {"info", cli::runInfo},
-    {"sample", cli::runSample},
-    {"fonts", cli::runFonts},
+    {"convert", cli::runConvert}, {"info", cli::runInfo},           {"sample", cli::runSample},
+    {"fonts", cli::runFonts},     {"encodings", cli::runEncodings},
 };
 
 // Returns the command called name, or nullptr when there is none.

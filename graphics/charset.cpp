@@ -135,3 +135,23 @@ bool IsSingleByteCodePage(const std::string &codePage) {
     const QByteArray encoded = encoder.encode(all);
     return encoded.size() <= all.size();
 }
+
+const std::vector<std::string> &EightBitCodePages() {
+    static const std::vector<std::string> pages = [] {
+        std::vector<std::string> candidates = {
+            "windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254",
+            "windows-1255", "windows-1256", "windows-1257", "windows-1258", "windows-874"};
+        for (int part = 1; part <= 16; ++part)
+            candidates.push_back("ISO-8859-" + std::to_string(part));
+        for (const char *page : {"KOI8-R", "KOI8-U", "IBM437", "IBM737", "IBM775", "IBM850",
+                                 "IBM852", "IBM855", "IBM857", "IBM860", "IBM861", "IBM862",
+                                 "IBM863", "IBM864", "IBM865", "IBM866", "IBM869", "macintosh"})
+            candidates.push_back(page);
+        std::vector<std::string> known;
+        for (const std::string &page : candidates)
+            if (IsKnownCodePage(page) && IsSingleByteCodePage(page))
+                known.push_back(page);
+        return known;
+    }();
+    return pages;
+}

@@ -57,3 +57,8 @@ bool IsKnownCodePage(const std::string &codePage);
 // at most one byte, as a GD font's one byte per glyph needs; false for multi-byte pages such as
 // Shift_JIS (charset 128), EUC-KR (129), GBK (134) and Big5 (136).
 bool IsSingleByteCodePage(const std::string &codePage);
+
+// Returns the 8-bit code pages a user can pick for the bytes of a font file, by their usual
+// names: the Windows pages, ISO-8859-1 to 16, KOI8-R and KOI8-U, the DOS pages and Macintosh
+// Roman, each only where the codec knows it and it is single-byte.
+const std::vector<std::string> &EightBitCodePages();

@@ -729,6 +729,27 @@ TEST_F(CliTest, FontsListsTheInstalledFamilies) {
     EXPECT_TRUE(families.contains(QStringLiteral("DejaVu Sans")));
 }
 
+TEST_F(CliTest, EncodingsListsThePagesConvertAccepts) {
+    const RunResult r = runCli({"encodings"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList pages = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList expected = {"KOI8-R", "KOI8-U", "IBM437", "IBM850", "IBM866"};
+    for (int page = 1250; page <= 1258; ++page)
+        expected << QStringLiteral("windows-%1").arg(page);
+    for (int part = 1; part <= 15; ++part)
+        if (part != 12) // there is no ISO-8859-12
+            expected << QStringLiteral("ISO-8859-%1").arg(part);
+    for (const QString &page : expected)
+        EXPECT_TRUE(pages.contains(page)) << page.toStdString();
+    EXPECT_EQ(pages.first(), QStringLiteral("windows-1252"));
+    for (const QString &page : pages) {
+        SCOPED_TRACE(page.toStdString());
+        const RunResult c = runCli({"convert", "--font-file", kFixtureTtf, "--encoding", page, "-q",
+                                    "-o", path("out.gdf")});
+        EXPECT_EQ(c.exitCode, 0) << c.err.toStdString();
+    }
+}
+
 TEST_F(CliTest, HelpAndVersion) {
     const struct {
         QStringList arguments;
