@@ -1,13 +1,17 @@
 // Loading and saving the window's settings in "settings.ini".
 #include "unit1.h"
 
+#include "charset.h"
 #include "ini_file.h"
 #include "window_placement.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QScreen>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <iterator>
@@ -24,6 +28,7 @@ constexpr int kMinPoints = 1;
 constexpr int kMaxPoints = 3750;
 constexpr char kWindow[] = "Window";
 constexpr char kSave[] = "Save";
+constexpr char kPreview[] = "Preview";
 
 // The style flags in the order they are stored.
 struct StyleKey {
@@ -76,6 +81,8 @@ void TForm1::LoadSettings() {
     if (charset >= 0 && charset <= 255)
         font.Charset = static_cast<TFontCharset>(charset);
 
+    loadOptions(ini);
+
     const QString folder =
         QString::fromStdString(ini.readString(kSave, "Folder", SaveFolder.toStdString()));
     if (QFileInfo(folder).isDir())
@@ -103,6 +110,41 @@ void TForm1::LoadSettings() {
         setWindowState(Qt::WindowMaximized);
     else if (state == "Minimized" || state == "Normal")
         setWindowState(Qt::WindowNoState);
+}
+
+void TForm1::loadOptions(const IniFile &ini) {
+    TFont &font = FontDialog1->Font;
+    // A font file that is gone leaves the installed face, and a note says so.
+    const std::string file = ini.readString(kFont, "File", "");
+    if (!file.empty()) {
+        if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).isFile()) {
+            font.FontFile = file;
+            font.FaceIndex = std::max(0, ini.readInteger(kFont, "FaceIndex", 0));
+        } else {
+            fontFileNote_ = QStringLiteral("Font file %1 not found, the installed face is drawn")
+                                .arg(QDir::toNativeSeparators(
+                                    QFile::decodeName(QByteArray::fromStdString(file))));
+        }
+    }
+    // Only a code page of the encoding list counts; anything else is taken from the script.
+    const std::string page = ini.readString(kFont, "Encoding", "");
+    font.CodePage.clear();
+    for (const std::string &known : EightBitCodePages())
+        if (QString::fromStdString(known).compare(QString::fromStdString(page),
+                                                  Qt::CaseInsensitive) == 0)
+            font.CodePage = known;
+    font.Smooth = ini.readBool(kFont, "Smooth", false);
+    CellMode cell = CellMode::Whole;
+    if (!CellModeNamed(ini.readString(kFont, "Cell", "whole"), cell))
+        cell = CellMode::Whole;
+    std::int32_t zoom = ini.readInteger(kPreview, "Zoom", 1);
+    if (zoom < 1 || zoom > TImage::kMaxZoom)
+        zoom = 1;
+    const bool grid = ini.readBool(kPreview, "Grid", true);
+    showOptions(cell, zoom, grid);
+    const QSignalBlocker blocker(EditSample);
+    EditSample->setText(
+        QString::fromStdString(ini.readString(kPreview, "Sample", DefaultSample().toStdString())));
 }
 
 void TForm1::restoreOuterBounds(const QRect &outer) {
@@ -159,5 +201,15 @@ void TForm1::SaveSettings() {
     // The program's folder is where the dialog opens anyway.
     if (QDir(SaveFolder) != QDir(AppDir))
         ini.writeString(kSave, "Folder", SaveFolder.toStdString());
+
+    ini.writeString(kFont, "File", font.FontFile);
+    if (!font.FontFile.empty())
+        ini.writeInteger(kFont, "FaceIndex", font.FaceIndex);
+    ini.writeString(kFont, "Encoding", font.CodePage);
+    ini.writeBool(kFont, "Smooth", font.Smooth);
+    ini.writeString(kFont, "Cell", CellModeName(Cell()));
+    ini.writeInteger(kPreview, "Zoom", SpinZoom->value());
+    ini.writeBool(kPreview, "Grid", CheckGrid->isChecked());
+    ini.writeString(kPreview, "Sample", EditSample->text().toStdString());
     ini.save();
 }

@@ -6,7 +6,6 @@
 #include "gd_font_readable.h"
 #include "preview.h"
 
-#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -71,8 +70,6 @@ GdFontView::GdFontView(QWidget *window, QLabel *statusLine, std::function<void()
         QStringLiteral("Show the glyphs of a .gdf file (or drop one on the window)"));
     connect(openButton_, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { OpenClick(); }, window_); });
-    window->setAcceptDrops(true);
-    window->installEventFilter(this);
 }
 
 void GdFontView::Open(const QString &path) {
@@ -96,8 +93,8 @@ void GdFontView::Close() {
     shownChanged_();
 }
 
-CellSize GdFontView::Draw(TBitmap &bitmap, TColor color) const {
-    return drawGdFontPreview(bitmap, *font_, color);
+CellSize GdFontView::Draw(TBitmap &bitmap, TColor color, int columns) const {
+    return drawGdFontPreview(bitmap, *font_, color, columns);
 }
 
 void GdFontView::OpenClick() {
@@ -120,35 +117,4 @@ QString GdFontView::DroppedGdFont(const QMimeData *data) {
             url.toLocalFile().endsWith(QLatin1String(".gdf"), Qt::CaseInsensitive))
             return url.toLocalFile();
     return QString();
-}
-
-bool GdFontView::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != window_)
-        return false;
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        // A file can be dropped whenever it could be opened with the button.
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (openButton_->isEnabled() && !DroppedGdFont(drag->mimeData()).isEmpty())
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        const QString path = DroppedGdFont(drop->mimeData());
-        if (!openButton_->isEnabled() || path.isEmpty()) {
-            drop->ignore();
-            return true;
-        }
-        drop->acceptProposedAction();
-        // Opened once the drop has ended, so an error report does not hold up the drag.
-        QTimer::singleShot(0, this, [this, path] { RunGuarded([&] { Open(path); }, window_); });
-        return true;
-    }
-    default:
-        return false;
-    }
 }

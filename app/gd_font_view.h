@@ -21,10 +21,10 @@ class QWidget;
 class GdFontView : public QObject {
     Q_OBJECT
 public:
-    // Creates the "Open GD font..." button (object name "OpenGdFont") as a child of window and
-    // lets a .gdf be dropped on window; while a file is shown, statusLine (the line under the
-    // preview, owned by window) describes it. shownChanged is called after a file has been opened
-    // or closed.
+    // Creates the "Open GD font..." button (object name "OpenGdFont") as a child of window
+    // (which passes a .gdf dropped on it to Open); while a file is shown, statusLine (the line
+    // under the preview, owned by window) describes it. shownChanged is called after a file has
+    // been opened or closed.
     GdFontView(QWidget *window, QLabel *statusLine, std::function<void()> shownChanged);
 
     QPushButton *OpenButton() const { return openButton_; }
@@ -41,7 +41,10 @@ public:
 
     // Draws the shown file's glyphs into bitmap in the preview's grid with ink of color; returns
     // the file's cell. Only while IsOpen().
-    CellSize Draw(TBitmap &bitmap, TColor color) const;
+    // With columns above 0 the glyphs are laid out in that many columns.
+    CellSize Draw(TBitmap &bitmap, TColor color, int columns = 0) const;
+    // Returns the glyphs of the file shown. Only while IsOpen().
+    const GdFont &Shown() const { return *font_; }
 
     // Asks for a .gdf file and opens it; cancelling changes nothing.
     void OpenClick();
@@ -49,9 +52,6 @@ public:
     // Returns the first local file among data's URLs whose name ends in ".gdf" in any letter
     // case, or an empty string.
     static QString DroppedGdFont(const QMimeData *data);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *window_;

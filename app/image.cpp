@@ -1,17 +1,125 @@
 #include "image.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
 
-TImage::TImage(QWidget *parent) : QWidget(parent) {}
+#include <algorithm>
+
+TImage::TImage(QWidget *parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
 void TImage::SetPicture(const QImage &picture) {
     picture_ = picture;
-    update();
+    updateScrollBars();
+    viewport()->update();
 }
 
-void TImage::paintEvent(QPaintEvent *) {
+void TImage::SetZoom(int zoom) {
+    zoom_ = std::clamp(zoom, 1, kMaxZoom);
+    updateScrollBars();
+    viewport()->update();
+}
+
+void TImage::SetGrid(bool on) {
+    grid_ = on;
+    viewport()->update();
+}
+
+void TImage::SetCells(int cellWidth, int cellHeight, int rowsHeight) {
+    cellWidth_ = cellWidth;
+    cellHeight_ = cellHeight;
+    rowsHeight_ = rowsHeight;
+    viewport()->update();
+}
+
+QSize TImage::RoomFor(int contentWidth, int contentHeight) const {
+    // A scroll bar takes room from the other direction, which may then need one too.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int width = this->width(), height = this->height();
+    bool horizontal = false, vertical = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        vertical = vertical || contentHeight * zoom_ > height;
+        if (vertical)
+            width = this->width() - bar;
+        horizontal = horizontal || contentWidth * zoom_ > width;
+        if (horizontal)
+            height = this->height() - bar;
+    }
+    return {std::max(0, width) / zoom_, std::max(0, height) / zoom_};
+}
+
+void TImage::updateScrollBars() {
+    const QSize shown = picture_.size() * zoom_;
+    const QSize room = RoomFor(picture_.width(), picture_.height()) * zoom_;
+    const bool horizontal = shown.width() > width(), vertical = shown.height() > height();
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    horizontalScrollBar()->setRange(0, std::max(0, shown.width() - room.width()));
+    horizontalScrollBar()->setPageStep(room.width());
+    horizontalScrollBar()->setSingleStep(std::max(zoom_, cellWidth_ * zoom_ / 2));
+    verticalScrollBar()->setRange(0, std::max(0, shown.height() - room.height()));
+    verticalScrollBar()->setPageStep(room.height());
+    verticalScrollBar()->setSingleStep(std::max(zoom_, cellHeight_ * zoom_));
+}
+
+void TImage::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void TImage::paintEvent(QPaintEvent *event) {
     if (picture_.isNull())
         return;
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), picture_);
+    QPainter painter(viewport());
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // The picture pixels under the exposed part, each drawn as a square: no smoothing.
+    const QRect exposed = event->rect().translated(offset);
+    const QRect source(exposed.left() / zoom_, exposed.top() / zoom_, exposed.width() / zoom_ + 2,
+                       exposed.height() / zoom_ + 2);
+    const QRect pixels = source.intersected(picture_.rect());
+    if (pixels.isEmpty())
+        return;
+    const QRect target(pixels.topLeft() * zoom_ - offset, pixels.size() * zoom_);
+    painter.drawImage(target, picture_, pixels);
+    if (!grid_ || zoom_ < kGridZoom)
+        return;
+    // Lines between pixels, half-transparent so they show on ink and background alike; the
+    // cells' edges stronger.
+    const QColor pixelLine(128, 128, 128, 70), cellLine(128, 128, 128, 170);
+    for (int x = pixels.left(); x <= pixels.right() + 1; ++x) {
+        const bool cellEdge = cellWidth_ > 0 && x % cellWidth_ == 0;
+        painter.setPen(cellEdge ? cellLine : pixelLine);
+        const int bottom =
+            cellEdge ? std::min(pixels.bottom() + 1, rowsHeight_) : pixels.bottom() + 1;
+        painter.drawLine(x * zoom_ - offset.x(), pixels.top() * zoom_ - offset.y(),
+                         x * zoom_ - offset.x(), bottom * zoom_ - offset.y());
+        if (cellEdge && bottom < pixels.bottom() + 1) {
+            painter.setPen(pixelLine);
+            painter.drawLine(x * zoom_ - offset.x(), bottom * zoom_ - offset.y(),
+                             x * zoom_ - offset.x(), (pixels.bottom() + 1) * zoom_ - offset.y());
+        }
+    }
+    for (int y = pixels.top(); y <= pixels.bottom() + 1; ++y) {
+        const bool cellEdge = cellHeight_ > 0 && y % cellHeight_ == 0 && y <= rowsHeight_;
+        painter.setPen(cellEdge ? cellLine : pixelLine);
+        painter.drawLine(pixels.left() * zoom_ - offset.x(), y * zoom_ - offset.y(),
+                         (pixels.right() + 1) * zoom_ - offset.x(), y * zoom_ - offset.y());
+    }
+}
+
+void TImage::wheelEvent(QWheelEvent *event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int delta = event->angleDelta().y();
+        if (delta != 0)
+            emit zoomStepRequested(delta > 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }

@@ -1,10 +1,11 @@
-// The preview control: shows a picture at its top-left corner, unscaled.
+// The preview control: shows a picture from its top-left corner, each picture pixel a square of
+// Zoom x Zoom screen pixels, with a pixel grid from 4x on, and scrolls where it does not fit.
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QImage>
-#include <QWidget>
 
-class TImage : public QWidget {
+class TImage : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit TImage(QWidget *parent = nullptr);
@@ -13,9 +14,35 @@ public:
     void SetPicture(const QImage &picture);
     const QImage &Picture() const { return picture_; }
 
+    // Returns how many screen pixels wide and high each picture pixel is shown, 1 to 8.
+    int Zoom() const { return zoom_; }
+    void SetZoom(int zoom);
+    // Shows lines between the picture's pixels when on and the zoom is at least kGridZoom, and
+    // stronger ones between cells of cellWidth x cellHeight over the top rows picture pixels.
+    void SetGrid(bool on);
+    void SetCells(int cellWidth, int cellHeight, int rowsHeight);
+    static constexpr int kGridZoom = 4;
+    static constexpr int kMaxZoom = 8;
+
+    // Returns the room the picture has on the screen, in picture pixels, when it takes
+    // contentWidth x contentHeight picture pixels: the viewport less the scroll bars it will
+    // need, divided by the zoom.
+    QSize RoomFor(int contentWidth, int contentHeight) const;
+
+signals:
+    // The user asked for the next larger (+1) or smaller (-1) zoom with Ctrl and the wheel.
+    void zoomStepRequested(int step);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateScrollBars();
+
     QImage picture_;
+    int zoom_ = 1;
+    bool grid_ = true;
+    int cellWidth_ = 0, cellHeight_ = 0, rowsHeight_ = 0;
 };

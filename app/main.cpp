@@ -1,8 +1,9 @@
-// Glyphorn: turns an installed font into a GD bitmap font file.
+// Glyphorn: turns a font into a GD bitmap font file.
 #include "signal_close.h"
 #include "unit1.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <memory>
 
@@ -25,6 +26,9 @@ int main(int argc, char *argv[]) {
 
     TForm1 Form1;
     window = &Form1;
+    // A file the program is opened with (from a file manager): a .gdf is shown, a font is used.
+    if (argc > 1)
+        Form1.OpenAtStart(QFile::decodeName(argv[1]));
     Form1.show();
     const int result = app.exec();
     window = nullptr;

@@ -6,10 +6,11 @@
 #include "gd_font_file.h"
 #include "glyphorn_version.h"
 #include "palette_colors.h"
-#include "preview.h"
 #include "signal_close.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,21 +18,31 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace {
 
 // Design sizes, in pixels on a 96 pixels-per-inch screen whose window font is 13 pixels high.
 constexpr int kClientWidth = 471;
-constexpr int kClientHeight = 301; // 285, and a status line of 16 under the preview
+// 285, and under the preview a sample line of 22 and a status line of 16, above it a tool row
+// of 24.
+constexpr int kClientHeight = 347;
 constexpr int kStatusHeight = 16;
+constexpr int kSampleHeight = 22;
+constexpr int kToolRowHeight = 24;
 constexpr int kMinClientWidth = 471;  // an outer minimum of 479 less the frame
 constexpr int kMinClientHeight = 229; // an outer minimum of 256 less frame and title
 constexpr int kDesignFontHeight = 13;
@@ -41,13 +52,6 @@ constexpr int kDesignFontHeight = 13;
 constexpr std::int64_t kLargeFileBytes = 128 * 1024 * 1024;
 
 const char kCaption[] = "Glyphorn " GLYPHORN_VERSION " - by the Glyphorn team";
-
-// Returns the glyph cell font gives in a font file.
-CellSize measureCell(const TFont &font) {
-    TCanvas canvas;
-    canvas.SetFont(font);
-    return MeasureCell(canvas);
-}
 
 // Returns n with its digits grouped in the user's locale ("89,392" in English).
 QString groupedNumber(qint64 n) {
@@ -110,13 +114,27 @@ void TForm1::createControls() {
     FontDialog1 = std::make_unique<TFontDialog>();
     FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window
     SaveDialog1 = std::make_unique<TSaveDialog>();
+    createToolControls();
     gdFontView_ = new GdFontView(this, Label2, [this] {
         // Generating writes the chosen font, so it waits until that font is shown again.
         Button1->setEnabled(!gdFontView_->IsOpen());
         UpdatePreview();
     });
-    setTabOrder(Button2, gdFontView_->OpenButton());
-    setTabOrder(gdFontView_->OpenButton(), Button1);
+    setAcceptDrops(true); // font files and .gdf files
+    QWidget *const order[] = {Button2,
+                              SpinZoom,
+                              CheckGrid,
+                              gdFontView_->OpenButton(),
+                              ButtonOpenFontFile,
+                              ComboEncoding,
+                              CheckSmooth,
+                              ComboCell,
+                              Image1,
+                              EditSample,
+                              Button1,
+                              Button3};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     frameWatch_.setInterval(20);
     connect(&frameWatch_, &QTimer::timeout, this, [this] { keepRestoredBounds(); });
@@ -146,6 +164,7 @@ void TForm1::connectHandlers() {
             [this] { RunGuarded([this] { Button3Click(); }, this); });
     connect(TimerResize, &QTimer::timeout, this,
             [this] { RunGuarded([this] { TimerResizeTimer(); }, this); });
+    connectToolControls();
 }
 
 int TForm1::scaled(int designPixels) const {
@@ -156,9 +175,21 @@ void TForm1::layoutControls() {
     const int w = width(), h = height();
     // Buttons are anchored left and right, one pixel short of the right edge as designed.
     Button2->setGeometry(0, scaled(2), w - scaled(1), scaled(25));
-    Label1->setGeometry(0, scaled(32), w, scaled(13));
-    gdFontView_->OpenButton()->setGeometry(w - scaled(101), scaled(29), scaled(100), scaled(18));
-    Image1->setGeometry(0, scaled(48), w, h - scaled(48) - scaled(57) - scaled(kStatusHeight));
+    // Beside the label, from the right: "Open GD font...", the grid and the zoom.
+    const int openLeft = w - scaled(101);
+    gdFontView_->OpenButton()->setGeometry(openLeft, scaled(29), scaled(100), scaled(18));
+    const int gridWidth = CheckGrid->sizeHint().width();
+    const int gridLeft = openLeft - scaled(6) - gridWidth;
+    CheckGrid->setGeometry(gridLeft, scaled(30), gridWidth, scaled(16));
+    const int zoomWidth = std::max(scaled(40), SpinZoom->sizeHint().width());
+    SpinZoom->setGeometry(gridLeft - scaled(4) - zoomWidth, scaled(29), zoomWidth, scaled(18));
+    Label1->setGeometry(0, scaled(32), std::min(w, SpinZoom->x() - scaled(2)), scaled(13));
+    toolRow_->setGeometry(0, scaled(49), w - scaled(1), scaled(kToolRowHeight) - scaled(2));
+    const int imageTop = scaled(48) + scaled(kToolRowHeight);
+    const int under = scaled(57) + scaled(kStatusHeight) + scaled(kSampleHeight);
+    Image1->setGeometry(0, imageTop, w, std::max(0, h - imageTop - under));
+    EditSample->setGeometry(0, h - under + scaled(2), w - scaled(1),
+                            scaled(kSampleHeight) - scaled(2));
     Label2->setGeometry(0, h - scaled(57) - scaled(kStatusHeight) + scaled(1), w, scaled(13));
     Button1->setGeometry(0, h - scaled(53), w - scaled(1), scaled(25));
     Button3->setGeometry(0, h - scaled(25), w - scaled(1), scaled(25));
@@ -226,6 +257,8 @@ void TForm1::FormActivate() {
     Activated = true;
     LoadSettings();
     UpdatePreview();
+    if (!openAtStart_.isEmpty())
+        openDropped(std::exchange(openAtStart_, QString()));
 }
 
 void TForm1::FormDestroy() {
@@ -248,7 +281,16 @@ bool TForm1::closeQuietly() {
 }
 
 void TForm1::Button2Click() {
+    const std::string face = FontDialog1->Font.Name();
     if (FontDialog1->Execute(this)) {
+        // Another face is an installed one; the same face keeps its file.
+        TFont &font = FontDialog1->Font;
+        if (QString::fromStdString(font.Name())
+                .compare(QString::fromStdString(face), Qt::CaseInsensitive) != 0) {
+            font.FontFile.clear();
+            font.FaceIndex = 0;
+        }
+        fontFileNote_.clear();
         gdFontView_->Close();
         UpdatePreview();
     }
@@ -262,7 +304,7 @@ void TForm1::Button1Click() {
 
 bool TForm1::fontIsWorthWriting() {
     const TFont &font = FontDialog1->Font;
-    const CellSize cell = measureCell(font);
+    const CellSize cell = PreviewCell(font, Chars, Cell());
     if (cell.Width <= 0 || cell.Height <= 0) {
         ShowErrorReport(QStringLiteral("\"%1\" at %2 pixels has a glyph cell of %3 x %4 pixels: GD "
                                        "cannot load a font file without pixels. Choose a larger "
@@ -314,6 +356,7 @@ void TForm1::writeFontFile(const QString &fileName) {
     Button2->setEnabled(false);
     generating_ = true;
     gdFontView_->OpenButton()->setEnabled(false);
+    toolRow_->setEnabled(false); // the font and the cell stay as they are until the file is done
     struct Reenable {
         TForm1 *form;
         ~Reenable() {
@@ -321,6 +364,7 @@ void TForm1::writeFontFile(const QString &fileName) {
             form->Button1->setEnabled(true);
             form->Button2->setEnabled(true);
             form->gdFontView_->OpenButton()->setEnabled(true);
+            form->toolRow_->setEnabled(true);
             // A close asked for while the file was written happens now, after any report.
             if (form->closeRequested_)
                 QTimer::singleShot(0, form, &QWidget::close);
@@ -332,7 +376,7 @@ void TForm1::writeFontFile(const QString &fileName) {
     const TFont &font = FontDialog1->Font;
     QString written;
     if (SaveDialog1->CSource) {
-        const GdFont gd = renderGdFont(font, name, CellMode::Whole, afterEachGlyph);
+        const GdFont gd = renderGdFont(font, name, Cell(), afterEachGlyph);
         writeGdFontCFiles(name, gd, gdFontCNameOfPath(name), describeFont(font));
         written = QStringLiteral("%1 and %2: cell %3 x %4 pixels")
                       .arg(QDir::toNativeSeparators(fileName),
@@ -341,7 +385,7 @@ void TForm1::writeFontFile(const QString &fileName) {
                       .arg(gd.Header.w)
                       .arg(gd.Header.h);
     } else {
-        const CellSize cell = WriteGdFontFile(name, font, afterEachGlyph);
+        const CellSize cell = WriteGdFontFile(name, font, afterEachGlyph, Cell());
         written = QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes")
                       .arg(QDir::toNativeSeparators(fileName))
                       .arg(cell.Width)
@@ -392,22 +436,90 @@ void TForm1::showStatus(const CellSize &cell) {
     if (face.substituted)
         text = QStringLiteral("Substitute: %1 (for %2)")
                    .arg(text, QString::fromStdString(font.Name()));
+    const QString file = QFile::decodeName(QByteArray::fromStdString(font.FontFile));
+    if (!file.isEmpty())
+        text += QStringLiteral(" from %1").arg(QFileInfo(file).fileName());
     text += QStringLiteral(", %1 px, cell %2 x %3, %4 bytes")
                 .arg(font.PixelSize())
                 .arg(cell.Width)
                 .arg(cell.Height)
                 .arg(groupedNumber(GdFontFileSize(cell)));
+    if (!fontFileNote_.isEmpty())
+        text = fontFileNote_ + QStringLiteral("; ") + text;
     Label2->setText(text);
+    Label2->setToolTip(file.isEmpty() ? QString() : QDir::toNativeSeparators(file));
     // A substitute is shown in red: the file will not hold the face the user asked for.
-    Label2->setStyleSheet(face.substituted ? QStringLiteral("color: #b00000") : QString());
+    const bool warn = face.substituted || !fontFileNote_.isEmpty();
+    Label2->setStyleSheet(warn ? QStringLiteral("color: #b00000") : QString());
+}
+
+void TForm1::showSampleNote(const GdSampleText &sample) {
+    QString note;
+    if (!sample.Missing.empty()) {
+        QStringList named;
+        for (const char32_t c : sample.Missing)
+            named << QStringLiteral("\"%1\" (U+%2)")
+                         .arg(QString::fromUcs4(&c, 1), QString::number(static_cast<uint>(c), 16)
+                                                            .toUpper()
+                                                            .rightJustified(4, QLatin1Char('0')));
+        named.removeDuplicates();
+        const std::string page = FontDialog1->Font.EffectiveCodePage();
+        note =
+            QStringLiteral("Not in %1, framed in the sample: %2")
+                .arg(page.empty() ? QStringLiteral("the symbol set") : QString::fromStdString(page),
+                     named.join(QStringLiteral(", ")));
+    }
+    EditSample->setToolTip(note.isEmpty() ? QStringLiteral("Sample text, drawn under the glyphs "
+                                                           "as GD's imagestring() draws it with "
+                                                           "the file")
+                                          : note);
+    Image1->setToolTip(note);
 }
 
 void TForm1::UpdatePreview() {
-    TBitmap work(Image1->width(), Image1->height());
+    const TFont &font = FontDialog1->Font;
+    const CellMode mode = Cell();
+    // The glyphs GD will draw the sample with: the file shown, or the one the font gives.
+    std::optional<GdFont> drawn;
+    CellSize cell;
+    int count = 0;
+    if (gdFontView_->IsOpen()) {
+        drawn = gdFontView_->Shown();
+        cell = {drawn->Header.w, drawn->Header.h};
+        count = std::max(0, drawn->Header.nchars);
+    } else {
+        cell = PreviewCell(font, Chars, mode);
+        count = static_cast<int>(Chars.size());
+        try {
+            drawn = renderGdFont(font, std::string(), mode);
+        } catch (const std::exception &) {
+            drawn.reset(); // no cell GD could load: no sample either
+        }
+    }
+    const std::u32string text = EditSample->text().toStdU32String();
+    const GdSampleText sample = EncodeSampleText(text, font.EffectiveCodePage());
+    const int sampleLength = drawn ? static_cast<int>(sample.Bytes.size()) : 0;
+
+    // The room shrinks by the scroll bars the content needs, which may change the columns.
+    QSize room = Image1->RoomFor(0, 0);
+    PreviewPlan plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize needed = Image1->RoomFor(plan.Width, plan.Height);
+        if (needed == room)
+            break;
+        room = needed;
+        plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
+    }
+
+    TBitmap work(plan.Width, plan.Height);
     if (gdFontView_->IsOpen())
-        gdFontView_->Draw(work, FontDialog1->Font.Color); // the view describes the file itself
+        gdFontView_->Draw(work, font.Color, plan.Columns); // the view describes the file itself
     else
-        showStatus(RenderPreview(work, FontDialog1->Font, Chars));
+        showStatus(RenderPreview(work, font, Chars, mode, plan.Columns));
+    if (drawn && sampleLength > 0)
+        DrawSampleLine(work, plan.SampleTop, *drawn, sample, font.Color);
+    showSampleNote(sample);
+    Image1->SetCells(cell.Width, cell.Height, plan.RowsHeight);
     if (work.Width() == 0 || work.Height() == 0) {
         Image1->SetPicture(QImage());
         return;

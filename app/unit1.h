@@ -5,6 +5,8 @@
 #include "gd_font_file.h"
 #include "gd_font_view.h"
 #include "image.h"
+#include "ini_file.h"
+#include "preview.h"
 #include "save_dialog.h"
 
 #include <QElapsedTimer>
@@ -19,8 +21,13 @@
 #include <optional>
 #include <string>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QMimeData;
 class QPushButton;
+class QSpinBox;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -43,6 +50,14 @@ public:
     QLabel *Label2;       // status under the preview: face drawn, cell, file size
     QPushButton *Button3; // "Reset all settings to default"
     QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
+    // The tool row above the preview and the controls beside and under it.
+    QPushButton *ButtonOpenFontFile; // "Open font file...": a font that is not installed
+    QComboBox *ComboEncoding;        // "From script" or one of EightBitCodePages()
+    QCheckBox *CheckSmooth;          // "Smooth edges"
+    QComboBox *ComboCell;            // whole, tight or font metrics
+    QSpinBox *SpinZoom;              // preview zoom, 1x to 8x
+    QCheckBox *CheckGrid;            // pixel grid from 4x on
+    QLineEdit *EditSample;           // text drawn under the glyphs as GD draws it
 
     std::string Chars; // the character set, codes 32 to 255
     QString AppDir;    // folder of the executable, with a trailing separator
@@ -57,6 +72,20 @@ public:
 
     // Redraws the preview of all glyphs into Image1.
     void UpdatePreview();
+
+    // Returns the sample text the window starts with.
+    static QString DefaultSample();
+    // Returns the cell the file and the preview cut glyphs to, as ComboCell shows it.
+    CellMode Cell() const;
+    // Draws the first face of the font file at path from now on instead of an installed face;
+    // throws std::runtime_error naming the file when it holds no font FreeType can read.
+    void OpenFontFile(const QString &path);
+    // Opens path once the settings have been loaded: a .gdf is shown, any other file is used
+    // as the font; a failure is reported then.
+    void OpenAtStart(const QString &path);
+    // Returns the font file dropped with data: the first local file whose name ends in a font
+    // file extension (.ttf, .otf, .pfb, .pcf...), or an empty string.
+    static QString DroppedFontFile(const QMimeData *data);
 
     // Event handlers.
     void FormCreate();
@@ -85,13 +114,26 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createControls();
+    void createToolControls();
+    void connectToolControls();
+    // Shows the font's encoding and smoothing, the cell, zoom and grid in their controls.
+    void showOptions(CellMode cell, int zoom, bool grid);
+    void setZoom(int zoom);
+    // Returns the file a drag carries that the window can open now, or an empty string.
+    QString droppable(const QMimeData *data) const;
+    void openDropped(const QString &path);
     void connectHandlers();
     void layoutControls();
     int scaled(int designPixels) const;
     void LoadSettings();
+    // Reads the font file, encoding, smoothing, cell, zoom, grid and sample text.
+    void loadOptions(const IniFile &ini);
     void SaveSettings();
 
     // The steps of "Generate fontfile": refuse or confirm the font, ask for the file name (and
@@ -101,13 +143,17 @@ private:
     void writeFontFile(const QString &fileName);
     bool settingsBesideProgram() const;
     void showStatus(const CellSize &cell);
+    void showSampleNote(const GdSampleText &sample);
     // Gives the window the outer bounds outer (frame included), now and again once the window
     // manager's frame is known.
     void restoreOuterBounds(const QRect &outer);
     void applyRestoredBounds();
     void keepRestoredBounds();
 
-    bool generating_ = false;          // a font file is being written
+    bool generating_ = false; // a font file is being written
+    QWidget *toolRow_ = nullptr;
+    QString fontFileNote_;             // why the stored font file is not drawn
+    QString openAtStart_;              // a file to open once the settings are loaded
     bool closeRequested_ = false;      // closing waits for the file being written
     GdFontView *gdFontView_ = nullptr; // a .gdf shown instead of the rendered font
     double scale_ = 1.0;

@@ -1,7 +1,12 @@
 #include "preview.h"
 
+#include "gd_font_sample.h"
+
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -25,6 +30,9 @@ double contrast(TColor a, TColor b) {
 // The smallest contrast at which glyph shapes are told apart from their background.
 constexpr double kMinContrast = 3.0;
 
+// The largest side a preview picture is planned with, in pixels.
+constexpr std::int64_t kMaxPlan = 1 << 15;
+
 } // namespace
 
 TColor PreviewBackground(TColor color) {
@@ -39,9 +47,12 @@ namespace {
 
 // Calls draw(i, x, y) for i = 0 .. count - 1 with the top-left corner (x, y) of glyph i's cell,
 // column i mod columns and row i div columns, until a row starts below the picture.
+// With columns above 0 that many columns are used instead of those that fit.
 template <class Draw>
-void forEachPreviewCell(const TBitmap &bitmap, const CellSize &cell, std::size_t count, Draw draw) {
-    const int columns = PreviewColumns(bitmap.Width(), cell);
+void forEachPreviewCell(const TBitmap &bitmap, const CellSize &cell, std::size_t count, int columns,
+                        Draw draw) {
+    if (columns <= 0 || cell.Width <= 0)
+        columns = PreviewColumns(bitmap.Width(), cell);
     if (columns == 0 || cell.Height <= 0)
         return;
     for (std::size_t i = 0; i < count; ++i) {
@@ -79,8 +90,14 @@ void copyCell(TBitmap &cell, TBitmap &bitmap, int left, int top, std::uint32_t b
 
 } // namespace
 
-CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars,
-                       CellMode mode) {
+CellSize PreviewCell(const TFont &font, const std::string &chars, CellMode mode) {
+    TBitmap bitmap(0, 0);
+    bitmap.Canvas().SetFont(font);
+    return LayoutCell(bitmap.Canvas(), mode, chars).Size;
+}
+
+CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars, CellMode mode,
+                       int columns) {
     TCanvas &canvas = bitmap.Canvas();
     canvas.SetFont(font);
     const TColor background = PreviewBackground(font.Color);
@@ -96,7 +113,7 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
     work.Canvas().Brush.Color = background;
     const std::uint32_t back = TBitmap::NativePixel(background) & 0x00FFFFFFu;
     const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(font.Color));
-    forEachPreviewCell(bitmap, cell, chars.size(), [&](std::size_t i, int x, int y) {
+    forEachPreviewCell(bitmap, cell, chars.size(), columns, [&](std::size_t i, int x, int y) {
         work.Canvas().FillRect(work.Canvas().ClipRect());
         work.Canvas().TextOut(layout.X, layout.Y, std::string_view(&chars[i], 1));
         copyCell(work, bitmap, x, y, back, ink);
@@ -104,7 +121,7 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
     return cell;
 }
 
-CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color) {
+CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, int columns) {
     TCanvas &canvas = bitmap.Canvas();
     canvas.Brush.Color = PreviewBackground(color);
     canvas.FillRect(canvas.ClipRect());
@@ -113,7 +130,7 @@ CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color) {
     const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(color));
     const std::size_t cellBytes = static_cast<std::size_t>(cell.Width) * cell.Height;
     const std::size_t count = font.Header.nchars > 0 ? std::size_t(font.Header.nchars) : 0;
-    forEachPreviewCell(bitmap, cell, count, [&](std::size_t i, int left, int top) {
+    forEachPreviewCell(bitmap, cell, count, columns, [&](std::size_t i, int left, int top) {
         const std::uint8_t *glyph = font.Glyphs.data() + i * cellBytes;
         const int width = std::min(cell.Width, bitmap.Width() - left);
         const int height = std::min(cell.Height, bitmap.Height() - top);
@@ -126,4 +143,93 @@ CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color) {
         }
     });
     return cell;
+}
+
+PreviewPlan PlanPreview(const CellSize &cell, int count, int sampleLength, int roomWidth,
+                        int roomHeight) {
+    PreviewPlan plan;
+    plan.Columns = PreviewColumns(roomWidth, cell);
+    std::int64_t width = 0, height = 0;
+    if (plan.Columns > 0 && cell.Height > 0) {
+        const std::int64_t rows = (count + plan.Columns - 1) / plan.Columns;
+        plan.RowsHeight = static_cast<int>(std::min<std::int64_t>(rows * cell.Height, kMaxPlan));
+        width = std::int64_t{plan.Columns} * cell.Width;
+        height = plan.RowsHeight;
+        if (sampleLength > 0) {
+            plan.SampleTop = plan.RowsHeight + std::max(1, cell.Height / 2);
+            height = plan.SampleTop + std::int64_t{cell.Height};
+            width = std::max(width, std::int64_t{sampleLength} * cell.Width);
+        }
+    }
+    plan.Width = static_cast<int>(
+        std::min<std::int64_t>(std::max<std::int64_t>(roomWidth, width), kMaxPlan));
+    plan.Height = static_cast<int>(
+        std::min<std::int64_t>(std::max<std::int64_t>(roomHeight, height), kMaxPlan));
+    return plan;
+}
+
+GdSampleText EncodeSampleText(const std::u32string &text, const std::string &codePage) {
+    ByteDecodeTable table{};
+    try {
+        table = DecodeTableOf(codePage);
+    } catch (const std::invalid_argument &) {
+        for (int b = 0; b < 128; ++b)
+            table[b] = static_cast<char32_t>(b);
+    }
+    GdSampleText sample;
+    for (const char32_t c : text) {
+        int found = -1;
+        for (int b = 32; b < 256 && found < 0; ++b)
+            if (table[b] == c)
+                found = b;
+        for (int b = 1; b < 32 && found < 0; ++b)
+            if (table[b] == c)
+                found = b;
+        if (found < 0) {
+            sample.MissingAt.push_back(sample.Bytes.size());
+            sample.Missing.push_back(c);
+            found = 1;
+        }
+        sample.Bytes.push_back(static_cast<char>(found));
+    }
+    return sample;
+}
+
+void DrawSampleLine(TBitmap &bitmap, int top, const GdFont &font, const GdSampleText &sample,
+                    TColor color) {
+    const int w = font.Header.w, h = font.Header.h;
+    if (sample.Bytes.empty() || w <= 0 || h <= 0 || top >= bitmap.Height())
+        return;
+    // GD stops at a NUL byte; the encoded text has none, but a picture too large is cut short.
+    const std::size_t fits = std::min<std::size_t>(
+        sample.Bytes.size(), static_cast<std::size_t>(bitmap.Width() / w + 1));
+    const GdTextPicture text = DrawGdText(font, std::string_view(sample.Bytes).substr(0, fits));
+    const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(color));
+    const auto set = [&](int x, int y) {
+        if (x >= 0 && x < bitmap.Width() && y >= 0 && y < bitmap.Height())
+            bitmap.ScanLine(y)[x] = ink;
+    };
+    std::vector<bool> missing(fits, false);
+    for (const std::size_t at : sample.MissingAt)
+        if (at < fits)
+            missing[at] = true;
+    for (int y = 0; y < text.Height; ++y)
+        for (int x = 0; x < text.Width; ++x)
+            if (text.Ink[static_cast<std::size_t>(y) * text.Width + x] != 0 &&
+                !missing[static_cast<std::size_t>(x / w)])
+                set(x, top + y);
+    // A missing character's cell is framed, so the gap in the text is seen for what it is.
+    for (const std::size_t at : sample.MissingAt) {
+        if (at >= fits)
+            break;
+        const int left = static_cast<int>(at) * w;
+        for (int x = left; x < left + w; ++x) {
+            set(x, top);
+            set(x, top + h - 1);
+        }
+        for (int y = top; y < top + h; ++y) {
+            set(left, y);
+            set(left + w - 1, y);
+        }
+    }
 }

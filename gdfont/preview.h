@@ -23,11 +23,52 @@ TColor PreviewBackground(TColor color);
 // that differs from the background is then set to the font's colour, so each pixel is either
 // ink or background. Each glyph is drawn in the cell and at the origin the font file uses for
 // mode, and cut at its cell's edges as the file cuts it. Returns the cell used.
+// With columns above 0 the glyphs are laid out in that many columns instead.
 CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars,
-                       CellMode mode = CellMode::Whole);
+                       CellMode mode = CellMode::Whole, int columns = 0);
+
+// Returns the cell RenderPreview lays the glyphs of chars in font out in for mode.
+CellSize PreviewCell(const TFont &font, const std::string &chars, CellMode mode);
 
 // Fills bitmap (at its current size) with the glyphs of a GD font in the grid RenderPreview
 // uses: glyph i (code offset + i) at cell column i mod columns and row i div columns, each pixel
 // whose byte is not 0 (as GD draws) in color, resolved, and every other pixel in
-// PreviewBackground(color). Returns the cell used, the font's w x h.
-CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color);
+// PreviewBackground(color). Returns the cell used, the font's w x h. With columns above 0 the
+// glyphs are laid out in that many columns instead.
+CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, int columns = 0);
+
+// Where the parts of a preview picture go, in picture pixels.
+struct PreviewPlan {
+    int Width = 0;      // of the whole picture
+    int Height = 0;     // of the whole picture
+    int Columns = 0;    // glyph columns
+    int RowsHeight = 0; // of the glyph rows, from the top
+    int SampleTop = 0;  // top of the sample line, below the glyph rows
+};
+
+// Returns the plan of a preview of count glyphs in cell and a sample line of sampleLength
+// bytes, shown in room (picture pixels): as many columns as fit in the room's width (at least
+// one), the sample line half a cell below the last row, and the picture as large as the room or
+// as large as its content, whichever is larger.
+PreviewPlan PlanPreview(const CellSize &cell, int count, int sampleLength, int roomWidth,
+                        int roomHeight);
+
+// The sample line's text as GD is given it: one byte per character.
+struct GdSampleText {
+    std::string Bytes;
+    // Characters the code page lacks: their positions in Bytes (each holds a byte of 1 there,
+    // which draws nothing in a font starting at 32) and the characters.
+    std::vector<std::size_t> MissingAt;
+    std::u32string Missing;
+};
+
+// Returns text in codePage (as TFont::EffectiveCodePage names it): each character becomes the
+// byte that stands for it (the lowest from 32 up, then below 32), a character without one is
+// listed as missing. A code page the codec does not know leaves only ASCII.
+GdSampleText EncodeSampleText(const std::u32string &text, const std::string &codePage);
+
+// Draws sample with its top-left at (0, top) of bitmap exactly as GD's string drawing does with
+// font, each pixel of ink in color; the cell of each missing character is left empty and framed
+// in color instead. Clipped to the bitmap.
+void DrawSampleLine(TBitmap &bitmap, int top, const GdFont &font, const GdSampleText &sample,
+                    TColor color);
