@@ -166,6 +166,7 @@ void TForm1::connectToolControls() {
     connect(SpinZoom, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int zoom) { setZoom(zoom); });
     connect(CheckGrid, &QCheckBox::toggled, this, [this](bool on) { Image1->SetGrid(on); });
+    connect(Image1, &TImage::viewMoved, this, [this] { previewMoved(); });
     connect(Image1, &TImage::zoomStepRequested, this,
             [this](int step) { SpinZoom->setValue(SpinZoom->value() + step); });
     const auto shortcut = [this](const QKeySequence &keys, int step) {

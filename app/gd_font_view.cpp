@@ -93,8 +93,9 @@ void GdFontView::Close() {
     shownChanged_();
 }
 
-CellSize GdFontView::Draw(TBitmap &bitmap, TColor color, int columns) const {
-    return drawGdFontPreview(bitmap, *font_, color, columns);
+CellSize GdFontView::Draw(TBitmap &bitmap, TColor color, int columns,
+                          const PreviewOrigin &origin) const {
+    return drawGdFontPreview(bitmap, *font_, color, columns, origin);
 }
 
 void GdFontView::OpenClick() {

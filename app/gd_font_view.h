@@ -6,6 +6,7 @@
 #include "canvas.h"
 #include "gd_font_file.h"
 #include "gd_font_reader.h"
+#include "preview.h"
 
 #include <QObject>
 #include <QString>
@@ -41,8 +42,10 @@ public:
 
     // Draws the shown file's glyphs into bitmap in the preview's grid with ink of color; returns
     // the file's cell. Only while IsOpen().
-    // With columns above 0 the glyphs are laid out in that many columns.
-    CellSize Draw(TBitmap &bitmap, TColor color, int columns = 0) const;
+    // With columns above 0 the glyphs are laid out in that many columns; origin is the point of
+    // the whole picture bitmap shows.
+    CellSize Draw(TBitmap &bitmap, TColor color, int columns = 0,
+                  const PreviewOrigin &origin = {}) const;
     // Returns the glyphs of the file shown. Only while IsOpen().
     const GdFont &Shown() const { return *font_; }
 

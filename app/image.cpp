@@ -14,8 +14,10 @@ TImage::TImage(QWidget *parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void TImage::SetPicture(const QImage &picture) {
+void TImage::SetPicture(const QImage &picture, QPoint origin, QSize whole) {
     picture_ = picture;
+    origin_ = origin;
+    whole_ = whole.isEmpty() ? picture.size() : whole;
     updateScrollBars();
     viewport()->update();
 }
@@ -55,8 +57,8 @@ QSize TImage::RoomFor(int contentWidth, int contentHeight) const {
 }
 
 void TImage::updateScrollBars() {
-    const QSize shown = picture_.size() * zoom_;
-    const QSize room = RoomFor(picture_.width(), picture_.height()) * zoom_;
+    const QSize shown = whole_ * zoom_;
+    const QSize room = RoomFor(whole_.width(), whole_.height()) * zoom_;
     const bool horizontal = shown.width() > width(), vertical = shown.height() > height();
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -73,6 +75,17 @@ void TImage::resizeEvent(QResizeEvent *event) {
     updateScrollBars();
 }
 
+void TImage::scrollContentsBy(int dx, int dy) {
+    QAbstractScrollArea::scrollContentsBy(dx, dy);
+    emit viewMoved();
+}
+
+QRect TImage::Visible() const {
+    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QSize view = viewport()->size();
+    return QRect(offset / zoom_, QSize(view.width() / zoom_ + 2, view.height() / zoom_ + 2));
+}
+
 void TImage::paintEvent(QPaintEvent *event) {
     if (picture_.isNull())
         return;
@@ -82,11 +95,11 @@ void TImage::paintEvent(QPaintEvent *event) {
     const QRect exposed = event->rect().translated(offset);
     const QRect source(exposed.left() / zoom_, exposed.top() / zoom_, exposed.width() / zoom_ + 2,
                        exposed.height() / zoom_ + 2);
-    const QRect pixels = source.intersected(picture_.rect());
+    const QRect pixels = source.intersected(QRect(origin_, picture_.size()));
     if (pixels.isEmpty())
         return;
     const QRect target(pixels.topLeft() * zoom_ - offset, pixels.size() * zoom_);
-    painter.drawImage(target, picture_, pixels);
+    painter.drawImage(target, picture_, pixels.translated(-origin_));
     if (!grid_ || zoom_ < kGridZoom)
         return;
     // Lines between pixels, half-transparent so they show on ink and background alike; the

@@ -10,9 +10,15 @@ class TImage : public QAbstractScrollArea {
 public:
     explicit TImage(QWidget *parent = nullptr);
 
-    // Replaces the picture with a copy of picture.
-    void SetPicture(const QImage &picture);
+    // Replaces the picture with a copy of picture. A picture too large to hold at once is given
+    // in part: picture then holds the part of the whole picture (of size whole) from origin on.
+    void SetPicture(const QImage &picture, QPoint origin = {}, QSize whole = {});
     const QImage &Picture() const { return picture_; }
+    // Returns the point of the whole picture that Picture() starts at, and the whole's size.
+    QPoint PictureOrigin() const { return origin_; }
+    QSize WholeSize() const { return whole_; }
+    // Returns the part of the whole picture in view, in picture pixels.
+    QRect Visible() const;
 
     // Returns how many screen pixels wide and high each picture pixel is shown, 1 to 8.
     int Zoom() const { return zoom_; }
@@ -30,6 +36,8 @@ public:
     QSize RoomFor(int contentWidth, int contentHeight) const;
 
 signals:
+    // The part of the picture in view has moved (scrolled, or the control resized).
+    void viewMoved();
     // The user asked for the next larger (+1) or smaller (-1) zoom with Ctrl and the wheel.
     void zoomStepRequested(int step);
 
@@ -37,11 +45,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void updateScrollBars();
 
     QImage picture_;
+    QPoint origin_;
+    QSize whole_;
     int zoom_ = 1;
     bool grid_ = true;
     int cellWidth_ = 0, cellHeight_ = 0, rowsHeight_ = 0;

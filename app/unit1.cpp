@@ -51,6 +51,12 @@ constexpr int kDesignFontHeight = 13;
 // imageloadfont() reads the whole file into memory, and 128 MiB is a common memory limit there.
 constexpr std::int64_t kLargeFileBytes = 128 * 1024 * 1024;
 
+// The largest preview picture drawn whole, in pixels (64 MiB); a larger one is drawn around the
+// part in view.
+constexpr std::int64_t kLargestWholePreview = 16 * 1024 * 1024;
+// The largest font file whose glyphs draw the sample line, in bytes.
+constexpr std::int64_t kLargestSampleFont = 64 * 1024 * 1024;
+
 const char kCaption[] = "Glyphorn " GLYPHORN_VERSION " - by the Glyphorn team";
 
 // Returns n with its digits grouped in the user's locale ("89,392" in English).
@@ -476,28 +482,41 @@ void TForm1::showSampleNote(const GdSampleText &sample) {
     Image1->setToolTip(note);
 }
 
+const GdFont *TForm1::sampleGlyphs(const TFont &font, CellMode mode, const CellSize &cell) {
+    // GD's glyphs of a huge font would take gigabytes: the sample is left out there.
+    if (GdFontFileSize(cell) > kLargestSampleFont)
+        return nullptr;
+    if (!sampleGlyphs_ || sampleFont_ != font || sampleMode_ != mode) {
+        sampleGlyphs_.reset();
+        sampleFont_ = font;
+        sampleMode_ = mode;
+        try {
+            sampleGlyphs_ = renderGdFont(font, std::string(), mode);
+        } catch (const std::exception &) {
+            // No cell GD could load: no sample either.
+        }
+    }
+    return sampleGlyphs_ ? &*sampleGlyphs_ : nullptr;
+}
+
 void TForm1::UpdatePreview() {
     const TFont &font = FontDialog1->Font;
     const CellMode mode = Cell();
     // The glyphs GD will draw the sample with: the file shown, or the one the font gives.
-    std::optional<GdFont> drawn;
+    const GdFont *drawn = nullptr;
     CellSize cell;
     int count = 0;
     if (gdFontView_->IsOpen()) {
-        drawn = gdFontView_->Shown();
+        drawn = &gdFontView_->Shown();
         cell = {drawn->Header.w, drawn->Header.h};
         count = std::max(0, drawn->Header.nchars);
     } else {
         cell = PreviewCell(font, Chars, mode);
         count = static_cast<int>(Chars.size());
-        try {
-            drawn = renderGdFont(font, std::string(), mode);
-        } catch (const std::exception &) {
-            drawn.reset(); // no cell GD could load: no sample either
-        }
+        drawn = sampleGlyphs(font, mode, cell);
     }
-    const std::u32string text = EditSample->text().toStdU32String();
-    const GdSampleText sample = EncodeSampleText(text, font.EffectiveCodePage());
+    const GdSampleText sample =
+        EncodeSampleText(EditSample->text().toStdU32String(), font.EffectiveCodePage());
     const int sampleLength = drawn ? static_cast<int>(sample.Bytes.size()) : 0;
 
     // The room shrinks by the scroll bars the content needs, which may change the columns.
@@ -511,13 +530,22 @@ void TForm1::UpdatePreview() {
         plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
     }
 
-    TBitmap work(plan.Width, plan.Height);
+    // A picture too large to hold is drawn around the part in view, and again when that moves.
+    const QRect whole(0, 0, plan.Width, plan.Height);
+    QRect part = whole;
+    if (std::int64_t{plan.Width} * plan.Height > kLargestWholePreview) {
+        const QRect view = Image1->Visible();
+        part = view.adjusted(-view.width(), -view.height(), view.width(), view.height())
+                   .intersected(whole);
+    }
+    const PreviewOrigin origin{part.x(), part.y()};
+    TBitmap work(part.width(), part.height());
     if (gdFontView_->IsOpen())
-        gdFontView_->Draw(work, font.Color, plan.Columns); // the view describes the file itself
+        gdFontView_->Draw(work, font.Color, plan.Columns, origin); // the file itself
     else
-        showStatus(RenderPreview(work, font, Chars, mode, plan.Columns));
+        showStatus(RenderPreview(work, font, Chars, mode, plan.Columns, origin));
     if (drawn && sampleLength > 0)
-        DrawSampleLine(work, plan.SampleTop, *drawn, sample, font.Color);
+        DrawSampleLine(work, plan.SampleTop, *drawn, sample, font.Color, origin);
     showSampleNote(sample);
     Image1->SetCells(cell.Width, cell.Height, plan.RowsHeight);
     if (work.Width() == 0 || work.Height() == 0) {
@@ -526,5 +554,12 @@ void TForm1::UpdatePreview() {
     }
     const QImage view(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
                       work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
-    Image1->SetPicture(view.copy());
+    Image1->SetPicture(view.copy(), part.topLeft(), whole.size());
+}
+
+void TForm1::previewMoved() {
+    const QRect drawn(Image1->PictureOrigin(), Image1->Picture().size());
+    const QRect needed = Image1->Visible().intersected(QRect(QPoint(), Image1->WholeSize()));
+    if (!drawn.contains(needed))
+        RunGuarded([this] { UpdatePreview(); }, this);
 }

@@ -144,6 +144,11 @@ private:
     bool settingsBesideProgram() const;
     void showStatus(const CellSize &cell);
     void showSampleNote(const GdSampleText &sample);
+    // Returns the glyphs the file for font would hold, for the sample line, or nullptr when it
+    // cannot be written or is too large to draw from; kept until the font or mode changes.
+    const GdFont *sampleGlyphs(const TFont &font, CellMode mode, const CellSize &cell);
+    // Draws the preview again when the part in view was not drawn.
+    void previewMoved();
     // Gives the window the outer bounds outer (frame included), now and again once the window
     // manager's frame is known.
     void restoreOuterBounds(const QRect &outer);
@@ -152,8 +157,11 @@ private:
 
     bool generating_ = false; // a font file is being written
     QWidget *toolRow_ = nullptr;
-    QString fontFileNote_;             // why the stored font file is not drawn
-    QString openAtStart_;              // a file to open once the settings are loaded
+    QString fontFileNote_; // why the stored font file is not drawn
+    QString openAtStart_;  // a file to open once the settings are loaded
+    std::optional<GdFont> sampleGlyphs_;
+    TFont sampleFont_;
+    CellMode sampleMode_ = CellMode::Whole;
     bool closeRequested_ = false;      // closing waits for the file being written
     GdFontView *gdFontView_ = nullptr; // a .gdf shown instead of the rendered font
     double scale_ = 1.0;

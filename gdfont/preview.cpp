@@ -30,8 +30,8 @@ double contrast(TColor a, TColor b) {
 // The smallest contrast at which glyph shapes are told apart from their background.
 constexpr double kMinContrast = 3.0;
 
-// The largest side a preview picture is planned with, in pixels.
-constexpr std::int64_t kMaxPlan = 1 << 15;
+// The largest side a preview picture is planned with, in pixels; far beyond any font's.
+constexpr std::int64_t kMaxPlan = 1 << 27;
 
 } // namespace
 
@@ -45,22 +45,24 @@ TColor PreviewBackground(TColor color) {
 
 namespace {
 
-// Calls draw(i, x, y) for i = 0 .. count - 1 with the top-left corner (x, y) of glyph i's cell,
-// column i mod columns and row i div columns, until a row starts below the picture.
-// With columns above 0 that many columns are used instead of those that fit.
+// Calls draw(i, x, y) for each glyph i = 0 .. count - 1 whose cell shows in bitmap, with the
+// top-left corner (x, y) of its cell in the bitmap: column i mod columns and row i div columns,
+// less origin (the point of the whole picture the bitmap's top-left shows). With columns above 0
+// that many columns are used instead of those that fit.
 template <class Draw>
 void forEachPreviewCell(const TBitmap &bitmap, const CellSize &cell, std::size_t count, int columns,
-                        Draw draw) {
+                        const PreviewOrigin &origin, Draw draw) {
     if (columns <= 0 || cell.Width <= 0)
         columns = PreviewColumns(bitmap.Width(), cell);
     if (columns == 0 || cell.Height <= 0)
         return;
     for (std::size_t i = 0; i < count; ++i) {
-        const int x = cell.Width * static_cast<int>(i % columns);
-        const int y = cell.Height * static_cast<int>(i / columns);
+        const int x = cell.Width * static_cast<int>(i % columns) - origin.X;
+        const int y = cell.Height * static_cast<int>(i / columns) - origin.Y;
         if (y >= bitmap.Height())
             break; // rows below the picture would be cut off entirely
-        draw(i, x, y);
+        if (x + cell.Width > 0 && x < bitmap.Width() && y + cell.Height > 0)
+            draw(i, x, y);
     }
 }
 
@@ -78,12 +80,13 @@ namespace {
 // background turned into ink: smoothed edges and any other shade become the full font colour.
 void copyCell(TBitmap &cell, TBitmap &bitmap, int left, int top, std::uint32_t back,
               std::uint32_t ink) {
+    const int x0 = std::max(0, -left), y0 = std::max(0, -top);
     const int w = std::min(cell.Width(), bitmap.Width() - left);
     const int h = std::min(cell.Height(), bitmap.Height() - top);
-    for (int y = 0; y < h; ++y) {
+    for (int y = y0; y < h; ++y) {
         const std::uint32_t *from = cell.ScanLine(y);
         std::uint32_t *to = bitmap.ScanLine(top + y) + left;
-        for (int x = 0; x < w; ++x)
+        for (int x = x0; x < w; ++x)
             to[x] = (from[x] & 0x00FFFFFFu) == back ? from[x] : ink;
     }
 }
@@ -97,7 +100,7 @@ CellSize PreviewCell(const TFont &font, const std::string &chars, CellMode mode)
 }
 
 CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars, CellMode mode,
-                       int columns) {
+                       int columns, const PreviewOrigin &origin) {
     TCanvas &canvas = bitmap.Canvas();
     canvas.SetFont(font);
     const TColor background = PreviewBackground(font.Color);
@@ -113,15 +116,17 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
     work.Canvas().Brush.Color = background;
     const std::uint32_t back = TBitmap::NativePixel(background) & 0x00FFFFFFu;
     const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(font.Color));
-    forEachPreviewCell(bitmap, cell, chars.size(), columns, [&](std::size_t i, int x, int y) {
-        work.Canvas().FillRect(work.Canvas().ClipRect());
-        work.Canvas().TextOut(layout.X, layout.Y, std::string_view(&chars[i], 1));
-        copyCell(work, bitmap, x, y, back, ink);
-    });
+    forEachPreviewCell(
+        bitmap, cell, chars.size(), columns, origin, [&](std::size_t i, int x, int y) {
+            work.Canvas().FillRect(work.Canvas().ClipRect());
+            work.Canvas().TextOut(layout.X, layout.Y, std::string_view(&chars[i], 1));
+            copyCell(work, bitmap, x, y, back, ink);
+        });
     return cell;
 }
 
-CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, int columns) {
+CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, int columns,
+                           const PreviewOrigin &origin) {
     TCanvas &canvas = bitmap.Canvas();
     canvas.Brush.Color = PreviewBackground(color);
     canvas.FillRect(canvas.ClipRect());
@@ -130,14 +135,15 @@ CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, in
     const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(color));
     const std::size_t cellBytes = static_cast<std::size_t>(cell.Width) * cell.Height;
     const std::size_t count = font.Header.nchars > 0 ? std::size_t(font.Header.nchars) : 0;
-    forEachPreviewCell(bitmap, cell, count, columns, [&](std::size_t i, int left, int top) {
+    forEachPreviewCell(bitmap, cell, count, columns, origin, [&](std::size_t i, int left, int top) {
         const std::uint8_t *glyph = font.Glyphs.data() + i * cellBytes;
+        const int x0 = std::max(0, -left), y0 = std::max(0, -top);
         const int width = std::min(cell.Width, bitmap.Width() - left);
         const int height = std::min(cell.Height, bitmap.Height() - top);
-        for (int y = 0; y < height; ++y) {
+        for (int y = y0; y < height; ++y) {
             std::uint32_t *row = bitmap.ScanLine(top + y) + left;
             const std::uint8_t *bytes = glyph + static_cast<std::size_t>(y) * cell.Width;
-            for (int x = 0; x < width; ++x)
+            for (int x = x0; x < width; ++x)
                 if (bytes[x] != 0)
                     row[x] = ink;
         }
@@ -196,23 +202,29 @@ GdSampleText EncodeSampleText(const std::u32string &text, const std::string &cod
 }
 
 void DrawSampleLine(TBitmap &bitmap, int top, const GdFont &font, const GdSampleText &sample,
-                    TColor color) {
+                    TColor color, const PreviewOrigin &origin) {
     const int w = font.Header.w, h = font.Header.h;
-    if (sample.Bytes.empty() || w <= 0 || h <= 0 || top >= bitmap.Height())
+    top -= origin.Y;
+    if (sample.Bytes.empty() || w <= 0 || h <= 0 || top >= bitmap.Height() || top + h <= 0)
         return;
-    // GD stops at a NUL byte; the encoded text has none, but a picture too large is cut short.
+    // Only the characters that show in the bitmap are drawn, from the first one in view; each
+    // takes one cell whatever it is, so this is what drawing the whole line shows there.
+    const std::size_t first = std::min<std::size_t>(sample.Bytes.size(), origin.X / w);
     const std::size_t fits = std::min<std::size_t>(
-        sample.Bytes.size(), static_cast<std::size_t>(bitmap.Width() / w + 1));
-    const GdTextPicture text = DrawGdText(font, std::string_view(sample.Bytes).substr(0, fits));
+        sample.Bytes.size() - first, static_cast<std::size_t>(bitmap.Width() / w + 2));
+    const int shift = static_cast<int>(first) * w - origin.X;
+    const GdTextPicture text = DrawGdText(font, std::string_view(sample.Bytes).substr(first, fits));
     const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(color));
+    // x counts from the first character drawn.
     const auto set = [&](int x, int y) {
+        x += shift;
         if (x >= 0 && x < bitmap.Width() && y >= 0 && y < bitmap.Height())
             bitmap.ScanLine(y)[x] = ink;
     };
     std::vector<bool> missing(fits, false);
     for (const std::size_t at : sample.MissingAt)
-        if (at < fits)
-            missing[at] = true;
+        if (at >= first && at - first < fits)
+            missing[at - first] = true;
     for (int y = 0; y < text.Height; ++y)
         for (int x = 0; x < text.Width; ++x)
             if (text.Ink[static_cast<std::size_t>(y) * text.Width + x] != 0 &&
@@ -220,9 +232,9 @@ void DrawSampleLine(TBitmap &bitmap, int top, const GdFont &font, const GdSample
                 set(x, top + y);
     // A missing character's cell is framed, so the gap in the text is seen for what it is.
     for (const std::size_t at : sample.MissingAt) {
-        if (at >= fits)
-            break;
-        const int left = static_cast<int>(at) * w;
+        if (at < first || at - first >= fits)
+            continue;
+        const int left = static_cast<int>(at - first) * w;
         for (int x = left; x < left + w; ++x) {
             set(x, top);
             set(x, top + h - 1);

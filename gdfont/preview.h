@@ -8,6 +8,13 @@
 
 #include <string>
 
+// The point of a whole preview picture that a bitmap's top-left corner shows, for drawing a part
+// of a picture too large to hold at once.
+struct PreviewOrigin {
+    int X = 0;
+    int Y = 0;
+};
+
 // Returns the number of glyph columns that fit in width pixels for cell: width divided by the
 // cell width, at least 1 so a cell wider than the picture still shows (clipped), and 0 for a
 // cell of width 0, which shows nothing.
@@ -23,9 +30,11 @@ TColor PreviewBackground(TColor color);
 // that differs from the background is then set to the font's colour, so each pixel is either
 // ink or background. Each glyph is drawn in the cell and at the origin the font file uses for
 // mode, and cut at its cell's edges as the file cuts it. Returns the cell used.
-// With columns above 0 the glyphs are laid out in that many columns instead.
+// With columns above 0 the glyphs are laid out in that many columns instead; origin is the
+// point of the whole picture that bitmap shows.
 CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars,
-                       CellMode mode = CellMode::Whole, int columns = 0);
+                       CellMode mode = CellMode::Whole, int columns = 0,
+                       const PreviewOrigin &origin = {});
 
 // Returns the cell RenderPreview lays the glyphs of chars in font out in for mode.
 CellSize PreviewCell(const TFont &font, const std::string &chars, CellMode mode);
@@ -34,8 +43,10 @@ CellSize PreviewCell(const TFont &font, const std::string &chars, CellMode mode)
 // uses: glyph i (code offset + i) at cell column i mod columns and row i div columns, each pixel
 // whose byte is not 0 (as GD draws) in color, resolved, and every other pixel in
 // PreviewBackground(color). Returns the cell used, the font's w x h. With columns above 0 the
-// glyphs are laid out in that many columns instead.
-CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, int columns = 0);
+// glyphs are laid out in that many columns instead; origin is the point of the whole picture
+// that bitmap shows.
+CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, int columns = 0,
+                           const PreviewOrigin &origin = {});
 
 // Where the parts of a preview picture go, in picture pixels.
 struct PreviewPlan {
@@ -69,6 +80,6 @@ GdSampleText EncodeSampleText(const std::u32string &text, const std::string &cod
 
 // Draws sample with its top-left at (0, top) of bitmap exactly as GD's string drawing does with
 // font, each pixel of ink in color; the cell of each missing character is left empty and framed
-// in color instead. Clipped to the bitmap.
+// in color instead. Clipped to the bitmap, which shows the whole picture from origin on.
 void DrawSampleLine(TBitmap &bitmap, int top, const GdFont &font, const GdSampleText &sample,
-                    TColor color);
+                    TColor color, const PreviewOrigin &origin = {});

@@ -323,6 +323,10 @@ private slots:
                                                    "Strikeout=1\n"
                                                    "Color=255\n"
                                                    "Charset=161\n"
+                                                   "File=\n"
+                                                   "Encoding=\n"
+                                                   "Smooth=0\n"
+                                                   "Cell=whole\n"
                                                    "[Window]\n"
                                                    "Left=%1\n"
                                                    "Top=%2\n"
@@ -334,7 +338,9 @@ private slots:
                                         .arg(bounds.width())
                                         .arg(bounds.height())
                                         .toLatin1() +
-                                    stateText + "\n";
+                                    stateText +
+                                    "\n[Preview]\nZoom=1\nGrid=1\nSample=" +
+                                    TForm1::DefaultSample().toUtf8() + "\n";
         QCOMPARE(readAll(dir_.filePath("settings.ini")), expected);
 
         // The next start comes back with the same font and state.

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -152,6 +153,8 @@ private slots:
         QTRY_VERIFY(form_->Activated);
         form_->FontDialog1->Font = FixtureFont(10);
         form_->FontDialog1->Font.Color = clRed;
+        // The glyph grid alone: the sample line under it has a test of its own.
+        form_->EditSample->clear();
         form_->UpdatePreview();
     }
 
@@ -284,7 +287,7 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow(".gdf") << "dropped.gdf" << true;
         QTest::newRow(".GDF in capitals") << "DROPPED.GDF" << true;
-        QTest::newRow("not a .gdf") << "dropped.ttf" << false;
+        QTest::newRow("neither a .gdf nor a font") << "dropped.txt" << false;
     }
 
     // A real drop through the window: the platform's drag events, routed by Qt to the widget

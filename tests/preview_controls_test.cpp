@@ -1,0 +1,425 @@
+// The preview's controls driven as a user drives them: zoom and grid, scrolling to every glyph,
+// the sample line drawn as GD draws it, the encoding, smoothing and cell lists, and a font file
+// dropped on the window.
+#include "fixture_font.h"
+#include "gd_font_file.h"
+#include "gd_font_reader.h"
+#include "gd_font_sample.h"
+#include "modal.h"
+#include "preview.h"
+#include "unit1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+namespace {
+
+const QString kFixtureTtf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
+
+// Returns the glyphs the font file for font holds, cut as mode asks.
+GdFont fileGlyphs(const TFont &font, CellMode mode) {
+    std::vector<std::uint8_t> bytes;
+    WriteGdFont(
+        [&](const void *p, std::size_t n) {
+            const auto *b = static_cast<const std::uint8_t *>(p);
+            bytes.insert(bytes.end(), b, b + n);
+        },
+        font, {}, mode);
+    return ParseGdFont(bytes.data(), bytes.size(), "memory");
+}
+
+// Returns the glyph grid RenderPreview draws for font in a picture of size.
+QImage gridPicture(const TFont &font, CellMode mode, QSize size, int columns = 0) {
+    TBitmap work(size.width(), size.height());
+    RenderPreview(work, font, GdCharacterSet(), mode, columns);
+    return QImage(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(), work.Height(),
+                  work.BytesPerLine(), QImage::Format_RGB32)
+        .copy();
+}
+
+// Returns where two pictures first differ, or an empty string when they are the same.
+QString firstDifference(const QImage &actual, const QImage &expected, QRect area = {}) {
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1x%2 instead of %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    if (area.isNull())
+        area = actual.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((actual.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF))
+                return QStringLiteral("pixel %1,%2: %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16)
+                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16);
+    return QString();
+}
+
+// Sends a drag of the local file path over the window and drops it, as the platform does;
+// returns whether the window took the drop.
+bool dropFile(TForm1 &form, const QString &path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QWindow *window = form.windowHandle();
+    const QPoint over = form.Image1->geometry().center();
+    QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class PreviewControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(LoadFixtureFont()); }
+
+    void init() {
+        QVERIFY(dir_.isValid());
+        form_ = std::make_unique<TForm1>(dir_.path());
+        form_->Launch = [](const QString &, const QString &) {};
+        form_->show();
+        QTRY_VERIFY(form_->Activated);
+        form_->FontDialog1->Font = FixtureFont(10);
+        form_->UpdatePreview();
+    }
+
+    void cleanup() {
+        form_->SaveOnExit = false;
+        form_.reset();
+    }
+
+    // At 1x, with every glyph in view and no sample, the picture is the plain glyph grid the
+    // size of the control.
+    void atOneTimesTheGridFillsTheControl() {
+        form_->EditSample->clear();
+        QCOMPARE(form_->Image1->Picture().size(), form_->Image1->size());
+        QCOMPARE(firstDifference(
+                     form_->Image1->Picture(),
+                     gridPicture(form_->FontDialog1->Font, CellMode::Whole, form_->Image1->size())),
+                 QString());
+        QVERIFY(!form_->Image1->horizontalScrollBar()->isVisible());
+        QVERIFY(!form_->Image1->verticalScrollBar()->isVisible());
+    }
+
+    void zoomShowsEachPixelAsASquare_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("2x") << 2 << true; // no grid below 4x even when asked for
+        QTest::newRow("3x") << 3 << true;
+        QTest::newRow("4x without grid") << 4 << false;
+        QTest::newRow("4x with grid") << 4 << true;
+        QTest::newRow("8x with grid") << 8 << true;
+    }
+
+    void zoomShowsEachPixelAsASquare() {
+        QFETCH(int, zoom);
+        QFETCH(bool, grid);
+        if (form_->CheckGrid->isChecked() != grid)
+            form_->CheckGrid->setChecked(grid);
+        form_->SpinZoom->setValue(zoom);
+        QCOMPARE(form_->Image1->Zoom(), zoom);
+        QCOMPARE(form_->CheckGrid->isEnabled(), zoom >= 4);
+        const QImage picture = form_->Image1->Picture();
+        const QImage shown =
+            form_->Image1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const bool lines = grid && zoom >= 4;
+        int gridPixels = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const int px = x / zoom, py = y / zoom;
+                if (px >= picture.width() || py >= picture.height())
+                    continue;
+                const QRgb expected = picture.pixel(px, py) & 0xFFFFFF;
+                const QRgb actual = shown.pixel(x, y) & 0xFFFFFF;
+                const bool onLine = x % zoom == 0 || y % zoom == 0;
+                if (lines && onLine) {
+                    QVERIFY2(actual != expected,
+                             qPrintable(QStringLiteral("no grid at %1,%2").arg(x).arg(y)));
+                    ++gridPixels;
+                } else {
+                    QVERIFY2(actual == expected,
+                             qPrintable(QStringLiteral("pixel %1,%2: %3 instead of %4")
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(actual, 6, 16)
+                                            .arg(expected, 6, 16)));
+                }
+            }
+        QCOMPARE(gridPixels > 0, lines);
+    }
+
+    void everyGlyphCanBeScrolledTo_data() {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("10 px at 8x") << 10 << 8;
+        QTest::newRow("60 px at 1x") << 60 << 1;
+        QTest::newRow("400 px, wider than the control") << 400 << 1;
+    }
+
+    void everyGlyphCanBeScrolledTo() {
+        QFETCH(int, pixelSize);
+        QFETCH(int, zoom);
+        form_->FontDialog1->Font = FixtureFont(pixelSize);
+        form_->EditSample->clear(); // the glyph grid alone sets the picture's width
+        form_->SpinZoom->setValue(zoom);
+        form_->UpdatePreview();
+        const CellSize cell =
+            PreviewCell(form_->FontDialog1->Font, GdCharacterSet(), CellMode::Whole);
+        const QSize whole = form_->Image1->WholeSize();
+        const int columns = std::max(1, whole.width() / cell.Width);
+        const int rows = (224 + columns - 1) / columns;
+        QVERIFY(rows * cell.Height <= whole.height());
+        QVERIFY(columns * cell.Width <= whole.width());
+
+        // Scrolled to the end, the view shows the last glyph, drawn where the grid puts it.
+        QScrollBar *h = form_->Image1->horizontalScrollBar();
+        QScrollBar *v = form_->Image1->verticalScrollBar();
+        const QSize viewport = form_->Image1->viewport()->size();
+        QVERIFY(h->maximum() + viewport.width() >= whole.width() * zoom);
+        QCOMPARE(v->maximum() + viewport.height(),
+                 std::max(viewport.height(), whole.height() * zoom));
+        QVERIFY(v->isVisible());
+        h->setValue(h->maximum());
+        v->setValue(v->maximum());
+        const QRect last((223 % columns) * cell.Width, (223 / columns) * cell.Height, cell.Width,
+                         cell.Height);
+        QTRY_VERIFY(QRect(form_->Image1->PictureOrigin(), form_->Image1->Picture().size())
+                        .contains(form_->Image1->Visible().intersected(QRect(QPoint(), whole))));
+        QVERIFY(form_->Image1->Visible().intersects(last));
+        const QImage picture = form_->Image1->Picture();
+        const QPoint origin = form_->Image1->PictureOrigin();
+        TBitmap work(picture.width(), picture.height());
+        RenderPreview(work, form_->FontDialog1->Font, GdCharacterSet(), CellMode::Whole, columns,
+                      {origin.x(), origin.y()});
+        const QImage expected(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
+                              work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
+        QCOMPARE(firstDifference(picture, expected,
+                                 last.translated(-origin).intersected(picture.rect())),
+                 QString());
+        // The last glyph has ink: the comparison saw a drawn glyph, not only background.
+        bool ink = false;
+        const QRect shown = last.translated(-origin).intersected(picture.rect());
+        for (int y = shown.top(); y <= shown.bottom() && !ink; ++y)
+            for (int x = shown.left(); x <= shown.right() && !ink; ++x)
+                ink = picture.pixel(x, y) != picture.pixel(0, 0);
+        QVERIFY(ink);
+    }
+
+    void ctrlWheelAndKeysChangeTheZoom() {
+        const auto wheel = [this](int delta, Qt::KeyboardModifiers modifiers) {
+            QWidget *viewport = form_->Image1->viewport();
+            const QPointF at(10, 10);
+            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+        const struct {
+            const char *action;
+            std::function<void()> act;
+            int zoom;
+        } steps[] = {
+            {"Ctrl+wheel up", [&] { wheel(120, Qt::ControlModifier); }, 2},
+            {"wheel up without Ctrl scrolls", [&] { wheel(120, Qt::NoModifier); }, 2},
+            {"Ctrl++", [&] { QTest::keyClick(form_.get(), Qt::Key_Plus, Qt::ControlModifier); }, 3},
+            {"Ctrl+=", [&] { QTest::keyClick(form_.get(), Qt::Key_Equal, Qt::ControlModifier); },
+             4},
+            {"Ctrl+-", [&] { QTest::keyClick(form_.get(), Qt::Key_Minus, Qt::ControlModifier); },
+             3},
+            {"Ctrl+0", [&] { QTest::keyClick(form_.get(), Qt::Key_0, Qt::ControlModifier); }, 1},
+            {"Ctrl+wheel down at 1x", [&] { wheel(-120, Qt::ControlModifier); }, 1},
+        };
+        form_->activateWindow();
+        form_->Button2->setFocus();
+        for (const auto &step : steps) {
+            step.act();
+            QVERIFY2(form_->SpinZoom->value() == step.zoom, step.action);
+            QCOMPARE(form_->Image1->Zoom(), step.zoom);
+        }
+        form_->SpinZoom->setValue(8);
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(form_->Image1->Zoom(), 8);
+    }
+
+    void optionsChangeThePicture_data() {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<bool>("smooth");
+        QTest::addColumn<int>("cell");
+        QTest::newRow("KOI8-R") << "KOI8-R" << false << 0;
+        QTest::newRow("IBM866, smooth") << "IBM866" << true << 0;
+        QTest::newRow("tight cell") << "" << false << 1;
+        QTest::newRow("font metrics, ISO-8859-2") << "ISO-8859-2" << false << 2;
+    }
+
+    // Each control changes what the preview shows exactly as the same option changes the file.
+    void optionsChangeThePicture() {
+        QFETCH(QString, encoding);
+        QFETCH(bool, smooth);
+        QFETCH(int, cell);
+        form_->FontDialog1->Font = FixtureInkFont(20);
+        form_->EditSample->clear();
+        const int index = encoding.isEmpty() ? 0 : form_->ComboEncoding->findText(encoding);
+        QVERIFY(index >= 0);
+        form_->ComboEncoding->setCurrentIndex(index);
+        if (smooth)
+            QTest::mouseClick(form_->CheckSmooth, Qt::LeftButton, {},
+                              form_->CheckSmooth->rect().center());
+        form_->ComboCell->setCurrentIndex(cell);
+        const CellMode modes[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics};
+        QCOMPARE(form_->Cell(), modes[cell]);
+        QCOMPARE(form_->FontDialog1->Font.CodePage, encoding.toStdString());
+        QCOMPARE(form_->FontDialog1->Font.Smooth, smooth);
+        TFont expected = FixtureInkFont(20);
+        expected.CodePage = encoding.toStdString();
+        expected.Smooth = smooth;
+        // The picture is the control's size, less the scroll bar where the glyphs need one.
+        const QImage picture = form_->Image1->Picture();
+        QVERIFY(picture.width() <= form_->Image1->width() &&
+                picture.width() >= form_->Image1->width() - 30);
+        QCOMPARE(firstDifference(picture, gridPicture(expected, modes[cell], picture.size())),
+                 QString());
+        const CellSize size = PreviewCell(expected, GdCharacterSet(), modes[cell]);
+        QVERIFY2(form_->Label2->text().contains(
+                     QStringLiteral("cell %1 x %2").arg(size.Width).arg(size.Height)),
+                 qPrintable(form_->Label2->text()));
+    }
+
+    void sampleLineIsDrawnAsGdDrawsItWithTheFile_data() {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("missing"); // positions of characters the page lacks
+        QTest::newRow("Western") << "" << QStringLiteral("Ab\u00e9 1") << QList<int>{};
+        QTest::newRow("Cyrillic in KOI8-R")
+            << "KOI8-R" << QStringLiteral("\u0416\u0430 x") << QList<int>{};
+        QTest::newRow("\u00e9 and \u20ac are not in KOI8-R")
+            << "KOI8-R" << QStringLiteral("a\u00e9b\u20ac") << QList<int>{1, 3};
+    }
+
+    void sampleLineIsDrawnAsGdDrawsItWithTheFile() {
+        QFETCH(QString, encoding);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, missing);
+        form_->ComboEncoding->setCurrentIndex(
+            encoding.isEmpty() ? 0 : form_->ComboEncoding->findText(encoding));
+        form_->EditSample->clear();
+        form_->EditSample->insert(text); // as typed, through the input method for non-ASCII
+        QCOMPARE(form_->EditSample->text(), text);
+
+        const TFont &font = form_->FontDialog1->Font;
+        const GdFont file = fileGlyphs(font, CellMode::Whole);
+        const QImage picture = form_->Image1->Picture();
+        const int w = file.Header.w, h = file.Header.h;
+        const int columns = picture.width() / w;
+        const int top = (224 + columns - 1) / columns * h + h / 2;
+        // GD's drawing of the bytes the file's code page gives, in the font's colour.
+        const GdSampleText sample =
+            EncodeSampleText(text.toStdU32String(), font.EffectiveCodePage());
+        QCOMPARE(int(sample.MissingAt.size()), missing.size());
+        const GdTextPicture gd = DrawGdText(file, sample.Bytes);
+        const QRgb ink = picture.pixel(0, 0) ^ 0xFFFFFF; // the background is the ink's complement
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < gd.Width; ++x) {
+                const int at = x / w;
+                const bool framed = missing.contains(at);
+                const bool edge = x % w == 0 || x % w == w - 1 || y == 0 || y == h - 1;
+                const bool expectInk = framed ? edge : gd.Ink[std::size_t(y) * gd.Width + x] != 0;
+                QVERIFY2(((picture.pixel(x, top + y) & 0xFFFFFF) == (ink & 0xFFFFFF)) == expectInk,
+                         qPrintable(QStringLiteral("sample pixel %1,%2").arg(x).arg(y)));
+            }
+        const QString tip = form_->EditSample->toolTip();
+        for (int at : missing)
+            QVERIFY2(tip.contains(QStringLiteral("\"%1\" (U+").arg(text.at(at))), qPrintable(tip));
+        if (missing.isEmpty())
+            QVERIFY(!tip.contains(QStringLiteral("Not in")));
+    }
+
+    // A .gdf shown in the window draws the sample with its own glyphs.
+    void aShownGdFontDrawsTheSampleWithItsGlyphs() {
+        const QString path = QDir(dir_.path()).filePath(QStringLiteral("shown.gdf"));
+        TFont font = FixtureFont(20);
+        WriteGdFontFile(QFile::encodeName(path).toStdString(), font);
+        form_->FontDialog1->Font = FixtureFont(10); // the window's font differs from the file's
+        form_->EditSample->setText(QStringLiteral("AB"));
+        QVERIFY(dropFile(*form_, path));
+        QTRY_VERIFY(form_->Label2->text().startsWith(QStringLiteral("shown.gdf: ")));
+        const GdFont file = LoadGdFontFile(QFile::encodeName(path).toStdString());
+        const QImage picture = form_->Image1->Picture();
+        const int columns = picture.width() / file.Header.w;
+        const int top = (224 + columns - 1) / columns * file.Header.h + file.Header.h / 2;
+        const GdTextPicture gd = DrawGdText(file, "AB");
+        const QRgb background = picture.pixel(picture.width() - 1, picture.height() - 1);
+        int inkSeen = 0;
+        for (int y = 0; y < gd.Height; ++y)
+            for (int x = 0; x < gd.Width; ++x) {
+                const bool ink = gd.Ink[std::size_t(y) * gd.Width + x] != 0;
+                QCOMPARE(picture.pixel(x, top + y) != background, ink);
+                inkSeen += ink;
+            }
+        QVERIFY(inkSeen > 0);
+    }
+
+    // A real drop of a font file: the window draws that file's face and names it.
+    void droppingAFontFileDrawsItsFace() {
+        const QString copy = QDir(dir_.path()).filePath(QStringLiteral("Dropped Fixture.TTF"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(kFixtureTtf, copy));
+        form_->FontDialog1->Font.SetName("DejaVu Sans");
+        QVERIFY(dropFile(*form_, copy));
+        QTRY_COMPARE(form_->FontDialog1->Font.FontFile, QFile::encodeName(copy).toStdString());
+        QCOMPARE(form_->FontDialog1->Font.Name(), std::string("Glyphorn Fixture"));
+        QVERIFY2(form_->Label2->text().contains(QStringLiteral("from Dropped Fixture.TTF")),
+                 qPrintable(form_->Label2->text()));
+        TFont expected = form_->FontDialog1->Font;
+        form_->EditSample->clear();
+        QCOMPARE(firstDifference(form_->Image1->Picture(),
+                                 gridPicture(expected, CellMode::Whole, form_->Image1->size())),
+                 QString());
+    }
+
+    // A file named like a font that holds none is reported and changes nothing.
+    void droppingAFileThatIsNoFontIsReported() {
+        const QString bogus = QDir(dir_.path()).filePath(QStringLiteral("bogus.otf"));
+        QFile file(bogus);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a font");
+        file.close();
+        const TFont before = form_->FontDialog1->Font;
+        SeenMessage error;
+        ModalScript script({acceptMessage(error)});
+        QVERIFY(dropFile(*form_, bogus));
+        QTRY_COMPARE(script.answered(), 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QVERIFY2(error.text.contains(QStringLiteral("bogus.otf")), qPrintable(error.text));
+        QVERIFY(form_->FontDialog1->Font == before);
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<TForm1> form_;
+};
+
+QTEST_MAIN(PreviewControlsTest)
+#include "preview_controls_test.moc"
