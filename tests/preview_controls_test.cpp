@@ -124,6 +124,16 @@ private slots:
         QVERIFY(!form_->Image1->verticalScrollBar()->isVisible());
     }
 
+    // A sample line longer than the control scrolls sideways to its end.
+    void aLongSampleScrollsSideways() {
+        form_->EditSample->setText(QString(200, QLatin1Char('W')));
+        const QSize whole = form_->Image1->WholeSize();
+        QVERIFY(whole.width() > form_->Image1->width());
+        const QScrollBar *h = form_->Image1->horizontalScrollBar();
+        QTRY_VERIFY(h->isVisible());
+        QCOMPARE(h->maximum() + form_->Image1->viewport()->width(), whole.width());
+    }
+
     void zoomShowsEachPixelAsASquare_data() {
         QTest::addColumn<int>("zoom");
         QTest::addColumn<bool>("grid");
@@ -396,6 +406,41 @@ private slots:
         QCOMPARE(firstDifference(form_->Image1->Picture(),
                                  gridPicture(expected, CellMode::Whole, form_->Image1->size())),
                  QString());
+    }
+
+    // A file the program is started with is opened once the settings are loaded, whatever
+    // font they hold: a font file is drawn, a .gdf shown.
+    void aFileGivenAtStartIsOpenedAfterTheSettings_data() {
+        QTest::addColumn<bool>("gdf");
+        QTest::newRow("font file") << false;
+        QTest::newRow(".gdf") << true;
+    }
+
+    void aFileGivenAtStartIsOpenedAfterTheSettings() {
+        QFETCH(bool, gdf);
+        const QString folder = QDir(dir_.path()).filePath(QStringLiteral("start"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile ini(QDir(folder).filePath(QStringLiteral("settings.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Font]\nName=DejaVu Sans\nFile=\n");
+        ini.close();
+        QString path = kFixtureTtf;
+        if (gdf) {
+            path = QDir(folder).filePath(QStringLiteral("given.gdf"));
+            WriteGdFontFile(QFile::encodeName(path).toStdString(), FixtureFont(10));
+        }
+        TForm1 started(folder);
+        started.SaveOnExit = false;
+        started.OpenAtStart(path);
+        started.show();
+        QTRY_VERIFY(started.Activated);
+        if (gdf) {
+            QTRY_VERIFY2(started.Label2->text().startsWith(QStringLiteral("given.gdf: ")),
+                         qPrintable(started.Label2->text()));
+        } else {
+            QTRY_COMPARE(started.FontDialog1->Font.FontFile, QFile::encodeName(path).toStdString());
+            QCOMPARE(started.FontDialog1->Font.Name(), std::string("Glyphorn Fixture"));
+        }
     }
 
     // A file named like a font that holds none is reported and changes nothing.
