@@ -314,33 +314,33 @@ private slots:
         const QRect bounds = state == Qt::WindowMaximized
                                  ? QGuiApplication::primaryScreen()->availableGeometry()
                                  : normal;
-        const QByteArray expected = QStringLiteral("[Font]\n"
-                                                   "Name=DejaVu Serif\n"
-                                                   "Size=14\n"
-                                                   "Bold=0\n"
-                                                   "Italic=1\n"
-                                                   "Underline=0\n"
-                                                   "Strikeout=1\n"
-                                                   "Color=255\n"
-                                                   "Charset=161\n"
-                                                   "File=\n"
-                                                   "Encoding=\n"
-                                                   "Smooth=0\n"
-                                                   "Cell=whole\n"
-                                                   "[Window]\n"
-                                                   "Left=%1\n"
-                                                   "Top=%2\n"
-                                                   "Width=%3\n"
-                                                   "Height=%4\n"
-                                                   "WindowState=")
-                                        .arg(bounds.x())
-                                        .arg(bounds.y())
-                                        .arg(bounds.width())
-                                        .arg(bounds.height())
-                                        .toLatin1() +
-                                    stateText +
-                                    "\n[Preview]\nZoom=1\nGrid=1\nSample=" +
-                                    TForm1::DefaultSample().toUtf8() + "\n";
+        const QByteArray expected =
+            QStringLiteral("[Font]\n"
+                           "Name=DejaVu Serif\n"
+                           "Size=14\n"
+                           "Bold=0\n"
+                           "Italic=1\n"
+                           "Underline=0\n"
+                           "Strikeout=1\n"
+                           "Color=255\n"
+                           "Charset=161\n"
+                           "File=\n"
+                           "Encoding=\n"
+                           "Smooth=0\n"
+                           "Cell=whole\n"
+                           "[Window]\n"
+                           "Left=%1\n"
+                           "Top=%2\n"
+                           "Width=%3\n"
+                           "Height=%4\n"
+                           "WindowState=")
+                .arg(bounds.x())
+                .arg(bounds.y())
+                .arg(bounds.width())
+                .arg(bounds.height())
+                .toLatin1() +
+            stateText + "\n[Preview]\nZoom=1\nGrid=1\nSample=" + TForm1::DefaultSample().toUtf8() +
+            "\n";
         QCOMPARE(readAll(dir_.filePath("settings.ini")), expected);
 
         // The next start comes back with the same font and state.
