@@ -125,6 +125,10 @@ private slots:
                                              "Strikeout=0\n"
                                              "Color=-16777208\n"
                                              "Charset=1\n"
+                                             "File=\n"
+                                             "Encoding=\n"
+                                             "Smooth=0\n"
+                                             "Cell=whole\n"
                                              "\n"
                                              "[Window]\n"
                                              "Left=30\n"
@@ -134,7 +138,12 @@ private slots:
                                              "WindowState=Normal\n"
                                              "\n"
                                              "[Other]\n"
-                                             "Key=Value\n"));
+                                             "Key=Value\n"
+                                             "[Preview]\n"
+                                             "Zoom=1\n"
+                                             "Grid=1\n"
+                                             "Sample=The quick brown fox jumps over the lazy dog "
+                                             "0123456789\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("glyphorn"), QStringLiteral("settings.ini")}));
     }
