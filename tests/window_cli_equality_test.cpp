@@ -1,6 +1,6 @@
 // The window and glyphorn-cli write the same bytes for the same choices: the font by family or by
-// file, its size and style, the encoding, smoothing and cell, each set through the window's own
-// controls, against the matching options of "glyphorn-cli convert".
+// file (opened or dropped), its size and style, the encoding, smoothing and cell, each set through
+// the window's own controls, against the matching options of "glyphorn-cli convert".
 #include "fixture_font.h"
 #include "modal.h"
 #include "unit1.h"
@@ -14,10 +14,13 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -43,9 +46,25 @@ ModalScript::Answer openFontFile(const QString &path) {
     };
 }
 
+// Drops the file at path on the window's preview, as a file manager's drag does.
+void dropFile(TForm1 &form, const QString &path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QWindow *window = form.windowHandle();
+    QVERIFY(window);
+    const QPoint over = form.Image1->geometry().center();
+    QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
 // Chooses in the font dialog the face family (empty: the one shown) at points, sets the bold and
 // italic boxes, black ink and the Default script (the command line's starting ones), and
-// confirms. The size goes in through the chooser's setCurrentFont, as typing it would set it.
+// confirms. Face and size are set with the embedded chooser's setCurrentFont, which selects them
+// in its lists as clicking them would; the rest is clicked.
 ModalScript::Answer chooseFont(const QString &family, int points, bool bold, bool italic) {
     return [=](QWidget *w) {
         auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
@@ -126,8 +145,8 @@ private slots:
     }
 
     void windowAndCommandLineWriteTheSameBytes_data() {
-        QTest::addColumn<QString>("font"); // a family, or a font file's path
-        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QString>("font");   // a family, or a font file's path
+        QTest::addColumn<QString>("source"); // a family, a file opened, a file dropped
         QTest::addColumn<int>("points");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("italic");
@@ -139,41 +158,45 @@ private slots:
         const QString none;
         // clang-format off
         QTest::newRow("family, 8 pt, from script, whole")
-            << family << false << 8 << false << false << none << false << "whole" << false;
+            << family << "family" << 8 << false << false << none << false << "whole" << false;
         QTest::newRow("family, 13 pt bold, ISO-8859-2, tight")
-            << family << false << 13 << true << false << "ISO-8859-2" << false << "tight" << false;
+            << family << "family" << 13 << true << false << "ISO-8859-2" << false << "tight" << false;
         QTest::newRow("family, 30 pt italic, KOI8-R, smooth, metrics")
-            << family << false << 30 << false << true << "KOI8-R" << true << "metrics" << false;
+            << family << "family" << 30 << false << true << "KOI8-R" << true << "metrics" << false;
         QTest::newRow("family, 13 pt bold italic, IBM866, smooth, whole")
-            << family << false << 13 << true << true << "IBM866" << true << "whole" << false;
+            << family << "family" << 13 << true << true << "IBM866" << true << "whole" << false;
         QTest::newRow("family, 8 pt, windows-1251, smooth, tight")
-            << family << false << 8 << false << false << "windows-1251" << true << "tight" << false;
+            << family << "family" << 8 << false << false << "windows-1251" << true << "tight" << false;
         QTest::newRow("fixture file, 13 pt, from script, whole")
-            << fixture << true << 13 << false << false << none << false << "whole" << false;
+            << fixture << "opened" << 13 << false << false << none << false << "whole" << false;
         QTest::newRow("fixture file, 8 pt synthetic bold, KOI8-R, metrics")
-            << fixture << true << 8 << true << false << "KOI8-R" << false << "metrics" << false;
+            << fixture << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << false;
         QTest::newRow("fixture file, 30 pt italic, windows-1251, smooth, tight")
-            << fixture << true << 30 << false << true << "windows-1251" << true << "tight" << false;
+            << fixture << "opened" << 30 << false << true << "windows-1251" << true << "tight" << false;
         QTest::newRow("DejaVu file, 8 pt, from script, whole")
-            << dejaVu << true << 8 << false << false << none << false << "whole" << false;
+            << dejaVu << "opened" << 8 << false << false << none << false << "whole" << false;
         QTest::newRow("DejaVu file, 13 pt bold, ISO-8859-2, smooth, metrics")
-            << dejaVu << true << 13 << true << false << "ISO-8859-2" << true << "metrics" << false;
+            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "metrics" << false;
         QTest::newRow("DejaVu file, 30 pt bold italic, IBM866, tight")
-            << dejaVu << true << 30 << true << true << "IBM866" << false << "tight" << false;
+            << dejaVu << "opened" << 30 << true << true << "IBM866" << false << "tight" << false;
         QTest::newRow("DejaVu file, 13 pt italic, KOI8-R, smooth, whole")
-            << dejaVu << true << 13 << false << true << "KOI8-R" << true << "whole" << false;
+            << dejaVu << "opened" << 13 << false << true << "KOI8-R" << true << "whole" << false;
         QTest::newRow("DejaVu file, 8 pt, windows-1251, metrics")
-            << dejaVu << true << 8 << false << false << "windows-1251" << false << "metrics" << false;
+            << dejaVu << "opened" << 8 << false << false << "windows-1251" << false << "metrics" << false;
         QTest::newRow("C source: family, 13 pt, ISO-8859-2, smooth, tight")
-            << family << false << 13 << false << false << "ISO-8859-2" << true << "tight" << true;
+            << family << "family" << 13 << false << false << "ISO-8859-2" << true << "tight" << true;
         QTest::newRow("C source: DejaVu file, 8 pt bold, KOI8-R, metrics")
-            << dejaVu << true << 8 << true << false << "KOI8-R" << false << "metrics" << true;
+            << dejaVu << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << true;
+        QTest::newRow("fixture file dropped, 13 pt bold, KOI8-R, tight")
+            << fixture << "dropped" << 13 << true << false << "KOI8-R" << false << "tight" << false;
+        QTest::newRow("DejaVu file dropped, 8 pt italic, from script, smooth, metrics")
+            << dejaVu << "dropped" << 8 << false << true << none << true << "metrics" << false;
         // clang-format on
     }
 
     void windowAndCommandLineWriteTheSameBytes() {
         QFETCH(QString, font);
-        QFETCH(bool, fromFile);
+        QFETCH(QString, source);
         QFETCH(int, points);
         QFETCH(bool, bold);
         QFETCH(bool, italic);
@@ -192,10 +215,16 @@ private slots:
         // Points become pixels at the command line's 96 dpi only on a screen of 96 dpi.
         QCOMPARE(form.FontDialog1->Font.PixelsPerInch, 96);
 
-        if (fromFile) {
+        const bool fromFile = source != "family";
+        if (source == "opened") {
             ModalScript script({openFontFile(font)});
             QTest::mouseClick(form.ButtonOpenFontFile, Qt::LeftButton);
             QCOMPARE(script.answered(), 1);
+        }
+        if (source == "dropped")
+            dropFile(form, font);
+        if (fromFile) {
+            QTRY_VERIFY(!form.FontDialog1->Font.FontFile.empty());
             QCOMPARE(form.FontDialog1->Font.FontFile, QFile::encodeName(font).toStdString());
         }
         {
