@@ -119,6 +119,8 @@ void TForm1::createToolControls() {
 
     EditSample = new QLineEdit(DefaultSample(), this);
     EditSample->setObjectName(QStringLiteral("EditSample"));
+    // A settings value holds 2047 bytes: 500 characters fit whatever their UTF-8 length.
+    EditSample->setMaxLength(500);
     EditSample->setToolTip(QStringLiteral(
         "Sample text, drawn under the glyphs as GD's imagestring() draws it with the file"));
 }

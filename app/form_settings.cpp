@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -41,6 +42,17 @@ constexpr StyleKey kStyleKeys[] = {
 // Returns the settings file of the window at its path in the file system's encoding.
 IniFile settingsFile(const QString &path) {
     return IniFile(QFile::encodeName(path).toStdString());
+}
+
+// Returns text as a value that reads back as text: reading takes off blanks at the ends and one
+// pair of surrounding quotes, so text that starts or ends with either is put in quotes.
+std::string verbatimValue(const std::string &text) {
+    const auto loose = [](char c) {
+        return std::string_view(" \t\v\f\"'").find(c) != std::string_view::npos;
+    };
+    if (!text.empty() && (loose(text.front()) || loose(text.back())))
+        return '"' + text + '"';
+    return text;
 }
 
 // How long after the window is restored a frame from the window manager is waited for.
@@ -210,6 +222,6 @@ void TForm1::SaveSettings() {
     ini.writeString(kFont, "Cell", CellModeName(Cell()));
     ini.writeInteger(kPreview, "Zoom", SpinZoom->value());
     ini.writeBool(kPreview, "Grid", CheckGrid->isChecked());
-    ini.writeString(kPreview, "Sample", EditSample->text().toStdString());
+    ini.writeString(kPreview, "Sample", verbatimValue(EditSample->text().toStdString()));
     ini.save();
 }

@@ -5,12 +5,18 @@
 #include "unit1.h"
 #include "window_placement.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +93,73 @@ TFontStyles styles(int bits) {
 }
 
 constexpr int kDesignSize = -1; // a size column's marker for the design size
+
+const QString kFixtureFile = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
+const QString kDejaVuFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+// Picks path in the "Open font file" dialog and confirms it, as a user would.
+ModalScript::Answer openFontFile(const QString &path) {
+    return [path](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("OpenFontFileDialog"));
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+// Sets the window's option (a settings key) to value through its control, as a user would.
+void setOption(TForm1 &form, const QString &option, const QString &value) {
+    if (option == "File") {
+        ModalScript script({openFontFile(value)});
+        QTest::mouseClick(form.ButtonOpenFontFile, Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+    } else if (option == "Encoding") {
+        const int index = form.ComboEncoding->findText(value);
+        QVERIFY2(index > 0, qPrintable(value));
+        form.ComboEncoding->setCurrentIndex(index);
+    } else if (option == "Encoding typed") {
+        QLineEdit *edit = form.ComboEncoding->lineEdit();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, value.toLower());
+        QTest::keyClick(edit, Qt::Key_Return);
+    } else if (option == "Smooth") {
+        QTest::mouseClick(form.CheckSmooth, Qt::LeftButton);
+    } else if (option == "Cell") {
+        const int index = form.ComboCell->findData(value);
+        QVERIFY2(index > 0, qPrintable(value));
+        form.ComboCell->setCurrentIndex(index);
+    } else if (option == "Zoom" || option == "Grid") {
+        // The grid can be switched off from 4x on.
+        const int zoom = option == "Zoom" ? value.toInt() : TImage::kGridZoom;
+        while (form.SpinZoom->value() < zoom)
+            QTest::keyClick(form.SpinZoom, Qt::Key_Up);
+        if (option == "Grid")
+            QTest::mouseClick(form.CheckGrid, Qt::LeftButton);
+    } else if (option == "Sample") {
+        QTest::keyClick(form.EditSample, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form.EditSample, Qt::Key_Backspace);
+        // Characters outside ASCII come as a keyboard layout gives them: a key event's text.
+        for (const QChar c : value)
+            QTest::sendKeyEvent(QTest::Click, form.EditSample, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QCOMPARE(form.EditSample->text(), value);
+    } else {
+        QFAIL(qPrintable("no control for " + option));
+    }
+}
+
+// Returns the sections of a settings file's text, in order, each with its keys in order.
+QList<QPair<QString, QStringList>> keysBySection(const QByteArray &text) {
+    QList<QPair<QString, QStringList>> sections;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith('[') && line.endsWith(']'))
+            sections.append({QString::fromUtf8(line.mid(1, line.size() - 2)), {}});
+        else if (line.contains('=') && !sections.isEmpty())
+            sections.last().second << QString::fromUtf8(line.left(line.indexOf('=')));
+    }
+    return sections;
+}
 
 } // namespace
 
@@ -351,6 +424,213 @@ private slots:
         QCOMPARE(int(again->windowState()), stateAfterRestart);
         if (state == Qt::WindowNoState)
             QCOMPARE(again->frameGeometry(), normal);
+    }
+
+    // Each option set in the window as a user sets it is written at its end and shown again by
+    // the next window; "line" is the line the file must hold (empty: not looked at).
+    void eachOptionIsWrittenAtTheEndAndReadBack_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("File: a font file opened")
+            << "File" << kFixtureFile << QByteArray("File=") + kFixtureFile.toUtf8();
+        for (const char *page : {"ISO-8859-2", "KOI8-R", "IBM866", "windows-1251"})
+            QTest::addRow("Encoding: %s", page)
+                << "Encoding" << page << QByteArray("Encoding=") + page;
+        QTest::newRow("Encoding: typed in lower case") << "Encoding typed"
+                                                       << "KOI8-U" << QByteArray("Encoding=KOI8-U");
+        QTest::newRow("Smooth: on") << "Smooth"
+                                    << "1" << QByteArray("Smooth=1");
+        for (const char *cell : {"tight", "metrics"})
+            QTest::addRow("Cell: %s", cell) << "Cell" << cell << QByteArray("Cell=") + cell;
+        for (const char *zoom : {"2", "5", "8"})
+            QTest::addRow("Zoom: %s", zoom) << "Zoom" << zoom << QByteArray("Zoom=") + zoom;
+        QTest::newRow("Grid: off at 4x") << "Grid"
+                                         << "0" << QByteArray("Grid=0");
+        QTest::newRow("Sample: letters outside ASCII")
+            << "Sample" << QStringLiteral("Größe Ærø жук") << QByteArray("Sample=Größe Ærø жук");
+        QTest::newRow("Sample: profile characters inside")
+            << "Sample"
+            << "a=b; #c [d]" << QByteArray("Sample=a=b; #c [d]");
+        QTest::newRow("Sample: empty") << "Sample"
+                                       << "" << QByteArray("Sample=");
+        // Reading a value takes off blanks at its ends and a pair of quotes around it.
+        for (const char *sample : {"\"quoted\"", "  two  ", "say \"hi\"", "'tis"})
+            QTest::addRow("Sample: %s", sample) << "Sample" << sample << QByteArray();
+    }
+
+    void eachOptionIsWrittenAtTheEndAndReadBack() {
+        QFETCH(QString, option);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            setOption(*form, option, value);
+            runAndQuitEventLoop();
+        }
+        const QByteArray saved = readAll(dir_.filePath("settings.ini"));
+        if (!line.isEmpty())
+            QVERIFY2(saved.split('\n').contains(line), saved.constData());
+
+        auto again = startWindow(dir_.path());
+        QVERIFY(again);
+        again->SaveOnExit = false;
+        const TFont &font = again->FontDialog1->Font;
+        const bool isFile = option == "File", isEncoding = option.startsWith("Encoding");
+        QCOMPARE(QString::fromStdString(font.FontFile), isFile ? value : QString());
+        QCOMPARE(font.FaceIndex, 0);
+        if (isFile) {
+            QCOMPARE(font.Name(), std::string("Glyphorn Fixture"));
+            QVERIFY2(again->Label2->text().contains("from GlyphornFixture.ttf"),
+                     qPrintable(again->Label2->text()));
+        }
+        QCOMPARE(QString::fromStdString(font.CodePage), isEncoding ? value : QString());
+        QCOMPARE(again->ComboEncoding->currentText(),
+                 isEncoding ? value : QStringLiteral("From script"));
+        QCOMPARE(font.Smooth, option == "Smooth");
+        QCOMPARE(again->CheckSmooth->isChecked(), option == "Smooth");
+        QCOMPARE(QString::fromLatin1(CellModeName(again->Cell())),
+                 option == "Cell" ? value : QStringLiteral("whole"));
+        const int zoom = option == "Zoom"   ? value.toInt()
+                         : option == "Grid" ? TImage::kGridZoom
+                                            : 1;
+        QCOMPARE(again->SpinZoom->value(), zoom);
+        QCOMPARE(again->Image1->Zoom(), zoom);
+        QCOMPARE(again->CheckGrid->isChecked(), option != "Grid");
+        QCOMPARE(again->CheckGrid->isEnabled(), zoom >= TImage::kGridZoom);
+        QCOMPARE(again->EditSample->text(), option == "Sample" ? value : TForm1::DefaultSample());
+    }
+
+    // A stored option the window cannot take leaves its default; the numbers and flags read as
+    // profile numbers, hex included.
+    void storedOptionsOutOfRangeGiveTheDefaults_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("encoding"); // shown in the list
+        QTest::addColumn<bool>("smooth");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("grid");
+        const QString script = QStringLiteral("From script");
+        QTest::newRow("no file") << QByteArray() << script << false << "whole" << 1 << true;
+        for (const char *zoom : {"0", "9", "abc", "-1", ""})
+            QTest::addRow("Zoom=%s", zoom) << QByteArray("[Preview]\nZoom=") + zoom + "\n"
+                                           << script << false << "whole" << 1 << true;
+        QTest::newRow("Zoom=0x3") << QByteArray("[Preview]\nZoom=0x3\n") << script << false
+                                  << "whole" << 3 << true;
+        QTest::newRow("Cell=round")
+            << QByteArray("[Font]\nCell=round\n") << script << false << "whole" << 1 << true;
+        for (const char *page : {"UTF-8", "nonsense", "Shift_JIS"})
+            QTest::addRow("Encoding=%s", page) << QByteArray("[Font]\nEncoding=") + page + "\n"
+                                               << script << false << "whole" << 1 << true;
+        QTest::newRow("Encoding in other letter case")
+            << QByteArray("[Font]\nEncoding=koi8-r\n") << "KOI8-R" << false << "whole" << 1 << true;
+        QTest::newRow("Smooth=maybe")
+            << QByteArray("[Font]\nSmooth=maybe\n") << script << false << "whole" << 1 << true;
+        QTest::newRow("Smooth=0x1")
+            << QByteArray("[Font]\nSmooth=0x1\n") << script << true << "whole" << 1 << true;
+        QTest::newRow("Grid=abc") << QByteArray("[Preview]\nGrid=abc\n") << script << false
+                                  << "whole" << 1 << true;
+    }
+
+    void storedOptionsOutOfRangeGiveTheDefaults() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, encoding);
+        QFETCH(bool, smooth);
+        QFETCH(QString, cell);
+        QFETCH(int, zoom);
+        QFETCH(bool, grid);
+        if (!file.isNull())
+            writeFile(dir_.filePath("settings.ini"), file);
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        form->SaveOnExit = false;
+        const TFont &font = form->FontDialog1->Font;
+        QCOMPARE(form->ComboEncoding->currentText(), encoding);
+        QCOMPARE(QString::fromStdString(font.CodePage),
+                 encoding == "From script" ? QString() : encoding);
+        QCOMPARE(form->CheckSmooth->isChecked(), smooth);
+        QCOMPARE(font.Smooth, smooth);
+        QCOMPARE(QString::fromLatin1(CellModeName(form->Cell())), cell);
+        QCOMPARE(form->SpinZoom->value(), zoom);
+        QCOMPARE(form->Image1->Zoom(), zoom);
+        QCOMPARE(form->CheckGrid->isChecked(), grid);
+        QCOMPARE(form->EditSample->text(), TForm1::DefaultSample());
+        QVERIFY(font.FontFile.empty());
+    }
+
+    // A font file removed since the last run leaves the installed face of its family, and the
+    // status line says why.
+    void aStoredFontFileThatIsGoneGivesTheInstalledFaceAndANote() {
+        const QString copy = dir_.filePath("gone.ttf");
+        QVERIFY(QFile::copy(kDejaVuFile, copy));
+        {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            ModalScript script({openFontFile(copy)});
+            QTest::mouseClick(form->ButtonOpenFontFile, Qt::LeftButton);
+            QCOMPARE(script.answered(), 1);
+            QCOMPARE(QString::fromStdString(form->FontDialog1->Font.FontFile), copy);
+            runAndQuitEventLoop();
+        }
+        QVERIFY(QFile::remove(copy));
+
+        auto again = startWindow(dir_.path());
+        QVERIFY(again);
+        again->SaveOnExit = false;
+        const TFont &font = again->FontDialog1->Font;
+        QVERIFY(font.FontFile.empty());
+        QCOMPARE(font.Name(), std::string("DejaVu Sans"));
+        const QString status = again->Label2->text();
+        QVERIFY2(status.contains("not found") && status.contains(copy), qPrintable(status));
+        QVERIFY2(status.contains("DejaVu Sans") && !status.contains("Substitute"),
+                 qPrintable(status));
+    }
+
+    // The keys the window writes keep their places: in each section the keys an older version
+    // wrote come first, in their order, and then the new ones, also in a file an older version
+    // wrote.
+    void newKeysFollowTheOlderOnesInEachSection_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("fontFile");
+        QTest::newRow("a new file, with a font file") << QByteArray() << true;
+        QTest::newRow("a new file, without a font file") << QByteArray() << false;
+        QTest::newRow("a file an older version wrote")
+            << QByteArray("[Font]\nName=DejaVu Sans\nSize=12\nBold=0\nItalic=0\nUnderline=0\n"
+                          "Strikeout=0\nColor=0\nCharset=1\n[Window]\nLeft=10\nTop=10\n"
+                          "Width=600\nHeight=400\nWindowState=Normal\n")
+            << true;
+    }
+
+    void newKeysFollowTheOlderOnesInEachSection() {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, fontFile);
+        if (!before.isNull())
+            writeFile(dir_.filePath("settings.ini"), before);
+        {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            if (fontFile) {
+                ModalScript script({openFontFile(kFixtureFile)});
+                QTest::mouseClick(form->ButtonOpenFontFile, Qt::LeftButton);
+                QCOMPARE(script.answered(), 1);
+            }
+            runAndQuitEventLoop();
+        }
+        const QStringList older{"Name",      "Size",      "Bold",  "Italic",
+                                "Underline", "Strikeout", "Color", "Charset"};
+        QStringList font = older + QStringList{"File"};
+        if (fontFile)
+            font << "FaceIndex";
+        font << "Encoding"
+             << "Smooth"
+             << "Cell";
+        const QList<QPair<QString, QStringList>> expected{
+            {"Font", font},
+            {"Window", {"Left", "Top", "Width", "Height", "WindowState"}},
+            {"Preview", {"Zoom", "Grid", "Sample"}}};
+        const QByteArray saved = readAll(dir_.filePath("settings.ini"));
+        QCOMPARE(keysBySection(saved), expected);
     }
 
     void aFailedSaveIsReportedAndTheProgramEnds_data() {

@@ -1,0 +1,316 @@
+// The window and glyphorn-cli write the same bytes for the same choices: the font by family or by
+// file (opened or dropped), its size and style, the encoding, smoothing and cell, each set through
+// the window's own controls, against the matching options of "glyphorn-cli convert".
+#include "fixture_font.h"
+#include "modal.h"
+#include "unit1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+namespace {
+
+const QString kFixtureFamily = QStringLiteral("Glyphorn Fixture");
+const QString kFixtureFile = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
+const QString kDejaVuFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+const QString kGdFilter = QStringLiteral("GD Font (*.gdf)");
+const QString kCFilter = QStringLiteral("C source for libgd (*.c)");
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Picks path in the "Open font file" dialog and confirms it, as a user would.
+ModalScript::Answer openFontFile(const QString &path) {
+    return [path](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("OpenFontFileDialog"));
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+// Drops the file at path on the window's preview, as a file manager's drag does.
+void dropFile(TForm1 &form, const QString &path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QWindow *window = form.windowHandle();
+    QVERIFY(window);
+    const QPoint over = form.Image1->geometry().center();
+    QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+// Chooses in the font dialog the face family (empty: the one shown) at points, sets the bold and
+// italic boxes, black ink and the Default script (the command line's starting ones), and
+// confirms. Face and size are set with the embedded chooser's setCurrentFont, which selects them
+// in its lists as clicking them would; the rest is clicked.
+ModalScript::Answer chooseFont(const QString &family, int points, bool bold, bool italic) {
+    return [=](QWidget *w) {
+        auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+        QVERIFY(fonts);
+        QFont chosen = family.isEmpty() ? fonts->currentFont() : QFont(family);
+        chosen.setPointSize(points);
+        fonts->setCurrentFont(chosen);
+        for (const auto &[name, on] :
+             {std::pair{"boldCheck", bold}, std::pair{"italicCheck", italic}}) {
+            auto *box = w->findChild<QCheckBox *>(QLatin1String(name));
+            QVERIFY2(box, name);
+            if (box->isChecked() != on)
+                QTest::mouseClick(box, Qt::LeftButton);
+            QCOMPARE(box->isChecked(), on);
+        }
+        for (const auto &[name, item] :
+             {std::pair{"colorCombo", "Black"}, std::pair{"scriptCombo", "Default"}}) {
+            auto *combo = w->findChild<QComboBox *>(QLatin1String(name));
+            QVERIFY2(combo, name);
+            const int index = combo->findText(QLatin1String(item));
+            QVERIFY2(index >= 0, item);
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        }
+        w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    };
+}
+
+// Chooses filter in the save dialog's type list, then types name and confirms.
+ModalScript::Answer saveWithFilter(const QString &filter, const QString &name) {
+    return [filter, name](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        const int index = types->findText(filter);
+        QVERIFY2(index >= 0, qPrintable(filter));
+        types->setCurrentIndex(index);
+        emit types->activated(index);
+        emit types->textActivated(filter);
+        dialog->selectFile(name);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+// Runs glyphorn-cli with arguments, the fixture fonts installed through their fontconfig file;
+// returns its standard error, or why it did not end with exit code 0 in *failed.
+QString runCli(const QStringList &arguments, bool *failed) {
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("FONTCONFIG_FILE"),
+               QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf"));
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(GLYPHORN_CLI), arguments);
+    const bool finished = cli.waitForFinished(240000);
+    *failed = !finished || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0;
+    return QString::fromUtf8(cli.readAllStandardError());
+}
+
+} // namespace
+
+class WindowCliEqualityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QApplication::setApplicationName(QStringLiteral("Glyphorn"));
+        QVERIFY(LoadFixtureFont());
+        QVERIFY2(QFileInfo(kDejaVuFile).isFile(), qPrintable(kDejaVuFile));
+    }
+
+    void init() { QVERIFY(dir_.isValid()); }
+
+    void cleanup() {
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+    }
+
+    void windowAndCommandLineWriteTheSameBytes_data() {
+        QTest::addColumn<QString>("font");   // a family, or a font file's path
+        QTest::addColumn<QString>("source"); // a family, a file opened, a file dropped
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<QString>("encoding"); // empty: "From script"
+        QTest::addColumn<bool>("smooth");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("cSource");
+        const QString family = kFixtureFamily, fixture = kFixtureFile, dejaVu = kDejaVuFile;
+        const QString none;
+        // clang-format off
+        QTest::newRow("family, 8 pt, from script, whole")
+            << family << "family" << 8 << false << false << none << false << "whole" << false;
+        QTest::newRow("family, 13 pt bold, ISO-8859-2, tight")
+            << family << "family" << 13 << true << false << "ISO-8859-2" << false << "tight" << false;
+        QTest::newRow("family, 30 pt italic, KOI8-R, smooth, metrics")
+            << family << "family" << 30 << false << true << "KOI8-R" << true << "metrics" << false;
+        QTest::newRow("family, 13 pt bold italic, IBM866, smooth, whole")
+            << family << "family" << 13 << true << true << "IBM866" << true << "whole" << false;
+        QTest::newRow("family, 8 pt, windows-1251, smooth, tight")
+            << family << "family" << 8 << false << false << "windows-1251" << true << "tight" << false;
+        QTest::newRow("fixture file, 13 pt, from script, whole")
+            << fixture << "opened" << 13 << false << false << none << false << "whole" << false;
+        QTest::newRow("fixture file, 8 pt synthetic bold, KOI8-R, metrics")
+            << fixture << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << false;
+        QTest::newRow("fixture file, 30 pt italic, windows-1251, smooth, tight")
+            << fixture << "opened" << 30 << false << true << "windows-1251" << true << "tight" << false;
+        QTest::newRow("DejaVu file, 8 pt, from script, whole")
+            << dejaVu << "opened" << 8 << false << false << none << false << "whole" << false;
+        QTest::newRow("DejaVu file, 13 pt bold, ISO-8859-2, smooth, metrics")
+            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "metrics" << false;
+        QTest::newRow("DejaVu file, 30 pt bold italic, IBM866, tight")
+            << dejaVu << "opened" << 30 << true << true << "IBM866" << false << "tight" << false;
+        QTest::newRow("DejaVu file, 13 pt italic, KOI8-R, smooth, whole")
+            << dejaVu << "opened" << 13 << false << true << "KOI8-R" << true << "whole" << false;
+        QTest::newRow("DejaVu file, 8 pt, windows-1251, metrics")
+            << dejaVu << "opened" << 8 << false << false << "windows-1251" << false << "metrics" << false;
+        QTest::newRow("C source: family, 13 pt, ISO-8859-2, smooth, tight")
+            << family << "family" << 13 << false << false << "ISO-8859-2" << true << "tight" << true;
+        QTest::newRow("C source: DejaVu file, 8 pt bold, KOI8-R, metrics")
+            << dejaVu << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << true;
+        QTest::newRow("fixture file dropped, 13 pt bold, KOI8-R, tight")
+            << fixture << "dropped" << 13 << true << false << "KOI8-R" << false << "tight" << false;
+        QTest::newRow("DejaVu file dropped, 8 pt italic, from script, smooth, metrics")
+            << dejaVu << "dropped" << 8 << false << true << none << true << "metrics" << false;
+        // clang-format on
+    }
+
+    void windowAndCommandLineWriteTheSameBytes() {
+        QFETCH(QString, font);
+        QFETCH(QString, source);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(QString, encoding);
+        QFETCH(bool, smooth);
+        QFETCH(QString, cell);
+        QFETCH(bool, cSource);
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("window")));
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("cli")));
+
+        TForm1 form(dir_.path());
+        form.SaveOnExit = false;
+        form.Launch = [](const QString &, const QString &) {};
+        form.show();
+        QTRY_VERIFY(form.Activated);
+        // Points become pixels at the command line's 96 dpi only on a screen of 96 dpi.
+        QCOMPARE(form.FontDialog1->Font.PixelsPerInch, 96);
+
+        const bool fromFile = source != "family";
+        if (source == "opened") {
+            ModalScript script({openFontFile(font)});
+            QTest::mouseClick(form.ButtonOpenFontFile, Qt::LeftButton);
+            QCOMPARE(script.answered(), 1);
+        }
+        if (source == "dropped")
+            dropFile(form, font);
+        if (fromFile) {
+            QTRY_VERIFY(!form.FontDialog1->Font.FontFile.empty());
+            QCOMPARE(form.FontDialog1->Font.FontFile, QFile::encodeName(font).toStdString());
+        }
+        {
+            ModalScript script({chooseFont(fromFile ? QString() : font, points, bold, italic)});
+            QTest::mouseClick(form.Button2, Qt::LeftButton);
+            QCOMPARE(script.answered(), 1);
+        }
+        const TFont &chosen = form.FontDialog1->Font;
+        QCOMPARE(chosen.Size(), points);
+        QCOMPARE(chosen.Style.Contains(fsBold), bold);
+        QCOMPARE(chosen.Style.Contains(fsItalic), italic);
+        // The same face in the dialog keeps the file.
+        QCOMPARE(chosen.FontFile, fromFile ? QFile::encodeName(font).toStdString() : std::string());
+        if (!fromFile)
+            QCOMPARE(QString::fromStdString(chosen.Name()), font);
+
+        const int page = encoding.isEmpty() ? 0 : form.ComboEncoding->findText(encoding);
+        QVERIFY2(page >= 0, qPrintable(encoding));
+        form.ComboEncoding->setCurrentIndex(page);
+        QCOMPARE(form.ComboEncoding->currentText(),
+                 encoding.isEmpty() ? QStringLiteral("From script") : encoding);
+        if (form.CheckSmooth->isChecked() != smooth)
+            QTest::mouseClick(form.CheckSmooth, Qt::LeftButton);
+        QCOMPARE(form.CheckSmooth->isChecked(), smooth);
+        const int cellIndex = form.ComboCell->findData(cell);
+        QVERIFY2(cellIndex >= 0, qPrintable(cell));
+        form.ComboCell->setCurrentIndex(cellIndex);
+
+        const QString name = cSource ? QStringLiteral("sample.c") : QStringLiteral("sample.gdf");
+        const QString windowDir = dir_.filePath(QStringLiteral("window"));
+        const QString cliDir = dir_.filePath(QStringLiteral("cli"));
+        SeenMessage done;
+        {
+            ModalScript script({saveWithFilter(cSource ? kCFilter : kGdFilter,
+                                               windowDir + QLatin1Char('/') + name),
+                                acceptMessage(done)},
+                               120000);
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            QCOMPARE(script.answered(), 2);
+        }
+        QVERIFY2(done.text.startsWith(QStringLiteral("Fontfile generated!\n")),
+                 qPrintable(done.text));
+
+        QStringList arguments{QStringLiteral("convert"),
+                              fromFile ? QStringLiteral("--font-file") : QStringLiteral("--font"),
+                              font,
+                              QStringLiteral("--size"),
+                              QString::number(points),
+                              QStringLiteral("--cell"),
+                              cell,
+                              QStringLiteral("--color"),
+                              QStringLiteral("000000"),
+                              QStringLiteral("--quiet"),
+                              QStringLiteral("-o"),
+                              cliDir + QLatin1Char('/') + name};
+        if (bold)
+            arguments << QStringLiteral("--bold");
+        if (italic)
+            arguments << QStringLiteral("--italic");
+        if (!encoding.isEmpty())
+            arguments << QStringLiteral("--encoding") << encoding;
+        if (smooth)
+            arguments << QStringLiteral("--smooth");
+        if (cSource)
+            arguments << QStringLiteral("--format") << QStringLiteral("c");
+        bool failed = true;
+        const QString errors = runCli(arguments, &failed);
+        QVERIFY2(!failed, qPrintable(errors));
+
+        const QStringList written = QDir(windowDir).entryList(QDir::Files);
+        const QStringList expected =
+            cSource ? QStringList{QStringLiteral("sample.c"), QStringLiteral("sample.h")}
+                    : QStringList{name};
+        QCOMPARE(written, expected);
+        QCOMPARE(QDir(cliDir).entryList(QDir::Files), written);
+        for (const QString &file : written) {
+            const QByteArray mine = readAll(windowDir + QLatin1Char('/') + file);
+            QVERIFY2(mine.size() > 16, qPrintable(file));
+            QVERIFY2(mine == readAll(cliDir + QLatin1Char('/') + file),
+                     qPrintable(file + QStringLiteral(" differs from the command line's")));
+        }
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QTEST_MAIN(WindowCliEqualityTest)
+#include "window_cli_equality_test.moc"
