@@ -3,9 +3,9 @@
 #include "cli_errors.h"
 #include "cli_support.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
+
+#include <map>
 
 namespace cli {
 
@@ -19,14 +19,13 @@ namespace {
 } // namespace
 
 QString eightBitCodePage(const QString &name) {
-    const QByteArray latin = name.toLatin1();
-    QStringEncoder encoder(latin.constData());
-    if (!encoder.isValid() || !IsKnownCodePage(latin.toStdString()))
+    const std::string page = name.toStdString();
+    if (page.empty() || !IsKnownCodePage(page))
         throw UsageError("unknown encoding " + quoted(name) +
                          " (try e.g. windows-1252, ISO-8859-2, KOI8-R or IBM866)");
-    if (!IsSingleByteCodePage(latin.toStdString()))
+    if (!IsSingleByteCodePage(page))
         refuseMultiByte(name);
-    return QString::fromLatin1(encoder.name());
+    return QString::fromStdString(UsualCodePageName(page));
 }
 
 void requireEightBitCharset(TFontCharset charset) {
@@ -36,23 +35,24 @@ void requireEightBitCharset(TFontCharset charset) {
 }
 
 QByteArray encodeText(const QString &text, const QString &codePage) {
-    const QByteArray name = codePage.toLatin1();
+    // The byte of each character the page has; the lowest where two bytes stand for one.
+    std::map<char32_t, char> byteOf;
+    const ByteDecodeTable &decode = DecodeTableOf(codePage.toStdString());
+    for (int b = 0; b < 256; ++b)
+        if (decode[b] != 0xFFFD)
+            byteOf.emplace(decode[b], static_cast<char>(b));
     QByteArray out;
     QStringList missing;
     for (const char32_t c : text.toUcs4()) {
-        const QString one = QString::fromUcs4(&c, 1);
-        QStringEncoder encoder(name.constData());
-        const QByteArray bytes = encoder.encode(one);
-        QStringDecoder decoder(name.constData());
-        const QString back = bytes.size() == 1 ? QString(decoder.decode(bytes)) : QString();
-        if (encoder.hasError() || back != one) {
-            missing << QStringLiteral("\"%1\" (U+%2)")
-                           .arg(one, QString::number(static_cast<uint>(c), 16)
-                                         .toUpper()
-                                         .rightJustified(4, QLatin1Char('0')));
+        const auto found = byteOf.find(c);
+        if (found != byteOf.end()) {
+            out += found->second;
             continue;
         }
-        out += bytes;
+        missing << QStringLiteral("\"%1\" (U+%2)")
+                       .arg(QString::fromUcs4(&c, 1), QString::number(static_cast<uint>(c), 16)
+                                                          .toUpper()
+                                                          .rightJustified(4, QLatin1Char('0')));
     }
     if (!missing.isEmpty())
         throw Failure("the text has characters that " + codePage.toStdString() +

@@ -8,8 +8,8 @@
 
 namespace cli {
 
-// Returns the code page's canonical name when the codec knows it and every character becomes at
-// most one byte in it; throws UsageError otherwise.
+// Returns the code page's usual name (windows-1251 for cp1251) when the codec knows it and every
+// character becomes at most one byte in it; throws UsageError otherwise.
 QString eightBitCodePage(const QString &name);
 
 // Throws UsageError, with the message --encoding gives, when the code page of charset is not an
