@@ -3,60 +3,69 @@
 #include "cli_errors.h"
 #include "cli_support.h"
 
-#include <QStringList>
-
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <string_view>
 
 namespace cli {
 
 namespace {
 
-[[noreturn]] void refuseMultiByte(const QString &name) {
+[[noreturn]] void refuseMultiByte(const std::string &name) {
     throw UsageError("encoding " + quoted(name) +
                      " uses more than one byte per character; a GD font needs an 8-bit code page");
 }
 
+// Returns how the list of missing characters names the character c, written as bytes in the
+// text; a byte that is not UTF-8 shows as \xNN.
+std::string describeMissing(const std::string &bytes, char32_t c) {
+    if (c >= 0xDC80 && c <= 0xDCFF)
+        return quoted(bytes) + " (not UTF-8)";
+    char number[16];
+    std::snprintf(number, sizeof number, "%04X", static_cast<unsigned>(c));
+    return quoted(bytes) + " (U+" + number + ")";
+}
+
 } // namespace
 
-QString eightBitCodePage(const QString &name) {
-    const std::string page = name.toStdString();
-    if (page.empty() || !IsKnownCodePage(page))
+std::string eightBitCodePage(const std::string &name) {
+    if (name.empty() || !IsKnownCodePage(name))
         throw UsageError("unknown encoding " + quoted(name) +
                          " (try e.g. windows-1252, ISO-8859-2, KOI8-R or IBM866)");
-    if (!IsSingleByteCodePage(page))
+    if (!IsSingleByteCodePage(name))
         refuseMultiByte(name);
-    return QString::fromStdString(UsualCodePageName(page));
+    return UsualCodePageName(name);
 }
 
 void requireEightBitCharset(TFontCharset charset) {
     const std::string codePage = CodePageOfCharset(charset);
     if (!IsSingleByteCodePage(codePage))
-        refuseMultiByte(QString::fromStdString(codePage));
+        refuseMultiByte(codePage);
 }
 
-QByteArray encodeText(const QString &text, const QString &codePage) {
+std::string encodeText(const std::string &text, const std::string &codePage) {
     // The byte of each character the page has; the lowest where two bytes stand for one.
     std::map<char32_t, char> byteOf;
-    const ByteDecodeTable &decode = DecodeTableOf(codePage.toStdString());
+    const ByteDecodeTable &decode = DecodeTableOf(codePage);
     for (int b = 0; b < 256; ++b)
         if (decode[b] != 0xFFFD)
             byteOf.emplace(decode[b], static_cast<char>(b));
-    QByteArray out;
-    QStringList missing;
-    for (const char32_t c : text.toUcs4()) {
+    std::string out, missing;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length =
+            std::max<std::size_t>(1, fileio::Utf8SequenceLength(std::string_view(text).substr(i)));
+        const std::string bytes = text.substr(i, length);
+        const char32_t c = characters(bytes).front();
         const auto found = byteOf.find(c);
-        if (found != byteOf.end()) {
+        if (found != byteOf.end())
             out += found->second;
-            continue;
-        }
-        missing << QStringLiteral("\"%1\" (U+%2)")
-                       .arg(QString::fromUcs4(&c, 1), QString::number(static_cast<uint>(c), 16)
-                                                          .toUpper()
-                                                          .rightJustified(4, QLatin1Char('0')));
+        else
+            missing += (missing.empty() ? "" : ", ") + describeMissing(bytes, c);
+        i += length;
     }
-    if (!missing.isEmpty())
-        throw Failure("the text has characters that " + codePage.toStdString() +
-                      " cannot encode: " + missing.join(QStringLiteral(", ")).toStdString());
+    if (!missing.empty())
+        throw Failure("the text has characters that " + codePage + " cannot encode: " + missing);
     return out;
 }
 
