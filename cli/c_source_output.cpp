@@ -6,9 +6,8 @@
 #include "gd_font_file.h"
 #include "gd_font_reader.h"
 
-#include <QCommandLineParser>
-
 #include <filesystem>
+#include <strings.h>
 #include <vector>
 
 namespace cli {
@@ -21,8 +20,10 @@ const char *const kFontOptions[] = {
     "smooth", "preview",   "preview-size",     "cell",
 };
 
-QString option(const char *name) {
-    return QLatin1String(name);
+// Returns true when name ends in ".c", in any letter case.
+bool endsWithC(const std::string &name) {
+    return name.size() >= 2 && name[name.size() - 2] == '.' &&
+           (name.back() == 'c' || name.back() == 'C');
 }
 
 // Returns true when name ends in a folder separator or names an existing folder.
@@ -32,81 +33,67 @@ bool namesFolder(const std::string &name) {
     return !path.has_filename() || std::filesystem::is_directory(path, error);
 }
 
-QString displayed(const std::string &path) {
-    return QString::fromStdString(fileio::DisplayName(path));
-}
-
 // Returns the name of gdFontGet<Name>: --c-name's value or output's base name without its
 // extension, made into an identifier.
-std::string cName(const QCommandLineParser &p, const std::string &output) {
-    if (p.isSet(QStringLiteral("c-name")))
-        return gdFontCName(p.value(QStringLiteral("c-name")).toStdString());
+std::string cName(const ParsedOptions &p, const std::string &output) {
+    if (p.isSet("c-name"))
+        return gdFontCName(p.value("c-name"));
     return gdFontCNameOfPath(output);
 }
 
-QString cReport(const std::string &output, const std::string &name, const GdFontHeader &h) {
-    return QStringLiteral("%1, %2: gdFontGet%3(), cell %4 x %5 pixels, %6 glyphs from code %7\n")
-        .arg(displayed(output), displayed(gdFontCHeaderPath(output)), QString::fromStdString(name))
-        .arg(h.w)
-        .arg(h.h)
-        .arg(h.nchars)
-        .arg(h.offset);
+std::string cReport(const std::string &output, const std::string &name, const GdFontHeader &h) {
+    return fileio::DisplayName(output) + ", " + fileio::DisplayName(gdFontCHeaderPath(output)) +
+           ": gdFontGet" + name + "(), cell " + std::to_string(h.w) + " x " + std::to_string(h.h) +
+           " pixels, " + std::to_string(h.nchars) + " glyphs from code " +
+           std::to_string(h.offset) + "\n";
 }
 
 } // namespace
 
-void addOutputFormatOptions(QCommandLineParser &p) {
+void addOutputFormatOptions(CommandParser &p) {
     p.addOptions({
-        {QStringLiteral("format"),
-         QStringLiteral("gdf (default) or c: C source for libgd, a .c file and its .h beside it. "
-                        "Without it, an output ending in \".c\" is C."),
-         QStringLiteral("gdf|c")},
-        {QStringLiteral("c-name"),
-         QStringLiteral("The getter of C output is gdFontGet<NAME>() (default: the output's "
-                        "base name, made into an identifier)."),
-         QStringLiteral("NAME")},
-        {QStringLiteral("from"),
-         QStringLiteral("Take the glyphs from this .gdf instead of drawing a font; no font "
-                        "options then."),
-         QStringLiteral("gdf")},
+        {"format",
+         "gdf (default) or c: C source for libgd, a .c file and its .h beside it. Without it, an "
+         "output ending in \".c\" is C.",
+         "gdf|c"},
+        {"c-name",
+         "The getter of C output is gdFontGet<NAME>() (default: the output's base name, made "
+         "into an identifier).",
+         "NAME"},
+        {"from", "Take the glyphs from this .gdf instead of drawing a font; no font options then.",
+         "gdf"},
     });
 }
 
-OutputFormat outputFormat(const QCommandLineParser &p) {
+OutputFormat outputFormat(const ParsedOptions &p) {
     OutputFormat format = OutputFormat::Gdf;
-    if (p.isSet(QStringLiteral("format"))) {
-        const QString value = p.value(QStringLiteral("format")).toLower();
-        if (value == QLatin1String("c"))
+    if (p.isSet("format")) {
+        const std::string &value = p.value("format");
+        if (strcasecmp(value.c_str(), "c") == 0)
             format = OutputFormat::C;
-        else if (value != QLatin1String("gdf"))
-            throw UsageError("unknown --format " + quoted(p.value(QStringLiteral("format"))) +
-                             "; use gdf or c");
-    } else if (p.value(QStringLiteral("output"))
-                   .endsWith(QLatin1String(".c"), Qt::CaseInsensitive)) {
+        else if (strcasecmp(value.c_str(), "gdf") != 0)
+            throw UsageError("unknown --format " + quoted(value) + "; use gdf or c");
+    } else if (endsWithC(p.value("output"))) {
         format = OutputFormat::C;
     }
-    if (format != OutputFormat::C && p.isSet(QStringLiteral("c-name")))
+    if (format != OutputFormat::C && p.isSet("c-name"))
         throw UsageError("--c-name needs C output (-o FILE.c or --format c)");
     return format;
 }
 
-std::string outputFileName(const QCommandLineParser &p, OutputFormat format) {
-    const QString value = p.value(QStringLiteral("output"));
-    const std::string output = fileName(value);
+std::string outputFileName(const ParsedOptions &p, OutputFormat format) {
+    const std::string &output = p.value("output");
     if (namesFolder(output))
-        throw UsageError("-o/--output " + quoted(value) + " names a folder, not a file");
+        throw UsageError("-o/--output " + quoted(output) + " names a folder, not a file");
     return format == OutputFormat::Gdf ? EnsureGdfExtension(output) : output;
 }
 
-QString gdfReport(const std::string &output, std::int32_t w, std::int32_t h) {
-    return QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes\n")
-        .arg(displayed(output))
-        .arg(w)
-        .arg(h)
-        .arg(GdFontFileSize({w, h}));
+std::string gdfReport(const std::string &output, std::int32_t w, std::int32_t h) {
+    return fileio::DisplayName(output) + ": cell " + std::to_string(w) + " x " + std::to_string(h) +
+           " pixels, " + std::to_string(GdFontFileSize({w, h})) + " bytes\n";
 }
 
-PreparedOutput prepareCSourceOfFont(const QCommandLineParser &p, const std::string &output,
+PreparedOutput prepareCSourceOfFont(const ParsedOptions &p, const std::string &output,
                                     const TFont &font, CellMode mode) {
     const std::string name = cName(p, output);
     const GdFont gd = renderGdFont(font, output, mode);
@@ -114,16 +101,16 @@ PreparedOutput prepareCSourceOfFont(const QCommandLineParser &p, const std::stri
             cReport(output, name, gd.Header)};
 }
 
-int convertFromGdf(const QCommandLineParser &p) {
+int convertFromGdf(const ParsedOptions &p) {
     for (const char *font : kFontOptions)
-        if (p.isSet(option(font)))
+        if (p.isSet(font))
             throw UsageError(std::string("--from takes the glyphs from a .gdf file; --") + font +
                              " cannot be used with it");
     const OutputFormat format = outputFormat(p);
     const std::string output = outputFileName(p, format);
-    const std::string from = fileName(p.value(QStringLiteral("from")));
+    const std::string &from = p.value("from");
     const GdFont gd = LoadGdFontFile(from);
-    QString line;
+    std::string line;
     if (format == OutputFormat::C) {
         const std::string name = cName(p, output);
         GdFontCDescription description;
@@ -142,7 +129,7 @@ int convertFromGdf(const QCommandLineParser &p) {
         }
         line = gdfReport(output, gd.Header.w, gd.Header.h);
     }
-    if (!p.isSet(QStringLiteral("quiet")))
+    if (!p.isSet("quiet"))
         printOut(line);
     return 0;
 }

@@ -2,17 +2,14 @@
 // an existing .gdf (--from).
 #pragma once
 
+#include "command_parser.h"
 #include "font.h"
 #include "gd_font_file.h"
 #include "safe_file.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class QCommandLineParser;
 
 namespace cli {
 
@@ -20,34 +17,34 @@ namespace cli {
 enum class OutputFormat { Gdf, C };
 
 // Adds --format, --c-name and --from to p.
-void addOutputFormatOptions(QCommandLineParser &p);
+void addOutputFormatOptions(CommandParser &p);
 
 // Returns the format --format names or, without it, the one -o's extension implies (".c" in any
 // letter case is C, anything else .gdf). Throws UsageError for an unknown format, and for
 // --c-name without C output.
-OutputFormat outputFormat(const QCommandLineParser &p);
+OutputFormat outputFormat(const ParsedOptions &p);
 
 // Returns the file convert writes: -o's value as the system's bytes, with ".gdf" appended for the
 // .gdf format unless it already ends so. Throws UsageError when it names a folder.
-std::string outputFileName(const QCommandLineParser &p, OutputFormat format);
+std::string outputFileName(const ParsedOptions &p, OutputFormat format);
 
 // Returns the line convert prints about a .gdf file of cell w x h at output.
-QString gdfReport(const std::string &output, std::int32_t w, std::int32_t h);
+std::string gdfReport(const std::string &output, std::int32_t w, std::int32_t h);
 
 // Files complete on disk beside their targets, and the line convert prints once they are in place.
 struct PreparedOutput {
     std::vector<fileio::PendingFile> Files;
-    QString Report;
+    std::string Report;
 };
 
 // Returns the C source of font, its cell cut as mode asks, and its header, prepared beside output
 // and the header's path. Throws GdFontError.
-PreparedOutput prepareCSourceOfFont(const QCommandLineParser &p, const std::string &output,
+PreparedOutput prepareCSourceOfFont(const ParsedOptions &p, const std::string &output,
                                     const TFont &font, CellMode mode);
 
 // Runs convert --from FILE: turns the .gdf FILE into C source, or copies it to another .gdf,
 // after checking that GD loads it. Returns the exit code; throws UsageError when a font option
 // is given as well, GdFontError when FILE is not loadable or an output cannot be written.
-int convertFromGdf(const QCommandLineParser &p);
+int convertFromGdf(const ParsedOptions &p);
 
 } // namespace cli

@@ -2,67 +2,36 @@
 
 #include "cli_errors.h"
 
-#include <QByteArray>
-
 #include <cstdio>
 #include <string_view>
 
 namespace cli {
-namespace {
 
-constexpr char16_t kEscapedByteBase = 0xDC00; // a lone low surrogate marks a raw byte
-
-bool isEscapedByte(QChar c) {
-    return c.unicode() >= kEscapedByteBase + 0x80 && c.unicode() <= kEscapedByteBase + 0xFF;
-}
-
-} // namespace
-
-QStringList argumentsFromBytes(int argc, char *argv[]) {
-    QStringList arguments;
-    for (int a = 0; a < argc; ++a) {
-        const std::string_view bytes(argv[a]);
-        QString text;
-        for (std::size_t i = 0; i < bytes.size();) {
-            const std::size_t length = fileio::Utf8SequenceLength(bytes.substr(i));
-            if (length > 0) {
-                text += QString::fromUtf8(bytes.data() + i, static_cast<qsizetype>(length));
-                i += length;
-            } else {
-                text += QChar(
-                    static_cast<char16_t>(kEscapedByteBase + static_cast<unsigned char>(bytes[i])));
-                ++i;
-            }
-        }
-        arguments << text;
-    }
-    return arguments;
-}
-
-std::string fileName(const QString &argument) {
-    std::string bytes;
-    qsizetype runStart = 0;
-    const auto flushRun = [&](qsizetype end) {
-        bytes += QStringView(argument).mid(runStart, end - runStart).toUtf8().toStdString();
-    };
-    for (qsizetype i = 0; i < argument.size(); ++i) {
-        if (!isEscapedByte(argument[i]))
+std::u32string characters(const std::string &text) {
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    std::u32string out;
+    const std::string_view bytes(text);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = fileio::Utf8SequenceLength(bytes.substr(i));
+        if (length == 0) {
+            out += static_cast<char32_t>(0xDC00 + static_cast<unsigned char>(bytes[i++]));
             continue;
-        flushRun(i);
-        bytes += static_cast<char>(argument[i].unicode() - kEscapedByteBase);
-        runStart = i + 1;
+        }
+        char32_t c = static_cast<unsigned char>(bytes[i]) & kLeadBits[length];
+        for (std::size_t k = 1; k < length; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+        out += c;
+        i += length;
     }
-    flushRun(argument.size());
-    return bytes;
+    return out;
 }
 
-std::string quoted(const QString &s) {
-    return "\"" + fileio::DisplayName(fileName(s)) + "\"";
+std::string quoted(const std::string &s) {
+    return "\"" + fileio::DisplayName(s) + "\"";
 }
 
-void printOut(const QString &text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+void printOut(const std::string &text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 fileio::PendingFile preparePng(const std::string &path, const PngImage &image) {

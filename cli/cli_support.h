@@ -1,12 +1,9 @@
-// What every glyphorn-cli command shares: the program name, file names as the bytes the system
-// gave, quoting, printing to standard output and writing PNG pictures safely.
+// What every glyphorn-cli command shares: the program name, quoting, printing to standard output
+// and writing PNG pictures safely.
 #pragma once
 
 #include "png_image.h"
 #include "safe_file.h"
-
-#include <QString>
-#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -16,19 +13,16 @@ namespace cli {
 // The program name that starts every message and usage line.
 inline constexpr char kProgram[] = "glyphorn-cli";
 
-// Returns the arguments as text: UTF-8 where they are, and each byte that is not part of UTF-8
-// kept as the lone surrogate U+DC80 + (byte - 0x80), so that fileName gives the bytes back.
-QStringList argumentsFromBytes(int argc, char *argv[]);
+// Returns s in double quotes for messages: s is an argument or file name, bytes as the system
+// gave them; bytes that are not UTF-8 show as \xNN.
+std::string quoted(const std::string &s);
 
-// Returns the bytes of a file name taken from the arguments, exactly as the system gave them.
-std::string fileName(const QString &argument);
+// Returns the characters of text, UTF-8; a byte that is not part of UTF-8 becomes the lone
+// surrogate U+DC00 + byte, a character no text has.
+std::u32string characters(const std::string &text);
 
-// Returns s in double quotes, as UTF-8, for messages; bytes of a file name that are not UTF-8
-// show as \xNN.
-std::string quoted(const QString &s);
-
-// Writes text to standard output as UTF-8, without adding a newline.
-void printOut(const QString &text);
+// Writes text, UTF-8, to standard output without adding a newline.
+void printOut(const std::string &text);
 
 // Returns image encoded as PNG, complete on disk beside path but not yet in its place; throws
 // Failure when it cannot be encoded or written.

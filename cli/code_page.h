@@ -3,21 +3,20 @@
 
 #include "charset.h"
 
-#include <QByteArray>
-#include <QString>
+#include <string>
 
 namespace cli {
 
-// Returns the code page's canonical name when the codec knows it and every character becomes at
-// most one byte in it; throws UsageError otherwise.
-QString eightBitCodePage(const QString &name);
+// Returns the code page's usual name (windows-1251 for cp1251) when the codec knows it and every
+// character becomes at most one byte in it; throws UsageError otherwise.
+std::string eightBitCodePage(const std::string &name);
 
 // Throws UsageError, with the message --encoding gives, when the code page of charset is not an
 // 8-bit one.
 void requireEightBitCharset(TFontCharset charset);
 
-// Returns the bytes of text in codePage; throws Failure naming every character the code page
-// lacks.
-QByteArray encodeText(const QString &text, const QString &codePage);
+// Returns the bytes of text (UTF-8) in codePage, an 8-bit page the codec knows; throws Failure
+// naming every character the code page lacks.
+std::string encodeText(const std::string &text, const std::string &codePage);
 
 } // namespace cli

@@ -13,8 +13,6 @@
 #include "option_values.h"
 #include "preview.h"
 
-#include <QSize>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,69 +27,57 @@ constexpr int kMaxPixelSize = 5000;
 constexpr int kMaxPoints = kMaxPixelSize * 72 / 96;
 
 // Adds convert's options to p.
-void addConvertOptions(QCommandLineParser &p) {
+void addConvertOptions(CommandParser &p) {
     p.addOptions({
-        {QStringLiteral("font"), QStringLiteral("Installed font family."),
-         QStringLiteral("family")},
-        {QStringLiteral("font-file"),
-         QStringLiteral("Font file to use without installing it (.ttf, .otf, .pcf...)."),
-         QStringLiteral("path")},
-        {QStringLiteral("allow-substitute"),
-         QStringLiteral("Accept the platform's replacement for a family it lacks.")},
-        {QStringLiteral("size"),
-         QStringLiteral("Size in points at 96 pixels per inch (default 10)."),
-         QStringLiteral("points")},
-        {QStringLiteral("pixel-size"), QStringLiteral("Size in pixels (the em height)."),
-         QStringLiteral("px")},
-        {QStringLiteral("bold"), QStringLiteral("Bold.")},
-        {QStringLiteral("italic"), QStringLiteral("Italic.")},
-        {QStringLiteral("underline"), QStringLiteral("Underlined.")},
-        {QStringLiteral("strikeout"), QStringLiteral("Struck out.")},
-        {QStringLiteral("charset"),
-         QStringLiteral("Character set: ansi, default, symbol, easteurope, russian, greek, "
-                        "turkish, hebrew, arabic, baltic, vietnamese, thai, oem, or 0..255."),
-         QStringLiteral("name")},
-        {QStringLiteral("encoding"),
-         QStringLiteral("8-bit code page of the bytes, overriding the charset's (e.g. "
-                        "ISO-8859-2, KOI8-R, IBM866, windows-1251)."),
-         QStringLiteral("name")},
-        {QStringLiteral("color"),
-         QStringLiteral("Ink colour RRGGBB, red first; pure white draws nothing."),
-         QStringLiteral("rrggbb")},
-        {QStringLiteral("smooth"),
-         QStringLiteral("Anti-aliased rendering; any non-white pixel is ink.")},
-        {QStringLiteral("cell"),
-         QStringLiteral("Glyph cell: whole (holds all ink, the default), tight (the smallest "
-                        "that holds all ink) or metrics (the font's own cell; ink outside is "
-                        "cut off)."),
-         QStringLiteral("mode"), QStringLiteral("whole")},
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("File to write; for .gdf output \".gdf\" is appended unless present."),
-         QStringLiteral("file")},
-        {QStringLiteral("preview"),
-         QStringLiteral("Also write the window's preview picture as PNG."), QStringLiteral("png")},
-        {QStringLiteral("preview-size"), QStringLiteral("Preview size (default 471x180)."),
-         QStringLiteral("WxH"), QStringLiteral("471x180")},
-        {{QStringLiteral("q"), QStringLiteral("quiet")},
-         QStringLiteral("Print nothing on success.")},
+        {"font", "Installed font family.", "family"},
+        {"font-file", "Font file to use without installing it (.ttf, .otf, .pcf...).", "path"},
+        {"allow-substitute", "Accept the platform's replacement for a family it lacks."},
+        {"size", "Size in points at 96 pixels per inch (default 10).", "points"},
+        {"pixel-size", "Size in pixels (the em height).", "px"},
+        {"bold", "Bold."},
+        {"italic", "Italic."},
+        {"underline", "Underlined."},
+        {"strikeout", "Struck out."},
+        {"charset",
+         "Character set: ansi, default, symbol, easteurope, russian, greek, turkish, hebrew, "
+         "arabic, baltic, vietnamese, thai, oem, or 0..255.",
+         "name"},
+        {"encoding",
+         "8-bit code page of the bytes, overriding the charset's (e.g. ISO-8859-2, KOI8-R, "
+         "IBM866, windows-1251).",
+         "name"},
+        {"color", "Ink colour RRGGBB, red first; pure white draws nothing.", "rrggbb"},
+        {"smooth", "Anti-aliased rendering; any non-white pixel is ink."},
+        {"cell",
+         "Glyph cell: whole (holds all ink, the default), tight (the smallest that holds all "
+         "ink) or metrics (the font's own cell; ink outside is cut off).",
+         "mode", "whole"},
+        {"output",
+         "File to write; for .gdf output \".gdf\" is appended unless present.",
+         "file",
+         {},
+         'o'},
+        {"preview", "Also write the window's preview picture as PNG.", "png"},
+        {"preview-size", "Preview size (default 471x180).", "WxH", "471x180"},
+        {"quiet", "Print nothing on success.", {}, {}, 'q'},
     });
 }
 
-// Throws UsageError when the positional arguments rest or the options do not fit together.
-void checkArguments(const QCommandLineParser &p, const QStringList &rest) {
-    if (!rest.isEmpty())
-        throw UsageError("unexpected argument " + quoted(rest.first()));
-    if (!p.isSet(QStringLiteral("output")) || p.value(QStringLiteral("output")).isEmpty())
+// Throws UsageError when there are positional arguments or the options do not fit together.
+void checkArguments(const ParsedOptions &p) {
+    if (!p.positional().empty())
+        throw UsageError("unexpected argument " + quoted(p.positional().front()));
+    if (!p.isSet("output") || p.value("output").empty())
         throw UsageError("missing -o/--output FILE");
-    if (p.isSet(QStringLiteral("size")) && p.isSet(QStringLiteral("pixel-size")))
+    if (p.isSet("size") && p.isSet("pixel-size"))
         throw UsageError("give either --size or --pixel-size, not both");
-    if (p.isSet(QStringLiteral("font")) && p.value(QStringLiteral("font")).isEmpty())
+    if (p.isSet("font") && p.value("font").empty())
         throw UsageError("--font needs a family name");
 }
 
 // Returns true when --font or --font-file names the font.
-bool fontNamed(const QCommandLineParser &p) {
-    return p.isSet(QStringLiteral("font")) || p.isSet(QStringLiteral("font-file"));
+bool fontNamed(const ParsedOptions &p) {
+    return p.isSet("font") || p.isSet("font-file");
 }
 
 // Returns the font before any option applies: the window's design font unless a font is named;
@@ -107,12 +93,12 @@ TFont startingFont(bool named) {
 
 // Returns the font the size, style, charset, encoding, colour and smoothing options describe;
 // the family is not resolved yet.
-TFont fontFromOptions(const QCommandLineParser &p) {
+TFont fontFromOptions(const ParsedOptions &p) {
     TFont font = startingFont(fontNamed(p));
-    if (p.isSet(QStringLiteral("size")))
-        font.SetSize(intOption(p, QStringLiteral("size"), 1, kMaxPoints));
-    if (p.isSet(QStringLiteral("pixel-size")))
-        font.SetHeight(-intOption(p, QStringLiteral("pixel-size"), 1, kMaxPixelSize));
+    if (p.isSet("size"))
+        font.SetSize(intOption(p, "size", 1, kMaxPoints));
+    if (p.isSet("pixel-size"))
+        font.SetHeight(-intOption(p, "pixel-size", 1, kMaxPixelSize));
     const struct {
         const char *option;
         TFontStyle style;
@@ -121,30 +107,29 @@ TFont fontFromOptions(const QCommandLineParser &p) {
                   {"underline", fsUnderline},
                   {"strikeout", fsStrikeOut}};
     for (const auto &s : styles)
-        if (p.isSet(QLatin1String(s.option)))
+        if (p.isSet(s.option))
             font.Style.Include(s.style);
-    if (p.isSet(QStringLiteral("charset")))
-        font.Charset = parseCharset(p.value(QStringLiteral("charset")));
-    if (p.isSet(QStringLiteral("encoding")))
-        font.CodePage = eightBitCodePage(p.value(QStringLiteral("encoding"))).toStdString();
-    if (p.isSet(QStringLiteral("color")))
-        font.Color = parseColor(p.value(QStringLiteral("color")));
-    font.Smooth = p.isSet(QStringLiteral("smooth"));
+    if (p.isSet("charset"))
+        font.Charset = parseCharset(p.value("charset"));
+    if (p.isSet("encoding"))
+        font.CodePage = eightBitCodePage(p.value("encoding"));
+    if (p.isSet("color"))
+        font.Color = parseColor(p.value("color"));
+    font.Smooth = p.isSet("smooth");
     return font;
 }
 
 // Sets font to the face --font or --font-file names, when one does.
-void applyNamedFamily(const QCommandLineParser &p, TFont &font) {
+void applyNamedFamily(const ParsedOptions &p, TFont &font) {
     if (fontNamed(p))
         resolveFont(p, font);
 }
 
 // Returns the cell mode --cell names; throws UsageError for an unknown one.
-CellMode cellModeOption(const QCommandLineParser &p) {
+CellMode cellModeOption(const ParsedOptions &p) {
     CellMode mode = CellMode::Whole;
-    if (!CellModeNamed(p.value(QStringLiteral("cell")).toStdString(), mode))
-        throw UsageError("--cell must be whole, tight or metrics, not " +
-                         quoted(p.value(QStringLiteral("cell"))));
+    if (!CellModeNamed(p.value("cell"), mode))
+        throw UsageError("--cell must be whole, tight or metrics, not " + quoted(p.value("cell")));
     return mode;
 }
 
@@ -157,10 +142,10 @@ struct OutputPaths {
 
 // Returns the output files as byte-exact names; throws UsageError when -o names a folder or
 // --preview names a file the font output writes too.
-OutputPaths outputPaths(const QCommandLineParser &p, OutputFormat format) {
+OutputPaths outputPaths(const ParsedOptions &p, OutputFormat format) {
     OutputPaths paths{outputFileName(p, format), std::nullopt};
-    if (p.isSet(QStringLiteral("preview"))) {
-        paths.preview = fileName(p.value(QStringLiteral("preview")));
+    if (p.isSet("preview")) {
+        paths.preview = p.value("preview");
         std::vector<std::string> written{paths.font};
         if (format == OutputFormat::C)
             written.push_back(gdFontCHeaderPath(paths.font));
@@ -174,9 +159,9 @@ OutputPaths outputPaths(const QCommandLineParser &p, OutputFormat format) {
 
 // Returns the window's preview picture of font, size pixels, its cells cut as mode asks, as PNG
 // prepared beside path.
-fileio::PendingFile preparePreview(const std::string &path, const TFont &font, QSize size,
+fileio::PendingFile preparePreview(const std::string &path, const TFont &font, PictureSize size,
                                    CellMode mode) {
-    TBitmap work(size.width(), size.height());
+    TBitmap work(size.width, size.height);
     RenderPreview(work, font, GdCharacterSet(), mode);
     return preparePng(path,
                       PngImage{PngImage::Pixels::Rgb32, work.Width(), work.Height(),
@@ -185,41 +170,39 @@ fileio::PendingFile preparePreview(const std::string &path, const TFont &font, Q
 
 // Prints what was written: report's line about the font output and, when a preview was written,
 // the preview's size.
-void printReport(const QString &report, const OutputPaths &paths, QSize previewSize) {
+void printReport(const std::string &report, const OutputPaths &paths, PictureSize previewSize) {
     printOut(report);
     if (paths.preview)
-        printOut(QStringLiteral("%1: preview %2 x %3 pixels\n")
-                     .arg(QString::fromStdString(fileio::DisplayName(*paths.preview)))
-                     .arg(previewSize.width())
-                     .arg(previewSize.height()));
+        printOut(fileio::DisplayName(*paths.preview) + ": preview " +
+                 std::to_string(previewSize.width) + " x " + std::to_string(previewSize.height) +
+                 " pixels\n");
 }
 
 } // namespace
 
-int runConvert(const QStringList &arguments, QString &usage) {
+int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     CommandParser cp(
-        QStringLiteral("convert"),
-        QStringLiteral("Writes the GD font file (.gdf) of a font: codes 32 to 255, each glyph a "
-                       "cell of bytes, 1 for ink and 0 for background. Or, for -o FILE.c or "
-                       "--format c, the same glyphs as C source for libgd: FILE.c defines "
-                       "gdFontGet<NAME>() and FILE.h declares it.\n"
-                       "Without --font or --font-file the font is the window's design font, "
-                       "\"MS Sans Serif\" 10 pt bold as the platform resolves it. With either "
-                       "the style is regular unless --bold etc. are given."));
-    const QCommandLineParser &p = cp.parser;
-    addConvertOptions(cp.parser);
-    addOutputFormatOptions(cp.parser);
-    const std::optional<QStringList> rest = cp.parse(arguments, usage);
-    if (!rest)
+        "convert",
+        "Writes the GD font file (.gdf) of a font: codes 32 to 255, each glyph a cell of bytes, 1 "
+        "for ink and 0 for background. Or, for -o FILE.c or --format c, the same glyphs as C "
+        "source for libgd: FILE.c defines gdFontGet<NAME>() and FILE.h declares it.\n"
+        "Without --font or --font-file the font is the window's design font, \"MS Sans Serif\" "
+        "10 pt bold as the platform resolves it. With either the style is regular unless --bold "
+        "etc. are given.");
+    addConvertOptions(cp);
+    addOutputFormatOptions(cp);
+    const std::optional<ParsedOptions> parsed = cp.parse(arguments, usage);
+    if (!parsed)
         return 0;
-    checkArguments(p, *rest);
-    if (p.isSet(QStringLiteral("from")))
+    const ParsedOptions &p = *parsed;
+    checkArguments(p);
+    if (p.isSet("from"))
         return convertFromGdf(p);
     const OutputFormat format = outputFormat(p);
 
     TFont font = fontFromOptions(p);
     const CellMode mode = cellModeOption(p);
-    const QSize previewSize = parsePreviewSize(p.value(QStringLiteral("preview-size")));
+    const PictureSize previewSize = parsePreviewSize(p.value("preview-size"));
     const OutputPaths paths = outputPaths(p, format);
     applyNamedFamily(p, font);
 
@@ -241,7 +224,7 @@ int runConvert(const QStringList &arguments, QString &usage) {
     if (preview)
         outputs.push_back(&*preview);
     commitOutputs(outputs);
-    if (!p.isSet(QStringLiteral("quiet")))
+    if (!p.isSet("quiet"))
         printReport(prepared.Report, paths, previewSize);
     return 0;
 }

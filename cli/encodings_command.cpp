@@ -9,19 +9,19 @@
 
 namespace cli {
 
-int runEncodings(const QStringList &arguments, QString &usage) {
-    CommandParser cp(QStringLiteral("encodings"),
-                     QStringLiteral("Lists the 8-bit code pages convert's --encoding offers, one "
-                                    "a line; the window's encoding list is the same. --encoding "
-                                    "also takes other names of these pages (e.g. cp1251)."));
-    const std::optional<QStringList> rest = cp.parse(arguments, usage);
-    if (!rest)
+int runEncodings(const std::vector<std::string> &arguments, std::string &usage) {
+    CommandParser cp("encodings",
+                     "Lists the 8-bit code pages convert's --encoding offers, one a line; the "
+                     "window's encoding list is the same. --encoding also takes other names of "
+                     "these pages (e.g. cp1251).");
+    const std::optional<ParsedOptions> parsed = cp.parse(arguments, usage);
+    if (!parsed)
         return 0;
-    if (!rest->isEmpty())
-        throw UsageError("unexpected argument " + quoted(rest->first()));
-    QString list;
+    if (!parsed->positional().empty())
+        throw UsageError("unexpected argument " + quoted(parsed->positional().front()));
+    std::string list;
     for (const std::string &page : EightBitCodePages())
-        list += QString::fromStdString(page) + QLatin1Char('\n');
+        list += page + '\n';
     printOut(list);
     return 0;
 }

@@ -9,17 +9,16 @@
 
 namespace cli {
 
-int runFonts(const QStringList &arguments, QString &usage) {
-    CommandParser cp(QStringLiteral("fonts"),
-                     QStringLiteral("Lists the installed font families, one a line."));
-    const std::optional<QStringList> rest = cp.parse(arguments, usage);
-    if (!rest)
+int runFonts(const std::vector<std::string> &arguments, std::string &usage) {
+    CommandParser cp("fonts", "Lists the installed font families, one a line.");
+    const std::optional<ParsedOptions> parsed = cp.parse(arguments, usage);
+    if (!parsed)
         return 0;
-    if (!rest->isEmpty())
-        throw UsageError("unexpected argument " + quoted(rest->first()));
-    QString list;
+    if (!parsed->positional().empty())
+        throw UsageError("unexpected argument " + quoted(parsed->positional().front()));
+    std::string list;
     for (const std::string &family : InstalledFamilies())
-        list += QString::fromStdString(family) + QLatin1Char('\n');
+        list += family + '\n';
     printOut(list);
     return 0;
 }

@@ -7,20 +7,16 @@
 #include "fonts_command.h"
 #include "glyphorn_version.h"
 #include "info_command.h"
-#include "sample_command.h"
-
-#include <QCoreApplication>
-
 #include "safe_file.h"
+#include "sample_command.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,7 +37,7 @@ const char kOverview[] = "Usage: glyphorn-cli <command> [options]\n"
 // One command: its name and the function that runs it.
 struct Command {
     const char *name;
-    int (*run)(const QStringList &arguments, QString &usage);
+    int (*run)(const std::vector<std::string> &arguments, std::string &usage);
 };
 
 const Command kCommands[] = {
@@ -55,29 +51,6 @@ const Command *findCommand(const std::string &name) {
         if (name == c.name)
             return &c;
     return nullptr;
-}
-
-// Passes Qt's messages on to stderr, except a notice about the session environment that
-// headless runs always trigger and that says nothing about the work.
-void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
-    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
-        return;
-    if (type == QtDebugMsg || type == QtInfoMsg)
-        return;
-    std::fprintf(stderr, "%s: %s\n", kProgram,
-                 qFormatLogMessage(type, context, message).toUtf8().constData());
-    if (type == QtFatalMsg)
-        std::abort();
-}
-
-// Returns the application object: Qt Core's alone, since every command draws and writes without
-// a GUI (fonts through FreeType, pictures through libpng), so no display, platform plugin or
-// stale DISPLAY (ssh, cron) ever matters. argc must outlive it.
-std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[]) {
-    auto app = std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QLatin1String(kProgram));
-    QCoreApplication::setApplicationVersion(QLatin1String(GLYPHORN_VERSION));
-    return app;
 }
 
 // Removes the temporary files of unfinished outputs, then ends the program the way the signal
@@ -107,8 +80,8 @@ void handleEndingSignals() {
 }
 
 // Prints message and usage to stderr; returns exit code 2.
-int usageError(const std::string &message, const QString &usage) {
-    std::fprintf(stderr, "%s: %s\n\n%s", kProgram, message.c_str(), usage.toUtf8().constData());
+int usageError(const std::string &message, const std::string &usage) {
+    std::fprintf(stderr, "%s: %s\n\n%s", kProgram, message.c_str(), usage.c_str());
     return 2;
 }
 
@@ -116,22 +89,21 @@ int usageError(const std::string &message, const QString &usage) {
 // returns the exit code.
 int runWithoutCommand(const std::string &first) {
     if (first == "-h" || first == "--help" || first == "--help-all" || first == "help") {
-        cli::printOut(QLatin1String(kOverview));
+        cli::printOut(kOverview);
         return 0;
     }
     if (first == "-v" || first == "--version") {
-        cli::printOut(QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram),
-                                                    QLatin1String(GLYPHORN_VERSION)));
+        cli::printOut(std::string(kProgram) + " " + GLYPHORN_VERSION + "\n");
         return 0;
     }
     return usageError(first.empty() ? "missing command" : "unknown command \"" + first + "\"",
-                      QLatin1String(kOverview));
+                      kOverview);
 }
 
 // Runs command on the application's arguments; returns its exit code, 1 after a failure (with
 // a one-line message) and 2 after a usage error (with the command's usage).
-int runCommand(const Command &command, const QStringList &arguments) {
-    QString usage;
+int runCommand(const Command &command, const std::vector<std::string> &arguments) {
+    std::string usage;
     try {
         try {
             const int code = command.run(arguments, usage);
@@ -158,8 +130,6 @@ int main(int argc, char *argv[]) {
     const std::string first = argc > 1 ? argv[1] : "";
     const Command *command = findCommand(first);
     // File names reach the file system byte for byte, whatever the locale makes of them.
-    const QStringList arguments = cli::argumentsFromBytes(argc, argv);
-    qInstallMessageHandler(forwardQtMessage);
-    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    const std::vector<std::string> arguments(argv, argv + argc);
     return command ? runCommand(*command, arguments) : runWithoutCommand(first);
 }

@@ -3,25 +3,28 @@
 
 #include "charset.h"
 #include "color.h"
+#include "command_parser.h"
 
-#include <QSize>
-#include <QString>
-
-class QCommandLineParser;
+#include <string>
 
 namespace cli {
 
+// A picture size in pixels.
+struct PictureSize {
+    int width = 0, height = 0;
+};
+
 // Returns the whole number value of option, which must lie in [low, high].
-int intOption(const QCommandLineParser &p, const QString &option, int low, int high);
+int intOption(const ParsedOptions &p, const std::string &option, int low, int high);
 
 // Returns the character set for a --charset value: a number 0..255 or a known key such as
 // "russian", compared without regard to case.
-TFontCharset parseCharset(const QString &value);
+TFontCharset parseCharset(const std::string &value);
 
 // Returns the colour for a --color value: six hex digits RRGGBB, red first, with an optional '#'.
-TColor parseColor(const QString &value);
+TColor parseColor(const std::string &value);
 
 // Returns the size in pixels for a --preview-size value WIDTHxHEIGHT.
-QSize parsePreviewSize(const QString &value);
+PictureSize parsePreviewSize(const std::string &value);
 
 } // namespace cli

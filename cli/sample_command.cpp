@@ -21,28 +21,24 @@ namespace {
 constexpr int kMaxScale = 64;
 
 // Adds sample's positional arguments and options to p.
-void addSampleOptions(QCommandLineParser &p) {
-    p.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The .gdf file."));
-    p.addPositionalArgument(QStringLiteral("text"), QStringLiteral("The text (UTF-8)."));
+void addSampleOptions(CommandParser &p) {
+    p.addPositionalArgument("file", "The .gdf file.");
+    p.addPositionalArgument("text", "The text (UTF-8).");
     p.addOptions({
-        {{QStringLiteral("o"), QStringLiteral("output")},
-         QStringLiteral("PNG picture to write."),
-         QStringLiteral("png")},
-        {QStringLiteral("encoding"),
-         QStringLiteral("Code page of the font's bytes (default windows-1252)."),
-         QStringLiteral("name"), QStringLiteral("windows-1252")},
-        {QStringLiteral("scale"), QStringLiteral("Draw every pixel as N x N pixels (default 1)."),
-         QStringLiteral("N"), QStringLiteral("1")},
+        {"output", "PNG picture to write.", "png", {}, 'o'},
+        {"encoding", "Code page of the font's bytes (default windows-1252).", "name",
+         "windows-1252"},
+        {"scale", "Draw every pixel as N x N pixels (default 1).", "N", "1"},
     });
 }
 
-// Throws UsageError when the positional arguments rest or the output option are missing.
-void checkArguments(const QCommandLineParser &p, const QStringList &rest) {
-    if (rest.size() != 2)
+// Throws UsageError when the positional arguments or the output option are missing.
+void checkArguments(const ParsedOptions &p) {
+    if (p.positional().size() != 2)
         throw UsageError("sample needs FILE and TEXT");
-    if (!p.isSet(QStringLiteral("output")) || p.value(QStringLiteral("output")).isEmpty())
+    if (!p.isSet("output") || p.value("output").empty())
         throw UsageError("missing -o/--output PNG");
-    if (rest.at(1).isEmpty())
+    if (p.positional()[1].empty())
         throw UsageError("TEXT is empty");
 }
 
@@ -67,29 +63,28 @@ std::vector<std::uint8_t> scaledPixels(const GdTextPicture &picture, int scale) 
 
 } // namespace
 
-int runSample(const QStringList &arguments, QString &usage) {
-    CommandParser cp(QStringLiteral("sample"),
-                     QStringLiteral("Draws TEXT with a GD font file the way GD draws a string: "
-                                    "black ink on white, each character one cell wide."),
-                     QStringLiteral("FILE TEXT -o PNG"));
-    const QCommandLineParser &p = cp.parser;
-    addSampleOptions(cp.parser);
-    const std::optional<QStringList> rest = cp.parse(arguments, usage);
-    if (!rest)
+int runSample(const std::vector<std::string> &arguments, std::string &usage) {
+    CommandParser cp("sample",
+                     "Draws TEXT with a GD font file the way GD draws a string: black ink on "
+                     "white, each character one cell wide.",
+                     "FILE TEXT -o PNG");
+    addSampleOptions(cp);
+    const std::optional<ParsedOptions> parsed = cp.parse(arguments, usage);
+    if (!parsed)
         return 0;
-    checkArguments(p, *rest);
-    const int scale = intOption(p, QStringLiteral("scale"), 1, kMaxScale);
-    const QString codePage = eightBitCodePage(p.value(QStringLiteral("encoding")));
+    const ParsedOptions &p = *parsed;
+    checkArguments(p);
+    const int scale = intOption(p, "scale", 1, kMaxScale);
+    const std::string codePage = eightBitCodePage(p.value("encoding"));
 
-    const std::string fontFile = fileName(rest->at(0));
-    const std::string output = fileName(p.value(QStringLiteral("output")));
+    const std::string &fontFile = p.positional()[0];
+    const std::string &output = p.value("output");
     if (fileio::SameTarget(fontFile, output))
-        throw UsageError("-o/--output names the font file " + quoted(rest->at(0)) +
+        throw UsageError("-o/--output names the font file " + quoted(fontFile) +
                          "; the picture would replace it");
     const GdFont font = LoadGdFontFile(fontFile);
-    const QByteArray bytes = encodeText(rest->at(1), codePage);
-    const GdTextPicture picture = DrawGdText(
-        font, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const std::string bytes = encodeText(p.positional()[1], codePage);
+    const GdTextPicture picture = DrawGdText(font, bytes);
     const std::vector<std::uint8_t> pixels = scaledPixels(picture, scale);
     fileio::PendingFile png = preparePng(
         output, PngImage{PngImage::Pixels::Gray8, picture.Width * scale, picture.Height * scale,

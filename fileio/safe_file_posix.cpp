@@ -114,6 +114,7 @@ struct PendingFile::State {
     bool inPlace = false; // rewriting the target itself
     std::string inPlaceData;
     int fd = -1;          // the temporary file, or the target when rewriting in place
+    std::string gathered; // small writes to the temporary file, not yet written
     bool unnamed = false; // the temporary file has no name yet
     std::string tempName; // its name once it has one
     int tempSlot = -1;
@@ -206,6 +207,22 @@ bool SameTarget(const fs::path &a, const fs::path &b) {
     return (ea ? ra.lexically_normal() : ca) == (eb ? rb.lexically_normal() : cb);
 }
 
+namespace {
+
+// Small writes are gathered into one system call of up to this many bytes: a .gdf arrives a
+// glyph at a time, a few hundred bytes at small sizes, and each call costs more than the copy.
+constexpr std::size_t kGatherBytes = 64 * 1024;
+
+// Writes the gathered bytes of s to its temporary file.
+void writeGathered(PendingFile::State &s) {
+    int error = 0;
+    if (!writeAll(s.fd, s.gathered.data(), s.gathered.size(), error))
+        s.fail(error);
+    s.gathered.clear();
+}
+
+} // namespace
+
 PendingFile::PendingFile(const fs::path &path, WhenFolderIsLocked locked)
     : state_(std::make_unique<State>()) {
     State &s = *state_;
@@ -262,6 +279,15 @@ void PendingFile::Write(const void *data, std::size_t size) {
         s.inPlaceData.append(static_cast<const char *>(data), size);
         return;
     }
+    const bool small = size < kGatherBytes / 4;
+    if (!small || s.gathered.size() + size > kGatherBytes)
+        writeGathered(s);
+    if (small) {
+        if (s.gathered.capacity() < kGatherBytes)
+            s.gathered.reserve(kGatherBytes);
+        s.gathered.append(static_cast<const char *>(data), size);
+        return;
+    }
     int error = 0;
     if (!writeAll(s.fd, static_cast<const char *>(data), size, error))
         s.fail(error);
@@ -283,6 +309,7 @@ void finish(PendingFile::State &s) {
     if (s.finished)
         return;
     if (!s.inPlace) {
+        writeGathered(s);
         // fsync reports write errors the kernel found after write() returned, close the rest.
         if (::fsync(s.fd) != 0)
             s.fail(errno);

@@ -1,12 +1,14 @@
 #include "charset.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include <iconv.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <strings.h>
 
 const std::vector<CharsetInfo> &KnownCharsets() {
     static const std::vector<CharsetInfo> charsets = {
@@ -68,51 +70,122 @@ std::string CodePageOfCharset(TFontCharset charset) {
 
 namespace {
 
-std::unique_ptr<ByteDecodeTable> buildTable(const std::string &codePage) {
-    auto table = std::make_unique<ByteDecodeTable>();
-    if (codePage.empty()) {
-        for (int b = 0; b < 256; ++b)
-            (*table)[b] = static_cast<char32_t>(b);
-        return table;
+// The code units iconv decodes into: UTF-32 in this machine's byte order.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr char kUtf32[] = "UTF-32BE";
+#else
+constexpr char kUtf32[] = "UTF-32LE";
+#endif
+
+// What the codec made of one code page: the character of each byte, and whether every byte stands
+// alone for at most one character.
+struct DecodedPage {
+    ByteDecodeTable table;
+    bool singleByte = true;
+};
+
+// What one byte alone stands for in a code page.
+enum class ByteMeaning {
+    Character, // one character
+    Undefined, // nothing: the page leaves the byte undefined
+    Partial,   // part of a longer sequence, a shift of state, or more than one character
+};
+
+// Owns an iconv descriptor that decodes a code page into UTF-32.
+class Decoder {
+public:
+    explicit Decoder(const std::string &codePage) : cd_(iconv_open(kUtf32, codePage.c_str())) {}
+    ~Decoder() {
+        if (valid())
+            iconv_close(cd_);
     }
-    for (int b = 0; b < 256; ++b) {
-        // A fresh decoder per byte, so a lead byte of a multi-byte code page cannot swallow
-        // the next one.
-        QStringDecoder decoder(codePage.c_str());
-        if (!decoder.isValid())
-            return nullptr;
-        const char byte = static_cast<char>(b);
-        const QString s = decoder.decode(QByteArrayView(&byte, 1));
-        const QString tail = decoder.decode(QByteArrayView());
-        const QString all = s + tail;
-        char32_t cp = 0xFFFD;
-        if (!all.isEmpty())
-            cp = all.size() >= 2 && all[0].isHighSurrogate()
-                     ? QChar::surrogateToUcs4(all[0], all[1])
-                     : all[0].unicode();
-        (*table)[b] = cp;
+    Decoder(const Decoder &) = delete;
+    Decoder &operator=(const Decoder &) = delete;
+
+    // Returns true when iconv knows the code page.
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Returns what byte b alone stands for, from a fresh state, and sets character to it when it
+    // is one character.
+    ByteMeaning decodeByte(unsigned char b, char32_t &character) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char byte = static_cast<char>(b);
+        char *in = &byte;
+        std::size_t inLeft = 1;
+        char32_t out[4];
+        char *to = reinterpret_cast<char *>(out);
+        std::size_t toLeft = sizeof out;
+        const std::size_t failed = static_cast<std::size_t>(-1);
+        const int error = iconv(cd_, &in, &inLeft, &to, &toLeft) == failed ? errno : 0;
+        if (error == EILSEQ)
+            return ByteMeaning::Undefined;
+        // Pages that join a letter to a following accent (windows-1258) hold the letter back until
+        // the input ends.
+        if (error != 0 || iconv(cd_, nullptr, nullptr, &to, &toLeft) == failed ||
+            toLeft != sizeof out - sizeof(char32_t))
+            return ByteMeaning::Partial;
+        character = out[0];
+        return ByteMeaning::Character;
     }
-    return table;
+
+private:
+    iconv_t cd_;
+};
+
+// Returns true when codePage can be handed to iconv as a page name: not empty (iconv's name for
+// the locale's own page) and free of the '/' and ',' that add conversion options.
+bool isPageName(const std::string &codePage) {
+    return !codePage.empty() && codePage.find_first_of("/,") == std::string::npos;
 }
 
-std::mutex tablesMutex;
-std::map<std::string, std::unique_ptr<ByteDecodeTable>> tables;
+// Returns the decoding of codePage (empty: bytes taken as they are), or nullptr when iconv does
+// not know the page.
+std::unique_ptr<DecodedPage> decodePage(const std::string &codePage) {
+    auto page = std::make_unique<DecodedPage>();
+    if (codePage.empty()) {
+        for (int b = 0; b < 256; ++b)
+            page->table[b] = static_cast<char32_t>(b);
+        return page;
+    }
+    if (!isPageName(codePage))
+        return nullptr;
+    Decoder decoder(codePage);
+    if (!decoder.valid())
+        return nullptr;
+    for (int b = 0; b < 256; ++b) {
+        // Each byte alone, so a lead byte of a multi-byte page cannot swallow the next one. A byte
+        // that is no character of its own is drawn as the face's missing glyph.
+        char32_t character = 0xFFFD;
+        const ByteMeaning meaning = decoder.decodeByte(static_cast<unsigned char>(b), character);
+        page->table[b] = meaning == ByteMeaning::Character ? character : 0xFFFD;
+        if (meaning == ByteMeaning::Partial)
+            page->singleByte = false;
+    }
+    return page;
+}
 
-const ByteDecodeTable *lookup(const std::string &codePage) {
-    std::lock_guard<std::mutex> lock(tablesMutex);
-    auto it = tables.find(codePage);
-    if (it == tables.end())
-        it = tables.emplace(codePage, buildTable(codePage)).first;
+std::mutex decodedMutex;
+std::map<std::string, std::unique_ptr<DecodedPage>> decodedPages; // nullptr: unknown
+
+const DecodedPage *lookup(const std::string &codePage) {
+    std::lock_guard<std::mutex> lock(decodedMutex);
+    auto it = decodedPages.find(codePage);
+    if (it == decodedPages.end())
+        it = decodedPages.emplace(codePage, decodePage(codePage)).first;
     return it->second.get();
+}
+
+const DecodedPage &decoded(const std::string &codePage) {
+    const DecodedPage *page = lookup(codePage);
+    if (!page)
+        throw std::invalid_argument("unknown code page \"" + codePage + "\"");
+    return *page;
 }
 
 } // namespace
 
 const ByteDecodeTable &DecodeTableOf(const std::string &codePage) {
-    const ByteDecodeTable *table = lookup(codePage);
-    if (!table)
-        throw std::invalid_argument("unknown code page \"" + codePage + "\"");
-    return *table;
+    return decoded(codePage).table;
 }
 
 bool IsKnownCodePage(const std::string &codePage) {
@@ -120,38 +193,38 @@ bool IsKnownCodePage(const std::string &codePage) {
 }
 
 bool IsSingleByteCodePage(const std::string &codePage) {
-    if (codePage.empty())
-        return true; // the symbol set: bytes are taken as they are
-    QStringEncoder encoder(codePage.c_str());
-    if (!encoder.isValid())
-        return false;
-    // An 8-bit code page turns each character into one byte (or a substitute byte); a multi-byte
-    // one needs more for some. Probe the whole Basic Multilingual Plane at once.
-    QString all;
-    all.reserve(0xF800);
-    for (char32_t c = 1; c < 0x10000; ++c)
-        if (c < 0xD800 || c >= 0xE000)
-            all.append(QChar(static_cast<char16_t>(c)));
-    const QByteArray encoded = encoder.encode(all);
-    return encoded.size() <= all.size();
+    const DecodedPage *page = lookup(codePage);
+    return page && page->singleByte;
 }
 
 const std::vector<std::string> &EightBitCodePages() {
+    // The C library's iconv carries every one of these (a test holds it to that), so the list is
+    // not probed here: loading each page's converter would slow the window's start.
     static const std::vector<std::string> pages = [] {
-        std::vector<std::string> candidates = {
+        std::vector<std::string> list = {
             "windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254",
             "windows-1255", "windows-1256", "windows-1257", "windows-1258", "windows-874"};
         for (int part = 1; part <= 16; ++part)
-            candidates.push_back("ISO-8859-" + std::to_string(part));
-        for (const char *page : {"KOI8-R", "KOI8-U", "IBM437", "IBM737", "IBM775", "IBM850",
+            if (part != 12) // abandoned before it was published
+                list.push_back("ISO-8859-" + std::to_string(part));
+        for (const char *page : {"KOI8-R", "KOI8-U", "IBM437", "CP737", "IBM775", "IBM850",
                                  "IBM852", "IBM855", "IBM857", "IBM860", "IBM861", "IBM862",
                                  "IBM863", "IBM864", "IBM865", "IBM866", "IBM869", "macintosh"})
-            candidates.push_back(page);
-        std::vector<std::string> known;
-        for (const std::string &page : candidates)
-            if (IsKnownCodePage(page) && IsSingleByteCodePage(page))
-                known.push_back(page);
-        return known;
+            list.push_back(page);
+        return list;
     }();
     return pages;
+}
+
+std::string UsualCodePageName(const std::string &codePage) {
+    const ByteDecodeTable &table = DecodeTableOf(codePage);
+    const std::vector<std::string> &usual = EightBitCodePages();
+    for (const std::string &page : usual)
+        if (strcasecmp(page.c_str(), codePage.c_str()) == 0)
+            return page;
+    // Another name of a listed page (cp1251, latin1, 866) decodes every byte as that page does.
+    for (const std::string &page : usual)
+        if (IsKnownCodePage(page) && DecodeTableOf(page) == table)
+            return page;
+    return codePage;
 }

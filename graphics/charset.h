@@ -46,11 +46,12 @@ std::string CodePageOfCharset(TFontCharset charset);
 // The character each of the 256 bytes stands for, as a Unicode code point.
 using ByteDecodeTable = std::array<char32_t, 256>;
 
-// Returns the table of the named 8-bit code page (empty name: bytes are taken as they are);
-// throws std::invalid_argument when no codec knows the name.
+// Returns the table of the named 8-bit code page (empty name: bytes are taken as they are); a byte
+// the page leaves undefined, or that is only part of a longer sequence, stands for U+FFFD. Throws
+// std::invalid_argument when no codec knows the name.
 const ByteDecodeTable &DecodeTableOf(const std::string &codePage);
 
-// Returns true when the codec knows the named code page.
+// Returns true when the codec knows the named code page; names are compared without regard to case.
 bool IsKnownCodePage(const std::string &codePage);
 
 // Returns true when the named code page (which the codec must know) turns every character into
@@ -60,5 +61,10 @@ bool IsSingleByteCodePage(const std::string &codePage);
 
 // Returns the 8-bit code pages a user can pick for the bytes of a font file, by their usual
 // names: the Windows pages, ISO-8859-1 to 16, KOI8-R and KOI8-U, the DOS pages and Macintosh
-// Roman, each only where the codec knows it and it is single-byte.
+// Roman, all single-byte pages the C library's codec carries.
 const std::vector<std::string> &EightBitCodePages();
+
+// Returns the usual name of the named code page: its name in EightBitCodePages when it is one of
+// those under any name the codec knows (cp1251, latin1, 866), else the name as given. Throws
+// std::invalid_argument when no codec knows the name.
+std::string UsualCodePageName(const std::string &codePage);

@@ -100,11 +100,10 @@ FontFace installedFace(const TFont &font) {
     return face;
 }
 
-// Returns face with the synthetic styles font asks for and the face's own flags lack. The flags
-// come from the font file itself: the matched pattern already says what the platform would
-// synthesise, so its weight and slant are not the face's own.
-FontFace withSyntheticStyles(FontFace face, const TFont &font) {
-    const FontFace own = facesIn(face.File, face.Index).front();
+// Returns face with the synthetic styles font asks for and own, the face as its file describes
+// it, lacks. The flags come from the font file itself: the matched pattern already says what the
+// platform would synthesise, so its weight and slant are not the face's own.
+FontFace withSyntheticStyles(FontFace face, const FontFace &own, const TFont &font) {
     face.SyntheticBold = own.SyntheticBold && font.Style.Contains(fsBold);
     face.SyntheticItalic = own.SyntheticItalic && font.Style.Contains(fsItalic);
     return face;
@@ -118,7 +117,9 @@ std::vector<FontFace> FacesInFile(const std::string &path) {
 
 FontFace DrawnFace(const TFont &font) {
     if (font.FontFile.empty()) {
-        return withSyntheticStyles(installedFace(font), font);
+        const FontFace installed = installedFace(font);
+        return withSyntheticStyles(installed, facesIn(installed.File, installed.Index).front(),
+                                   font);
     }
     // A bold or italic file already is what the style asks for: it is not emboldened again.
     if (font.FaceIndex < 0)
@@ -126,7 +127,7 @@ FontFace DrawnFace(const TFont &font) {
                             std::to_string(font.FaceIndex));
     FontFace face = facesIn(font.FontFile, font.FaceIndex).front();
     face.Substitute = false;
-    return withSyntheticStyles(face, font);
+    return withSyntheticStyles(face, face, font);
 }
 
 std::vector<std::string> InstalledFamilies() {

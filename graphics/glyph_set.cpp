@@ -60,13 +60,18 @@ TRect coverageBox(const std::vector<std::uint8_t> &coverage, int x, int y, int w
     int left = width, right = -1, top = height, bottom = -1;
     for (int row = 0; row < height; ++row) {
         const std::uint8_t *line = coverage.data() + static_cast<std::size_t>(row) * width;
-        for (int col = 0; col < width; ++col)
-            if (line[col]) {
-                left = std::min(left, col);
-                right = std::max(right, col);
-                top = std::min(top, row);
-                bottom = std::max(bottom, row);
-            }
+        // Only each row's first and last ink count; the search stops at them.
+        int first = 0, last = width - 1;
+        while (first < width && !line[first])
+            ++first;
+        if (first == width)
+            continue;
+        while (!line[last])
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, row);
+        bottom = row;
     }
     if (right < 0)
         return {};
@@ -89,19 +94,14 @@ std::vector<std::uint8_t> coverageOf(const FT_Bitmap &bitmap) {
     for (int y = 0; y < rows; ++y) {
         const unsigned char *src = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
         std::uint8_t *dst = out.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            switch (bitmap.pixel_mode) {
-            case FT_PIXEL_MODE_MONO:
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+            for (int x = 0; x < width; ++x)
                 dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-                break;
-            case FT_PIXEL_MODE_BGRA:
+        else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA)
+            for (int x = 0; x < width; ++x)
                 dst[x] = src[4 * x + 3];
-                break;
-            default: // 8-bit grey
-                dst[x] = src[x];
-                break;
-            }
-        }
+        else // 8-bit grey
+            std::copy(src, src + width, dst);
     }
     return out;
 }

@@ -368,6 +368,114 @@ TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
     }
 }
 
+// Options take their values as "--name=value", "--name value", "-xvalue", "-x=value" and
+// "-x value", anywhere among the positional arguments, also where POSIXLY_CORRECT would stop
+// getopt at the first positional one; "--" ends them. Names are never abbreviated.
+TEST_F(CliFilesTest, OptionsParseInEveryFormAndMistakesAreUsageErrors) {
+    const std::string font = GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf";
+    const std::string gdf = path("f.gdf"), png = path("s.png");
+    const std::string converted = gdf + ": cell 8 x 10 pixels, 17936 bytes\n";
+    ASSERT_EQ(runCli({"convert", "--font-file", font, "-q", "-o", gdf}).exitCode, 0);
+    const struct {
+        const char *name;
+        std::vector<std::string> arguments;
+        bool posixlyCorrect;
+        int exitCode;
+        std::string output; // stdout on success, the start of stderr on a usage error
+    } cases[] = {
+        {"--name=value",
+         {"convert", "--font-file=" + font, "--pixel-size=10", "--output=" + gdf},
+         false,
+         0,
+         converted},
+        {"--name value and -x value",
+         {"convert", "--font-file", font, "--pixel-size", "10", "-o", gdf},
+         false,
+         0,
+         converted},
+        {"-xvalue",
+         {"convert", "--font-file", font, "--pixel-size", "10", "-o" + gdf},
+         false,
+         0,
+         converted},
+        {"-x=value",
+         {"convert", "--font-file", font, "--pixel-size", "10", "-o=" + gdf},
+         false,
+         0,
+         converted},
+        {"short options together, the last with a value",
+         {"convert", "--font-file", font, "-qo", gdf},
+         false,
+         0,
+         ""},
+        {"options after and between positional arguments",
+         {"sample", "--scale=2", gdf, "-o", png, "A", "--encoding", "KOI8-R"},
+         false,
+         0,
+         ""},
+        {"options after positional arguments with POSIXLY_CORRECT",
+         {"sample", gdf, "A", "-o", png, "--scale", "2"},
+         true,
+         0,
+         ""},
+        {"-- ends the options",
+         {"convert", "-o", gdf, "--", "--bold"},
+         false,
+         2,
+         "glyphorn-cli: unexpected argument \"--bold\"\n\nUsage: glyphorn-cli convert [options]\n"},
+        {"unknown option",
+         {"convert", "--bogus", "-o", gdf},
+         false,
+         2,
+         "glyphorn-cli: Unknown option 'bogus'.\n\nUsage: glyphorn-cli convert [options]\n"},
+        {"unknown options, long and short",
+         {"convert", "--bogus=1", "-Z", "-o", gdf},
+         false,
+         2,
+         "glyphorn-cli: Unknown options: bogus, Z.\n\nUsage: glyphorn-cli convert"},
+        {"the beginning of a name",
+         {"convert", "--pixel", "10", "-o", gdf},
+         false,
+         2,
+         "glyphorn-cli: Unknown option 'pixel'.\n"},
+        {"missing value",
+         {"convert", "-o", gdf, "--pixel-size"},
+         false,
+         2,
+         "glyphorn-cli: Missing value after '--pixel-size'.\n\nUsage: glyphorn-cli convert"},
+        {"missing short value",
+         {"sample", gdf, "A", "-o"},
+         false,
+         2,
+         "glyphorn-cli: Missing value after '-o'.\n\nUsage: glyphorn-cli sample"},
+        {"value given to an option that takes none",
+         {"convert", "--bold=yes", "-o", gdf},
+         false,
+         2,
+         "glyphorn-cli: Unexpected value after '--bold'.\n\nUsage: glyphorn-cli convert"},
+        {"an empty value",
+         {"convert", "--font=", "-o", gdf},
+         false,
+         2,
+         "glyphorn-cli: --font needs a family name\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        if (c.posixlyCorrect)
+            options.set = {{"POSIXLY_CORRECT", "1"}};
+        else
+            options.unset = {"POSIXLY_CORRECT"};
+        const CliRun r = runCli(c.arguments, options);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (c.exitCode == 0)
+            EXPECT_EQ(r.out, c.output) << r.err;
+        else
+            EXPECT_EQ(r.err.substr(0, c.output.size()), c.output);
+    }
+    EXPECT_EQ(readFile(png).substr(1, 3), "PNG");
+}
+
 // ssh sessions and cron jobs often carry a DISPLAY or WAYLAND_DISPLAY that leads nowhere.
 TEST_F(CliFilesTest, AStaleDisplayDoesNotMatter) {
     RunOptions options;

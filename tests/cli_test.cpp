@@ -736,7 +736,7 @@ TEST_F(CliTest, EncodingsListsThePagesConvertAccepts) {
     QStringList expected = {"KOI8-R", "KOI8-U", "IBM437", "IBM850", "IBM866"};
     for (int page = 1250; page <= 1258; ++page)
         expected << QStringLiteral("windows-%1").arg(page);
-    for (int part = 1; part <= 15; ++part)
+    for (int part = 1; part <= 16; ++part)
         if (part != 12) // there is no ISO-8859-12
             expected << QStringLiteral("ISO-8859-%1").arg(part);
     for (const QString &page : expected)

@@ -253,6 +253,23 @@ TEST(SafeWriter, AFullDiskIsAnErrorAndKeepsTheOldFile) {
     EXPECT_EQ(snapshot(folder / "full").size(), 1u);
 }
 
+// Small writes are gathered before they reach the file and large ones are not: mixed, every byte
+// still lands in order, the last small ones too.
+TEST(SafeWriter, SmallAndLargeWritesLandInOrder) {
+    Folder folder;
+    std::string expected;
+    {
+        PendingFile file(folder / "mixed.gdf");
+        for (const std::size_t size : {1u, 300u, 16000u, 70000u, 2u, 40000u, 30000u, 5u}) {
+            const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+            file.Write(piece);
+            expected += piece;
+        }
+        file.Commit();
+    }
+    EXPECT_TRUE(readFile(folder / "mixed.gdf") == expected);
+}
+
 TEST(SafeWriter, AnUncommittedFileLeavesNothingBehind) {
     Folder folder;
     writeFile(folder / "keep.gdf", "old");

@@ -1,0 +1,110 @@
+// The code pages through the C library's iconv: which names are known, which pages are 8-bit,
+// their usual names, and the characters a few bytes stand for.
+#include "charset.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+TEST(Charset, NamesAreKnownEightBitAndUsualAsExpected) {
+    const struct {
+        const char *name;
+        bool known;
+        bool singleByte;
+        const char *usual; // nullptr for a name the codec does not know
+    } cases[] = {
+        {"windows-1251", true, true, "windows-1251"},
+        {"cp1251", true, true, "windows-1251"},
+        {"WINDOWS-1251", true, true, "windows-1251"},
+        {"latin1", true, true, "ISO-8859-1"},
+        {"iso8859-2", true, true, "ISO-8859-2"},
+        {"koi8-r", true, true, "KOI8-R"},
+        {"866", true, true, "IBM866"},
+        {"cp437", true, true, "IBM437"},
+        {"mac", true, true, "macintosh"},
+        {"windows-874", true, true, "windows-874"},
+        {"ISO-8859-16", true, true, "ISO-8859-16"},
+        {"US-ASCII", true, true, "US-ASCII"}, // no listed page: the name as given
+        {"UTF-8", true, false, "UTF-8"},
+        {"UTF-16", true, false, "UTF-16"},
+        {"Shift_JIS", true, false, "Shift_JIS"},
+        {"EUC-KR", true, false, "EUC-KR"},
+        {"GBK", true, false, "GBK"},
+        {"Big5", true, false, "Big5"},
+        {"no-such-page", false, false, nullptr},
+        {"ISO-8859-12", false, false, nullptr},
+        // Conversion options after the name are no page of their own.
+        {"windows-1252//TRANSLIT", false, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsKnownCodePage(c.name), c.known);
+        EXPECT_EQ(IsSingleByteCodePage(c.name), c.singleByte);
+        if (c.usual)
+            EXPECT_EQ(UsualCodePageName(c.name), c.usual);
+        else
+            EXPECT_THROW(UsualCodePageName(c.name), std::invalid_argument);
+    }
+}
+
+TEST(Charset, BytesDecodeToTheirCharacters) {
+    const struct {
+        const char *page;
+        unsigned char byte;
+        char32_t character;
+    } cases[] = {
+        {"KOI8-R", 0xE1, U'\u0410'},
+        {"IBM866", 0x80, U'\u0410'},
+        {"windows-1251", 0xC6, U'\u0416'},
+        {"windows-1252", 0x80, U'\u20AC'},
+        {"windows-1252", 0xE9, U'\u00E9'},
+        {"windows-1252", 0x81, U'\uFFFD'}, // undefined in the page
+        {"ISO-8859-16", 0xA1, U'\u0104'},
+        {"ISO-8859-2", 0xC3, U'\u0102'},
+        // windows-1258 holds a letter back for an accent that may follow; alone it is the letter.
+        {"windows-1258", 0x61, U'a'},
+        {"windows-1258", 0xC3, U'\u0102'},
+        {"macintosh", 0x80, U'\u00C4'},
+        {"Shift_JIS", 0x81, U'\uFFFD'}, // the first byte of a pair
+        {"", 0xC6, U'\u00C6'},          // the symbol set: bytes as they are
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " byte " + std::to_string(c.byte));
+        EXPECT_EQ(static_cast<std::uint32_t>(DecodeTableOf(c.page)[c.byte]),
+                  static_cast<std::uint32_t>(c.character));
+    }
+    EXPECT_THROW(DecodeTableOf("no-such-page"), std::invalid_argument);
+}
+
+// The list is not probed at run time, so every page on it must be one the codec carries.
+TEST(Charset, EveryOfferedPageIsKnownEightBitAndNamedAsUsual) {
+    const std::vector<std::string> &pages = EightBitCodePages();
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.front(), "windows-1252");
+    for (const std::string &page : pages) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(IsKnownCodePage(page));
+        EXPECT_TRUE(IsSingleByteCodePage(page));
+        EXPECT_EQ(UsualCodePageName(page), page);
+        EXPECT_EQ(std::count(pages.begin(), pages.end(), page), 1);
+    }
+}
+
+// Every charset a user can pick reads its bytes through a page the codec knows, and only the
+// East Asian ones are multi-byte.
+TEST(Charset, EveryCharsetHasAKnownCodePage) {
+    for (int charset = 0; charset < 256; ++charset) {
+        const std::string page = CodePageOfCharset(static_cast<TFontCharset>(charset));
+        SCOPED_TRACE(std::to_string(charset) + " " + page);
+        EXPECT_TRUE(IsKnownCodePage(page));
+        const bool eastAsian = charset == SHIFTJIS_CHARSET || charset == HANGEUL_CHARSET ||
+                               charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET;
+        EXPECT_EQ(IsSingleByteCodePage(page), !eastAsian);
+    }
+}
+
+} // namespace
