@@ -3,6 +3,9 @@
 #include "glyph_set.h"
 #include "preview.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -66,6 +69,42 @@ BENCHMARK(BM_RenderPreview)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond);
+
+// A preview redraw while scrolled to the last glyphs at a size where the whole picture is too
+// large to hold (one column of 224 cells): only the 1920 x 1080 part in view is drawn.
+void BM_RenderPreviewScrolled(benchmark::State &state) {
+    const TFont font = dejaVuSansBold(int(state.range(0)));
+    const std::string chars = GdCharacterSet();
+    const CellSize cell = PreviewCell(font, chars, CellMode::Whole);
+    const PreviewPlan plan = PlanPreview(cell, 224, 0, 1920, 1080);
+    const PreviewOrigin origin{0, std::max(0, plan.Height - 1080)};
+    for (auto _ : state) {
+        TBitmap picture(1920, 1080);
+        RenderPreview(picture, font, chars, CellMode::Whole, plan.Columns, origin);
+    }
+    state.counters["whole_height"] = double(plan.Height);
+}
+BENCHMARK(BM_RenderPreviewScrolled)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Drawing the sample line as GD does, from the glyphs of the file to be.
+void BM_SampleLine(benchmark::State &state) {
+    const TFont font = dejaVuSansBold(int(state.range(0)));
+    const GdSampleText sample =
+        EncodeSampleText(U"The quick brown fox jumps over the lazy dog 0123456789", "windows-1252");
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes;
+        WriteGdFont(
+            [&bytes](const void *p, std::size_t n) {
+                bytes.insert(bytes.end(), static_cast<const std::uint8_t *>(p),
+                             static_cast<const std::uint8_t *>(p) + n);
+            },
+            font);
+        const GdFont glyphs = ParseGdFont(bytes.data(), bytes.size(), "memory");
+        TBitmap picture(1920, glyphs.Header.h);
+        DrawSampleLine(picture, 0, glyphs, sample, clBlack);
+    }
+}
+BENCHMARK(BM_SampleLine)->Arg(10)->Arg(72)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
