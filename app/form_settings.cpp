@@ -2,6 +2,8 @@
 #include "unit1.h"
 
 #include "charset.h"
+#include "font_face.h"
+#include "graphics_error.h"
 #include "ini_file.h"
 #include "window_placement.h"
 
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -126,16 +129,32 @@ void TForm1::LoadSettings() {
 
 void TForm1::loadOptions(const IniFile &ini) {
     TFont &font = FontDialog1->Font;
-    // A font file that is gone leaves the installed face, and a note says so.
+    // A font file that is gone, or holds no font any more, leaves the installed face, and a note
+    // says so.
     const std::string file = ini.readString(kFont, "File", "");
     if (!file.empty()) {
-        if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).isFile()) {
+        const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+        std::vector<FontFace> faces;
+        if (QFileInfo(path).isFile()) {
+            try {
+                faces = FacesInFile(file);
+            } catch (const GraphicsError &) {
+                faces.clear();
+            }
+        }
+        const int index = ini.readInteger(kFont, "FaceIndex", 0);
+        if (!faces.empty()) {
             font.FontFile = file;
-            font.FaceIndex = std::max(0, ini.readInteger(kFont, "FaceIndex", 0));
+            font.FaceIndex = faces.front().Index;
+            for (const FontFace &face : faces)
+                if (face.Index == index)
+                    font.FaceIndex = index;
         } else {
-            fontFileNote_ = QStringLiteral("Font file %1 not found, the installed face is drawn")
-                                .arg(QDir::toNativeSeparators(
-                                    QFile::decodeName(QByteArray::fromStdString(file))));
+            fontFileNote_ = QStringLiteral("Font file %1 %2, the installed face is drawn")
+                                .arg(QDir::toNativeSeparators(path),
+                                     QFileInfo(path).isFile()
+                                         ? QStringLiteral("holds no font this program can read")
+                                         : QStringLiteral("not found"));
         }
     }
     // Only a code page of the encoding list counts; anything else is taken from the script.

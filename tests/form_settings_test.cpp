@@ -559,9 +559,18 @@ private slots:
         QVERIFY(font.FontFile.empty());
     }
 
-    // A font file removed since the last run leaves the installed face of its family, and the
-    // status line says why.
+    void aStoredFontFileThatIsGoneGivesTheInstalledFaceAndANote_data() {
+        QTest::addColumn<bool>("removed"); // else overwritten with bytes that are no font
+        QTest::addColumn<QString>("note");
+        QTest::newRow("removed") << true << "not found";
+        QTest::newRow("no longer a font") << false << "holds no font this program can read";
+    }
+
+    // A font file removed or damaged since the last run leaves the installed face of its
+    // family, and the status line says why.
     void aStoredFontFileThatIsGoneGivesTheInstalledFaceAndANote() {
+        QFETCH(bool, removed);
+        QFETCH(QString, note);
         const QString copy = dir_.filePath("gone.ttf");
         QVERIFY(QFile::copy(kDejaVuFile, copy));
         {
@@ -574,6 +583,8 @@ private slots:
             runAndQuitEventLoop();
         }
         QVERIFY(QFile::remove(copy));
+        if (!removed)
+            writeFile(copy, "no font here");
 
         auto again = startWindow(dir_.path());
         QVERIFY(again);
@@ -582,7 +593,7 @@ private slots:
         QVERIFY(font.FontFile.empty());
         QCOMPARE(font.Name(), std::string("DejaVu Sans"));
         const QString status = again->Label2->text();
-        QVERIFY2(status.contains("not found") && status.contains(copy), qPrintable(status));
+        QVERIFY2(status.contains(note) && status.contains(copy), qPrintable(status));
         QVERIFY2(status.contains("DejaVu Sans") && !status.contains("Substitute"),
                  qPrintable(status));
     }
