@@ -184,6 +184,47 @@ void TCanvas::TextOut(int x, int y, std::string_view s) {
         fillArea(image, TRect{x, y + line.Top, x + width, y + line.Top + line.Rows}, colour);
 }
 
+void TCanvas::CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int width,
+                      int height) const {
+    if (width <= 0 || height <= 0)
+        return;
+    std::fill(mask, mask + static_cast<std::size_t>(width) * height, std::uint8_t{0});
+    if (!d_->glyphs)
+        d_->glyphs = GlyphSet::Of(d_->font);
+    // blend() over white leaves a channel of value c at 255 exactly while (255 - c) x coverage
+    // stays within 127, so a pixel turns from white where coverage x the distance of the
+    // darkest channel from white passes 127; white ink draws nothing.
+    const auto rgb = static_cast<std::uint32_t>(ColorToRGB(d_->font.Color));
+    const unsigned darkest = 255 - std::min({rgb & 0xFFu, (rgb >> 8) & 0xFFu, (rgb >> 16) & 0xFFu});
+    if (darkest == 0)
+        return;
+    const unsigned faintest = 127 / darkest; // the most coverage that still leaves white
+    const RenderedGlyph &kept = d_->glyphs->Glyph(byte);
+    RenderedGlyph fresh;
+    const RenderedGlyph &g = kept.Kept ? kept : (fresh = d_->glyphs->Render(byte));
+    const int x0 = std::max(0, x + g.X), x1 = std::min(width, x + g.X + g.Width);
+    const int y0 = std::max(0, y + g.Y), y1 = std::min(height, y + g.Y + g.Height);
+    for (int py = y0; py < y1; ++py) {
+        const std::uint8_t *cov = g.Coverage.data() +
+                                  static_cast<std::size_t>(py - y - g.Y) * g.Width +
+                                  static_cast<std::size_t>(x0 - x - g.X);
+        std::uint8_t *out = mask + static_cast<std::size_t>(py) * width;
+        for (int px = x0; px < x1; ++px)
+            out[px] = cov[px - x0] > faintest;
+    }
+    // The lines cross the character's advance, as TextOut draws them.
+    const int left = std::max(0, x), right = std::min(width, x + g.Advance);
+    if (left >= right)
+        return;
+    for (const GlyphLine &line : d_->glyphs->Lines()) {
+        const int top = std::max(0, y + line.Top);
+        const int bottom = std::min(height, y + line.Top + line.Rows);
+        for (int py = top; py < bottom; ++py)
+            std::fill(mask + static_cast<std::size_t>(py) * width + left,
+                      mask + static_cast<std::size_t>(py) * width + right, std::uint8_t{1});
+    }
+}
+
 void TCanvas::FillRect(const TRect &rect) {
     const Surface image = d_->surface();
     if (!image)

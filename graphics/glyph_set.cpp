@@ -236,7 +236,7 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
     auto g = std::make_unique<RenderedGlyph>(Render(byte));
     // Huge glyphs keep only their measures, so a set stays small at any size.
     if (g->Coverage.size() > kKeptPixels) {
-        g->Coverage = {};
+        g->Coverage = std::vector<std::uint8_t>(); // not = {}, which keeps the buffer
         g->Kept = false;
     }
     glyphs_[byte] = std::move(g);
