@@ -58,11 +58,15 @@ void paintGlyph(const Surface &image, int x, int y, const RenderedGlyph &g, std:
     const int y0 = std::max(0, y + g.Y), y1 = std::min(image.height, y + g.Y + g.Height);
     for (int py = y0; py < y1; ++py) {
         std::uint32_t *row = image.row(py);
-        const std::uint8_t *cov = g.Coverage.data() +
-                                  static_cast<std::size_t>(py - y - g.Y) * g.Width +
-                                  static_cast<std::size_t>(x0 - x - g.X);
+        const std::uint8_t *cov = g.Row(py - y - g.Y);
+        if (g.Bits) {
+            for (int px = x0; px < x1; ++px)
+                if (RenderedGlyph::BitSet(cov, px - x - g.X))
+                    row[px] = colour;
+            continue;
+        }
         for (int px = x0; px < x1; ++px) {
-            const unsigned a = cov[px - x0];
+            const unsigned a = cov[px - x - g.X];
             if (a == 255)
                 row[px] = colour;
             else if (a != 0)
@@ -205,12 +209,14 @@ void TCanvas::CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int 
     const int x0 = std::max(0, x + g.X), x1 = std::min(width, x + g.X + g.Width);
     const int y0 = std::max(0, y + g.Y), y1 = std::min(height, y + g.Y + g.Height);
     for (int py = y0; py < y1; ++py) {
-        const std::uint8_t *cov = g.Coverage.data() +
-                                  static_cast<std::size_t>(py - y - g.Y) * g.Width +
-                                  static_cast<std::size_t>(x0 - x - g.X);
+        const std::uint8_t *cov = g.Row(py - y - g.Y);
         std::uint8_t *out = mask + static_cast<std::size_t>(py) * width;
-        for (int px = x0; px < x1; ++px)
-            out[px] = cov[px - x0] > faintest;
+        if (g.Bits) // full ink or none
+            for (int px = x0; px < x1; ++px)
+                out[px] = RenderedGlyph::BitSet(cov, px - x - g.X);
+        else
+            for (int px = x0; px < x1; ++px)
+                out[px] = cov[px - x - g.X] > faintest;
     }
     // The lines cross the character's advance, as TextOut draws them.
     const int left = std::max(0, x), right = std::min(width, x + g.Advance);
