@@ -3,7 +3,9 @@
 #include "glyph_set.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -106,6 +108,27 @@ void fillArea(const Surface &image, const TRect &rect, std::uint32_t value) {
     }
     for (int y = top; y < bottom; ++y)
         fillPixels(image.row(y) + left, width, value);
+}
+
+// The ink of the eight pixels of a byte of two-level coverage, 0 or 1 each, the leftmost first.
+constexpr auto kBitInk = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned i = 0; i < 8; ++i)
+            table[bits][i] = (bits >> (7 - i)) & 1;
+    return table;
+}();
+
+// Sets out[first..last) to the ink of a row of two-level coverage whose column 0 is at origin,
+// eight pixels at once where they fill a byte.
+void copyBits(const std::uint8_t *row, int origin, int first, int last, std::uint8_t *out) {
+    int px = first;
+    for (; px < last && (px - origin) % 8 != 0; ++px)
+        out[px] = RenderedGlyph::BitSet(row, px - origin);
+    for (; px + 8 <= last; px += 8)
+        std::memcpy(out + px, kBitInk[row[(px - origin) / 8]].data(), 8);
+    for (; px < last; ++px)
+        out[px] = RenderedGlyph::BitSet(row, px - origin);
 }
 
 } // namespace
@@ -212,8 +235,7 @@ void TCanvas::CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int 
         const std::uint8_t *cov = g.Row(py - y - g.Y);
         std::uint8_t *out = mask + static_cast<std::size_t>(py) * width;
         if (g.Bits) // full ink or none
-            for (int px = x0; px < x1; ++px)
-                out[px] = RenderedGlyph::BitSet(cov, px - x - g.X);
+            copyBits(cov, x + g.X, x0, x1, out);
         else
             for (int px = x0; px < x1; ++px)
                 out[px] = cov[px - x - g.X] > faintest;

@@ -230,6 +230,8 @@ TEST(GdFontFile, GlyphCellHoldsThePixelsTextOutDrawsNotWhite) {
          true},
         {"cut off right and below", with(dejaVu, clBlack, false, {fsUnderline}), all, 12, 14, 5, 7,
          true},
+        {"crisp, cut off left and above", with(huge, clBlack, false, {}), "W@", 50, 40, -16, -90,
+         true},
         {"a glyph too large to keep is rendered again", with(huge, clBlack, true, {}), "W@", 64, 64,
          -100, -150, true},
     };
