@@ -91,19 +91,10 @@ CellLayout LayoutCell(const TCanvas &canvas, CellMode mode, const std::string &c
             top};
 }
 
-void RasterizeGlyph(TBitmap &work, unsigned char ch, GlyphCell &cell, int x, int y) {
-    TCanvas &canvas = work.Canvas();
-    canvas.FillRect(canvas.ClipRect());
-    const char text = static_cast<char>(ch);
-    canvas.TextOut(x, y, std::string_view(&text, 1));
-    const int w = work.Width(), h = work.Height();
-    const std::uint32_t white = TBitmap::NativePixel(clWhite) & 0x00FFFFFFu;
-    for (int row = 0; row < h; ++row) {
-        const std::uint32_t *pixels = work.ScanLine(row);
-        std::uint8_t *out = cell.data() + static_cast<std::size_t>(row) * w;
-        for (int col = 0; col < w; ++col)
-            out[col] = (pixels[col] & 0x00FFFFFFu) != white;
-    }
+void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, const CellSize &size,
+                    int x, int y) {
+    cell.resize(static_cast<std::size_t>(std::max(0, size.Width)) * std::max(0, size.Height));
+    canvas.CharInk(x, y, ch, cell.data(), size.Width, size.Height);
 }
 
 std::int64_t GdFontFileSize(const CellSize &cell) {
@@ -126,14 +117,13 @@ void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &la
     EncodeGdFontHeader({kGdGlyphCount, kGdFirstCode, cell.Width, cell.Height}, header);
     sink(header, sizeof header);
 
-    TBitmap work(cell.Width, cell.Height);
-    work.Canvas().SetFont(font);
-    GlyphCell buffer(static_cast<std::size_t>(cell.Width) * cell.Height);
+    TCanvas canvas;
+    canvas.SetFont(font);
+    GlyphCell buffer;
     for (char ch : GdCharacterSet()) {
-        if (!buffer.empty()) {
-            RasterizeGlyph(work, static_cast<unsigned char>(ch), buffer, layout.X, layout.Y);
+        RasterizeGlyph(canvas, static_cast<unsigned char>(ch), buffer, cell, layout.X, layout.Y);
+        if (!buffer.empty())
             sink(buffer.data(), buffer.size());
-        }
         if (afterEachGlyph)
             afterEachGlyph();
     }

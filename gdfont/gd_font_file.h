@@ -65,9 +65,11 @@ CellSize MeasureCell(const TCanvas &canvas, const std::string &chars = GdCharact
 CellLayout LayoutCell(const TCanvas &canvas, CellMode mode,
                       const std::string &chars = GdCharacterSet());
 
-// Draws ch with the top-left of its text cell at (x, y) on work (filled white first) and stores
-// its pixels in cell, which must hold work's Width x Height bytes.
-void RasterizeGlyph(TBitmap &work, unsigned char ch, GlyphCell &cell, int x = 0, int y = 0);
+// Stores in cell, resized to size.Width x size.Height bytes, the glyph of ch in canvas's font
+// with the top-left of its text cell at (x, y): 1 where TextOut would draw a pixel that is not
+// pure white on a white cell, 0 elsewhere; ink outside the cell is cut off.
+void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, const CellSize &size,
+                    int x = 0, int y = 0);
 
 // Returns the size of the file for cell in bytes: 16 + 224 x width x height.
 std::int64_t GdFontFileSize(const CellSize &cell);

@@ -3,7 +3,9 @@
 #include "glyph_set.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -58,11 +60,15 @@ void paintGlyph(const Surface &image, int x, int y, const RenderedGlyph &g, std:
     const int y0 = std::max(0, y + g.Y), y1 = std::min(image.height, y + g.Y + g.Height);
     for (int py = y0; py < y1; ++py) {
         std::uint32_t *row = image.row(py);
-        const std::uint8_t *cov = g.Coverage.data() +
-                                  static_cast<std::size_t>(py - y - g.Y) * g.Width +
-                                  static_cast<std::size_t>(x0 - x - g.X);
+        const std::uint8_t *cov = g.Row(py - y - g.Y);
+        if (g.Bits) {
+            for (int px = x0; px < x1; ++px)
+                if (RenderedGlyph::BitSet(cov, px - x - g.X))
+                    row[px] = colour;
+            continue;
+        }
         for (int px = x0; px < x1; ++px) {
-            const unsigned a = cov[px - x0];
+            const unsigned a = cov[px - x - g.X];
             if (a == 255)
                 row[px] = colour;
             else if (a != 0)
@@ -102,6 +108,27 @@ void fillArea(const Surface &image, const TRect &rect, std::uint32_t value) {
     }
     for (int y = top; y < bottom; ++y)
         fillPixels(image.row(y) + left, width, value);
+}
+
+// The ink of the eight pixels of a byte of two-level coverage, 0 or 1 each, the leftmost first.
+constexpr auto kBitInk = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (unsigned i = 0; i < 8; ++i)
+            table[bits][i] = (bits >> (7 - i)) & 1;
+    return table;
+}();
+
+// Sets out[first..last) to the ink of a row of two-level coverage whose column 0 is at origin,
+// eight pixels at once where they fill a byte.
+void copyBits(const std::uint8_t *row, int origin, int first, int last, std::uint8_t *out) {
+    int px = first;
+    for (; px < last && (px - origin) % 8 != 0; ++px)
+        out[px] = RenderedGlyph::BitSet(row, px - origin);
+    for (; px + 8 <= last; px += 8)
+        std::memcpy(out + px, kBitInk[row[(px - origin) / 8]].data(), 8);
+    for (; px < last; ++px)
+        out[px] = RenderedGlyph::BitSet(row, px - origin);
 }
 
 } // namespace
@@ -182,6 +209,48 @@ void TCanvas::TextOut(int x, int y, std::string_view s) {
     }
     for (const GlyphLine &line : d_->glyphs->Lines())
         fillArea(image, TRect{x, y + line.Top, x + width, y + line.Top + line.Rows}, colour);
+}
+
+void TCanvas::CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int width,
+                      int height) const {
+    if (width <= 0 || height <= 0)
+        return;
+    std::fill(mask, mask + static_cast<std::size_t>(width) * height, std::uint8_t{0});
+    if (!d_->glyphs)
+        d_->glyphs = GlyphSet::Of(d_->font);
+    // blend() over white leaves a channel of value c at 255 exactly while (255 - c) x coverage
+    // stays within 127, so a pixel turns from white where coverage x the distance of the
+    // darkest channel from white passes 127; white ink draws nothing.
+    const auto rgb = static_cast<std::uint32_t>(ColorToRGB(d_->font.Color));
+    const unsigned darkest = 255 - std::min({rgb & 0xFFu, (rgb >> 8) & 0xFFu, (rgb >> 16) & 0xFFu});
+    if (darkest == 0)
+        return;
+    const unsigned faintest = 127 / darkest; // the most coverage that still leaves white
+    const RenderedGlyph &kept = d_->glyphs->Glyph(byte);
+    RenderedGlyph fresh;
+    const RenderedGlyph &g = kept.Kept ? kept : (fresh = d_->glyphs->Render(byte));
+    const int x0 = std::max(0, x + g.X), x1 = std::min(width, x + g.X + g.Width);
+    const int y0 = std::max(0, y + g.Y), y1 = std::min(height, y + g.Y + g.Height);
+    for (int py = y0; py < y1; ++py) {
+        const std::uint8_t *cov = g.Row(py - y - g.Y);
+        std::uint8_t *out = mask + static_cast<std::size_t>(py) * width;
+        if (g.Bits) // full ink or none
+            copyBits(cov, x + g.X, x0, x1, out);
+        else
+            for (int px = x0; px < x1; ++px)
+                out[px] = cov[px - x - g.X] > faintest;
+    }
+    // The lines cross the character's advance, as TextOut draws them.
+    const int left = std::max(0, x), right = std::min(width, x + g.Advance);
+    if (left >= right)
+        return;
+    for (const GlyphLine &line : d_->glyphs->Lines()) {
+        const int top = std::max(0, y + line.Top);
+        const int bottom = std::min(height, y + line.Top + line.Rows);
+        for (int py = top; py < bottom; ++py)
+            std::fill(mask + static_cast<std::size_t>(py) * width + left,
+                      mask + static_cast<std::size_t>(py) * width + right, std::uint8_t{1});
+    }
 }
 
 void TCanvas::FillRect(const TRect &rect) {

@@ -55,18 +55,19 @@ int roundPixels(FT_Pos value26_6) {
     return static_cast<int>((value26_6 + 32) >> 6);
 }
 
-// Returns the box of the non-zero bytes of a width x height coverage bitmap at (x, y).
-TRect coverageBox(const std::vector<std::uint8_t> &coverage, int x, int y, int width, int height) {
-    int left = width, right = -1, top = height, bottom = -1;
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t *line = coverage.data() + static_cast<std::size_t>(row) * width;
+// Returns the box of the pixels with any coverage in g, relative to g's cell.
+TRect coverageBox(const RenderedGlyph &g) {
+    int left = g.Width, right = -1, top = g.Height, bottom = -1;
+    for (int row = 0; row < g.Height; ++row) {
+        const std::uint8_t *line = g.Row(row);
+        const auto lit = [&](int x) { return g.Bits ? RenderedGlyph::BitSet(line, x) : line[x]; };
         // Only each row's first and last ink count; the search stops at them.
-        int first = 0, last = width - 1;
-        while (first < width && !line[first])
+        int first = 0, last = g.Width - 1;
+        while (first < g.Width && !lit(first))
             ++first;
-        if (first == width)
+        if (first == g.Width)
             continue;
-        while (!line[last])
+        while (!lit(last))
             --last;
         left = std::min(left, first);
         right = std::max(right, last);
@@ -75,7 +76,7 @@ TRect coverageBox(const std::vector<std::uint8_t> &coverage, int x, int y, int w
     }
     if (right < 0)
         return {};
-    return {x + left, y + top, x + right + 1, y + bottom + 1};
+    return {g.X + left, g.Y + top, g.X + right + 1, g.Y + bottom + 1};
 }
 
 TRect unite(const TRect &a, const TRect &b) {
@@ -87,23 +88,27 @@ TRect unite(const TRect &a, const TRect &b) {
             std::max(a.Bottom, b.Bottom)};
 }
 
-// Copies a rendered FreeType bitmap into 0..255 coverage.
-std::vector<std::uint8_t> coverageOf(const FT_Bitmap &bitmap) {
+// Copies a rendered FreeType bitmap into g's coverage: bits for a two-level bitmap, bytes of 0..255
+// for the others.
+void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g) {
     const int width = static_cast<int>(bitmap.width), rows = static_cast<int>(bitmap.rows);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * rows, 0);
+    g.Bits = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    const int rowBytes = g.Bits ? (width + 7) / 8 : width;
+    g.Coverage.assign(static_cast<std::size_t>(rowBytes) * rows, 0);
     for (int y = 0; y < rows; ++y) {
         const unsigned char *src = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        std::uint8_t *dst = out.data() + static_cast<std::size_t>(y) * width;
-        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-            for (int x = 0; x < width; ++x)
-                dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-        else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA)
+        std::uint8_t *dst = g.Coverage.data() + static_cast<std::size_t>(y) * rowBytes;
+        if (g.Bits) {
+            std::copy(src, src + rowBytes, dst);
+            if (width % 8 != 0) // the bits past the width are not pixels
+                dst[rowBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (width % 8));
+        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
             for (int x = 0; x < width; ++x)
                 dst[x] = src[4 * x + 3];
-        else // 8-bit grey
+        } else { // 8-bit grey
             std::copy(src, src + width, dst);
+        }
     }
-    return out;
 }
 
 } // namespace
@@ -235,8 +240,8 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
         return *glyphs_[byte];
     auto g = std::make_unique<RenderedGlyph>(Render(byte));
     // Huge glyphs keep only their measures, so a set stays small at any size.
-    if (g->Coverage.size() > kKeptPixels) {
-        g->Coverage = {};
+    if (static_cast<std::size_t>(g->Width) * g->Height > kKeptPixels) {
+        g->Coverage = std::vector<std::uint8_t>(); // not = {}, which keeps the buffer
         g->Kept = false;
     }
     glyphs_[byte] = std::move(g);
@@ -272,8 +277,8 @@ RenderedGlyph GlyphSet::Render(unsigned char byte) {
             g->Y = ascent_ - slot->bitmap_top;
             g->Width = static_cast<int>(slot->bitmap.width);
             g->Height = static_cast<int>(slot->bitmap.rows);
-            g->Coverage = coverageOf(slot->bitmap);
-            g->Ink = coverageBox(g->Coverage, g->X, g->Y, g->Width, g->Height);
+            takeCoverage(slot->bitmap, *g);
+            g->Ink = coverageBox(*g);
         }
     }
     if (g->Advance > 0)

@@ -14,11 +14,22 @@ struct RenderedGlyph {
     int Advance = 0;           // advance width in pixels
     int X = 0, Y = 0;          // top-left of the coverage bitmap
     int Width = 0, Height = 0; // size of the coverage bitmap
-    // Width x Height, 0 (paper) to 255 (full ink); empty in a shared glyph whose bitmap is too
-    // large to keep (then Kept is false and Render gives it again).
+    // Width x Height, row-major: 0 (paper) to 255 (full ink) a byte, or in a two-level glyph
+    // (Bits) one bit a pixel, rows of (Width + 7) / 8 bytes with the leftmost pixel in the top
+    // bit, set for full ink (an eighth of the memory: a large font's glyphs stay few pages).
+    // Empty in a shared glyph whose bitmap is too large to keep (then Kept is false and Render
+    // gives it again).
     std::vector<std::uint8_t> Coverage;
+    bool Bits = false;
     bool Kept = true;
     TRect Ink; // the pixels with any coverage, lines included; empty if none
+
+    // Returns the bytes of row y of Coverage.
+    const std::uint8_t *Row(int y) const {
+        return Coverage.data() + static_cast<std::size_t>(y) * (Bits ? (Width + 7) / 8 : Width);
+    }
+    // Returns true when pixel x of row, a Row() of a two-level glyph, is ink.
+    static bool BitSet(const std::uint8_t *row, int x) { return (row[x >> 3] << (x & 7)) & 0x80; }
 };
 
 // A horizontal line drawn across each character's advance (underline, strikeout).

@@ -131,9 +131,8 @@ TEST(GdFontFile, MeasureCellTakesTheLargestAdvanceAndStartsFromCodeZero) {
 }
 
 TEST(GdFontFile, OnlyNonWhitePixelsAreInk) {
-    TBitmap work(8, 10);
-    work.Canvas().SetFont(FixtureFont(10));
-    GlyphCell cell(80);
+    TCanvas canvas;
+    GlyphCell cell;
     struct Case {
         const char *name;
         TColor color;
@@ -153,8 +152,8 @@ TEST(GdFontFile, OnlyNonWhitePixelsAreInk) {
         TFont font = FixtureFont(10);
         font.Color = c.color;
         font.Style = c.style;
-        work.Canvas().SetFont(font);
-        RasterizeGlyph(work, c.ch, cell);
+        canvas.SetFont(font);
+        RasterizeGlyph(canvas, c.ch, cell, {8, 10});
         const bool anyInk = std::any_of(cell.begin(), cell.end(), [](auto b) { return b != 0; });
         EXPECT_EQ(c.anyInk, anyInk);
         EXPECT_TRUE(std::all_of(cell.begin(), cell.end(), [](auto b) { return b <= 1; }));
@@ -175,7 +174,8 @@ TEST(GdFontFile, SmoothedEdgesBecomeInk) {
     TBitmap work(size.Width, size.Height);
     work.Canvas().SetFont(font);
     GlyphCell smooth(size.Width * size.Height);
-    RasterizeGlyph(work, 'O', smooth);
+    work.Canvas().TextOut(0, 0, "O");
+    RasterizeGlyph(canvas, 'O', smooth, size);
     int grey = 0;
     for (int y = 0; y < size.Height; ++y)
         for (int x = 0; x < size.Width; ++x) {
@@ -185,6 +185,81 @@ TEST(GdFontFile, SmoothedEdgesBecomeInk) {
             EXPECT_EQ(c != clWhite, smooth[y * size.Width + x] == 1);
         }
     EXPECT_GT(grey, 0) << "smoothing drew no grey pixels, so this test shows nothing";
+}
+
+// The file's glyphs are read from the glyph coverage, not from a drawing: each must hold exactly
+// the pixels TextOut draws in a colour other than white, for every colour, smoothing, style,
+// origin and clipping.
+TEST(GdFontFile, GlyphCellHoldsThePixelsTextOutDrawsNotWhite) {
+    const auto with = [](TFont font, TColor color, bool smooth, TFontStyles style) {
+        font.Color = color;
+        font.Smooth = smooth;
+        font.Style = style;
+        return font;
+    };
+    TFont dejaVu;
+    dejaVu.SetName("DejaVu Sans");
+    dejaVu.SetHeight(-17);
+    TFont huge = dejaVu;
+    huge.SetHeight(-400);
+    const std::string all = GdCharacterSet();
+    struct Case {
+        const char *name;
+        TFont font;
+        std::string chars;
+        int width, height, x, y;
+        bool anyInk;
+    } cases[] = {
+        {"crisp fixture", with(FixtureFont(10), clBlack, false, {}), all, 8, 10, 0, 0, true},
+        {"underline and strikeout",
+         with(FixtureFont(10), clMaroon, false, {fsUnderline, fsStrikeOut}), all, 8, 10, 0, 0,
+         true},
+        {"synthetic bold and italic, smoothed",
+         with(FixtureInkFont(10), clRed, true, {fsBold, fsItalic, fsUnderline}), all, 12, 12, 1, 1,
+         true},
+        {"smoothed black", with(dejaVu, clBlack, true, {}), all, 18, 20, 0, 0, true},
+        {"smoothed near white: only coverage past half leaves white",
+         with(dejaVu, RGBColor(254, 254, 254), true, {fsStrikeOut}), all, 18, 20, 0, 0, true},
+        {"smoothed with one pale channel", with(dejaVu, RGBColor(255, 230, 255), true, {}), all, 18,
+         20, 0, 0, true},
+        {"system colour", with(dejaVu, clWindowText, false, {fsUnderline}), all, 18, 20, 0, 0,
+         true},
+        {"white ink draws nothing", with(dejaVu, clWhite, true, {fsUnderline}), all, 18, 20, 0, 0,
+         false},
+        {"cut off left and above", with(dejaVu, clBlack, true, {fsUnderline}), all, 9, 11, -4, -6,
+         true},
+        {"cut off right and below", with(dejaVu, clBlack, false, {fsUnderline}), all, 12, 14, 5, 7,
+         true},
+        {"crisp, cut off left and above", with(huge, clBlack, false, {}), "W@", 50, 40, -16, -90,
+         true},
+        {"a glyph too large to keep is rendered again", with(huge, clBlack, true, {}), "W@", 64, 64,
+         -100, -150, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCanvas canvas;
+        canvas.SetFont(c.font);
+        TBitmap drawn(c.width, c.height);
+        drawn.Canvas().SetFont(c.font);
+        GlyphCell cell;
+        bool anyInk = false;
+        for (char ch : c.chars) {
+            drawn.Canvas().FillRect(drawn.Canvas().ClipRect());
+            drawn.Canvas().TextOut(c.x, c.y, std::string(1, ch));
+            RasterizeGlyph(canvas, static_cast<unsigned char>(ch), cell, {c.width, c.height}, c.x,
+                           c.y);
+            ASSERT_EQ(std::size_t(c.width) * c.height, cell.size());
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const bool ink = drawn.Canvas().Pixel(x, y) != clWhite;
+                    ASSERT_EQ(ink, cell[y * c.width + x] == 1)
+                        << "character " << int(static_cast<unsigned char>(ch)) << " pixel " << x
+                        << "," << y;
+                    anyInk = anyInk || ink;
+                }
+        }
+        EXPECT_EQ(c.anyInk, anyInk);
+    }
 }
 
 TEST(GdFontFileOnDisk, WritesTheSameBytesAsTheStreamAndReplacesAnExistingFile) {

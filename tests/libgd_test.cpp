@@ -47,12 +47,12 @@ TEST(LibGd, DrawsWrittenGlyphsPixelForPixel) {
     gdImageString(image.get(), &font, 0, 0,
                   reinterpret_cast<unsigned char *>(const_cast<char *>(text.c_str())), black);
 
-    TBitmap work(font.w, font.h);
-    work.Canvas().SetFont(FixtureFont(10));
+    TCanvas canvas;
+    canvas.SetFont(FixtureFont(10));
     GlyphCell cell(std::size_t(font.w) * font.h);
     int ink = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        RasterizeGlyph(work, static_cast<unsigned char>(text[i]), cell);
+        RasterizeGlyph(canvas, static_cast<unsigned char>(text[i]), cell, {font.w, font.h});
         for (int y = 0; y < font.h; ++y)
             for (int x = 0; x < font.w; ++x) {
                 const int pixel = gdImageGetPixel(image.get(), int(i) * font.w + x, y);

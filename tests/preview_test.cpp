@@ -59,12 +59,12 @@ TEST(Preview, CellsMatchTheFileAndSitInTheirGridPosition) {
     ASSERT_EQ((CellSize{8, 10}), cell);
     const int columns = 12;
 
-    TBitmap work(cell.Width, cell.Height);
-    work.Canvas().SetFont(font);
+    TCanvas canvas;
+    canvas.SetFont(font);
     GlyphCell stored(cell.Width * cell.Height);
     const std::string chars = GdCharacterSet();
     for (int i = 0; i < int(chars.size()); ++i) {
-        RasterizeGlyph(work, static_cast<unsigned char>(chars[i]), stored);
+        RasterizeGlyph(canvas, static_cast<unsigned char>(chars[i]), stored, cell);
         const int left = cell.Width * (i % columns), top = cell.Height * (i / columns);
         for (int y = 0; y < cell.Height; ++y)
             for (int x = 0; x < cell.Width; ++x) {
