@@ -15,7 +15,7 @@ namespace cli {
 namespace {
 
 // The help and version options every command has, listed first in its help.
-const std::vector<OptionSpec> kStandardOptions = {
+const std::vector<OptionDefinition> kStandardOptions = {
     {"help", "Displays help on commandline options.", {}, {}, 'h'},
     {"help-all", "Displays help on commandline options, as --help does.", {}, {}, 0},
     {"version", "Displays version information.", {}, {}, 'v'},
@@ -34,7 +34,7 @@ bool isSpace(char c) {
 }
 
 // Returns the names of option as its help lists them: "-o, --output <file>".
-std::string helpNames(const OptionSpec &option) {
+std::string helpNames(const OptionDefinition &option) {
     std::string names;
     if (option.shortName)
         names = std::string("-") + option.shortName + ", ";
@@ -135,7 +135,7 @@ CommandParser::CommandParser(std::string name, std::string description, std::str
     : command_(std::move(name)), description_(std::move(description)),
       syntax_(std::move(positional)), options_(kStandardOptions) {}
 
-void CommandParser::addOptions(const std::vector<OptionSpec> &options) {
+void CommandParser::addOptions(const std::vector<OptionDefinition> &options) {
     options_.insert(options_.end(), options.begin(), options.end());
 }
 
@@ -152,10 +152,10 @@ std::string CommandParser::helpText() const {
         text += description_ + '\n';
     text += "\nOptions:\n";
     std::size_t nameWidth = 0;
-    for (const OptionSpec &option : options_)
+    for (const OptionDefinition &option : options_)
         nameWidth = std::max(nameWidth, helpNames(option).size());
     nameWidth = std::min(kMaxNameColumn, nameWidth + 1);
-    for (const OptionSpec &option : options_)
+    for (const OptionDefinition &option : options_)
         text += helpEntry(helpNames(option), nameWidth, option.description);
     if (!positionalHelp_.empty()) {
         text += "\nArguments:\n";
@@ -172,13 +172,14 @@ ParsedOptions CommandParser::parseOptions(const std::vector<std::string> &argume
     std::string shortOptions = "-:";
     std::vector<option> longOptions;
     for (std::size_t i = 0; i < options_.size(); ++i) {
-        const OptionSpec &spec = options_[i];
-        const bool takesValue = !spec.valueName.empty();
-        parsed.options_[spec.name] = {false, spec.defaultValue};
-        if (spec.shortName)
-            shortOptions += std::string(1, spec.shortName) + (takesValue ? ":" : "");
-        longOptions.push_back({spec.name.c_str(), takesValue ? required_argument : no_argument,
-                               nullptr, kLongOptionCode + static_cast<int>(i)});
+        const OptionDefinition &definition = options_[i];
+        const bool takesValue = !definition.valueName.empty();
+        parsed.options_[definition.name] = {false, definition.defaultValue};
+        if (definition.shortName)
+            shortOptions += std::string(1, definition.shortName) + (takesValue ? ":" : "");
+        longOptions.push_back({definition.name.c_str(),
+                               takesValue ? required_argument : no_argument, nullptr,
+                               kLongOptionCode + static_cast<int>(i)});
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -202,21 +203,22 @@ ParsedOptions CommandParser::parseOptions(const std::vector<std::string> &argume
         } else if (code == ':' || code == '?') {
             noteMistake(code, arg(1), mistakes);
         } else if (code < kLongOptionCode) {
-            const auto spec =
+            const auto definition =
                 std::find_if(options_.begin(), options_.end(),
-                             [&](const OptionSpec &o) { return o.shortName == code; });
+                             [&](const OptionDefinition &o) { return o.shortName == code; });
             // -o=FILE is -o FILE, as --output=FILE is.
             const char *value =
                 optarg && optarg != arg(1) && optarg[0] == '=' ? optarg + 1 : optarg;
-            parsed.options_[spec->name] = {true, value ? value : ""};
+            parsed.options_[definition->name] = {true, value ? value : ""};
         } else {
-            const OptionSpec &spec = options_[static_cast<std::size_t>(code - kLongOptionCode)];
+            const OptionDefinition &definition =
+                options_[static_cast<std::size_t>(code - kLongOptionCode)];
             // The option's own argument; its value may be the one after it.
             const std::string typed = typedLongName(optarg && optarg == arg(1) ? arg(2) : arg(1));
-            if (typed != spec.name)
+            if (typed != definition.name)
                 mistakes.unknown.push_back(typed);
             else
-                parsed.options_[spec.name] = {true, optarg ? optarg : ""};
+                parsed.options_[definition.name] = {true, optarg ? optarg : ""};
         }
     }
     for (int i = optind; i < argc; ++i) // after "--"

@@ -10,10 +10,10 @@
 namespace cli {
 
 // One option of a command, as the command line takes it and its help lists it.
-struct OptionSpec {
+struct OptionDefinition {
     // Makes an option; without valueName it takes no value.
-    OptionSpec(std::string name, std::string description, std::string valueName = {},
-               std::string defaultValue = {}, char shortName = 0)
+    OptionDefinition(std::string name, std::string description, std::string valueName = {},
+                     std::string defaultValue = {}, char shortName = 0)
         : name(std::move(name)), description(std::move(description)),
           valueName(std::move(valueName)), defaultValue(std::move(defaultValue)),
           shortName(shortName) {}
@@ -67,7 +67,7 @@ public:
     CommandParser(std::string name, std::string description, std::string positional = {});
 
     // Adds options, listed in the help in this order after the help and version options.
-    void addOptions(const std::vector<OptionSpec> &options);
+    void addOptions(const std::vector<OptionDefinition> &options);
 
     // Adds a positional argument to the help's list of arguments.
     void addPositionalArgument(const std::string &name, const std::string &description);
@@ -105,7 +105,7 @@ private:
     std::string command_;
     std::string description_;
     std::string syntax_;
-    std::vector<OptionSpec> options_;
+    std::vector<OptionDefinition> options_;
     std::vector<std::pair<std::string, std::string>> positionalHelp_; // name, description
 };
 
