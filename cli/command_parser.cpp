@@ -258,4 +258,20 @@ std::optional<ParsedOptions> CommandParser::parse(const std::vector<std::string>
     return parsed;
 }
 
+int runListing(const std::string &name, const std::string &description,
+               const std::function<std::vector<std::string>()> &lines,
+               const std::vector<std::string> &arguments, std::string &usage) {
+    const CommandParser cp(name, description);
+    const std::optional<ParsedOptions> parsed = cp.parse(arguments, usage);
+    if (!parsed)
+        return 0;
+    if (!parsed->positional().empty())
+        throw UsageError("unexpected argument " + quoted(parsed->positional().front()));
+    std::string list;
+    for (const std::string &line : lines())
+        list += line + '\n';
+    printOut(list);
+    return 0;
+}
+
 } // namespace cli

@@ -1,6 +1,7 @@
 // The option parser of one glyphorn-cli command, with a usage line that names the command.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -108,5 +109,12 @@ private:
     std::vector<OptionDefinition> options_;
     std::vector<std::pair<std::string, std::string>> positionalHelp_; // name, description
 };
+
+// Runs a command called name that takes no arguments and prints the lines lines() returns, one a
+// line, with description as its help; sets usage to the help text and returns the exit code.
+// Throws UsageError for any positional argument.
+int runListing(const std::string &name, const std::string &description,
+               const std::function<std::vector<std::string>()> &lines,
+               const std::vector<std::string> &arguments, std::string &usage);
 
 } // namespace cli
