@@ -3,6 +3,7 @@
 #include "modal.h"
 #include "signal_close.h"
 #include "unit1.h"
+#include "window_actions.h"
 #include "window_placement.h"
 
 #include <QCheckBox>
@@ -97,21 +98,10 @@ constexpr int kDesignSize = -1; // a size column's marker for the design size
 const QString kFixtureFile = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
 const QString kDejaVuFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
-// Picks path in the "Open font file" dialog and confirms it, as a user would.
-ModalScript::Answer openFontFile(const QString &path) {
-    return [path](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->objectName(), QStringLiteral("OpenFontFileDialog"));
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    };
-}
-
 // Sets the window's option (a settings key) to value through its control, as a user would.
 void setOption(TForm1 &form, const QString &option, const QString &value) {
     if (option == "File") {
-        ModalScript script({openFontFile(value)});
+        ModalScript script({chooseFileIn(QStringLiteral("OpenFontFileDialog"), value)});
         QTest::mouseClick(form.ButtonOpenFontFile, Qt::LeftButton);
         QCOMPARE(script.answered(), 1);
     } else if (option == "Encoding") {
@@ -576,7 +566,7 @@ private slots:
         {
             auto form = startWindow(dir_.path());
             QVERIFY(form);
-            ModalScript script({openFontFile(copy)});
+            ModalScript script({chooseFileIn(QStringLiteral("OpenFontFileDialog"), copy)});
             QTest::mouseClick(form->ButtonOpenFontFile, Qt::LeftButton);
             QCOMPARE(script.answered(), 1);
             QCOMPARE(QString::fromStdString(form->FontDialog1->Font.FontFile), copy);
@@ -622,7 +612,8 @@ private slots:
             auto form = startWindow(dir_.path());
             QVERIFY(form);
             if (fontFile) {
-                ModalScript script({openFontFile(kFixtureFile)});
+                ModalScript script(
+                    {chooseFileIn(QStringLiteral("OpenFontFileDialog"), kFixtureFile)});
                 QTest::mouseClick(form->ButtonOpenFontFile, Qt::LeftButton);
                 QCOMPARE(script.answered(), 1);
             }

@@ -5,6 +5,7 @@
 #include "modal.h"
 #include "preview.h"
 #include "unit1.h"
+#include "window_actions.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -56,17 +57,6 @@ bool writeFile(const QString &path, const Bytes &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Picks a file in the open dialog and confirms it, as a user would.
-ModalScript::Answer openFile(const QString &path) {
-    return [path](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->objectName(), QStringLiteral("OpenDialog"));
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    };
-}
-
 // Confirms the font dialog with what it shows.
 ModalScript::Answer confirmFontDialog() {
     return [](QWidget *w) {
@@ -110,28 +100,11 @@ QImage expectedPicture(const Bytes &file, int complete, int w, int h, QSize size
     return picture;
 }
 
-// Returns the first pixel where a and b differ, as text, or an empty string.
-QString firstDifference(const QImage &a, const QImage &b) {
-    if (a.size() != b.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF))
-                return QStringLiteral("pixel %1,%2: %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(a.pixel(x, y) & 0xFFFFFF, 6, 16)
-                    .arg(b.pixel(x, y) & 0xFFFFFF, 6, 16);
-    return QString();
-}
-
 // Returns the picture UpdatePreview shows for font at size.
 QImage renderedPicture(const TFont &font, QSize size) {
     TBitmap work(size.width(), size.height());
     RenderPreview(work, font, GdCharacterSet());
-    return QImage(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(), work.Height(),
-                  work.BytesPerLine(), QImage::Format_RGB32)
-        .copy();
+    return pictureOf(work);
 }
 
 } // namespace
@@ -240,7 +213,7 @@ private slots:
         auto *open = form_->findChild<QPushButton *>(QStringLiteral("OpenGdFont"));
         auto *line = form_->findChild<QLabel *>(QStringLiteral("Label2"));
 
-        ModalScript script({openFile(path)});
+        ModalScript script({chooseFileIn(QStringLiteral("OpenDialog"), path)});
         QTest::mouseClick(open, Qt::LeftButton);
         QCOMPARE(script.answered(), 1);
 

@@ -8,6 +8,7 @@
 #include "modal.h"
 #include "preview.h"
 #include "unit1.h"
+#include "window_actions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,48 +45,7 @@ GdFont fileGlyphs(const TFont &font, CellMode mode) {
 QImage gridPicture(const TFont &font, CellMode mode, QSize size, int columns = 0) {
     TBitmap work(size.width(), size.height());
     RenderPreview(work, font, GdCharacterSet(), mode, columns);
-    return QImage(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(), work.Height(),
-                  work.BytesPerLine(), QImage::Format_RGB32)
-        .copy();
-}
-
-// Returns where two pictures first differ, or an empty string when they are the same.
-QString firstDifference(const QImage &actual, const QImage &expected, QRect area = {}) {
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1x%2 instead of %3x%4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    if (area.isNull())
-        area = actual.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if ((actual.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF))
-                return QStringLiteral("pixel %1,%2: %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16)
-                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16);
-    return QString();
-}
-
-// Sends a drag of the local file path over the window and drops it, as the platform does;
-// returns whether the window took the drop.
-bool dropFile(TForm1 &form, const QString &path) {
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
-    QWindow *window = form.windowHandle();
-    const QPoint over = form.Image1->geometry().center();
-    QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDragMoveEvent move(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &move);
-    QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &drop);
-    return drop.isAccepted();
+    return pictureOf(work);
 }
 
 } // namespace
@@ -224,8 +184,7 @@ private slots:
         TBitmap work(picture.width(), picture.height());
         RenderPreview(work, form_->FontDialog1->Font, GdCharacterSet(), CellMode::Whole, columns,
                       {origin.x(), origin.y()});
-        const QImage expected(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
-                              work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
+        const QImage expected = pictureOf(work);
         QCOMPARE(firstDifference(picture, expected,
                                  last.translated(-origin).intersected(picture.rect())),
                  QString());
@@ -372,7 +331,7 @@ private slots:
         WriteGdFontFile(QFile::encodeName(path).toStdString(), font);
         form_->FontDialog1->Font = FixtureFont(10); // the window's font differs from the file's
         form_->EditSample->setText(QStringLiteral("AB"));
-        QVERIFY(dropFile(*form_, path));
+        QVERIFY(dropFileOn(*form_, path));
         QTRY_VERIFY(form_->Label2->text().startsWith(QStringLiteral("shown.gdf: ")));
         const GdFont file = LoadGdFontFile(QFile::encodeName(path).toStdString());
         const QImage picture = form_->Image1->Picture();
@@ -396,7 +355,7 @@ private slots:
         QFile::remove(copy);
         QVERIFY(QFile::copy(kFixtureTtf, copy));
         form_->FontDialog1->Font.SetName("DejaVu Sans");
-        QVERIFY(dropFile(*form_, copy));
+        QVERIFY(dropFileOn(*form_, copy));
         QTRY_COMPARE(form_->FontDialog1->Font.FontFile, QFile::encodeName(copy).toStdString());
         QCOMPARE(form_->FontDialog1->Font.Name(), std::string("Glyphorn Fixture"));
         QVERIFY2(form_->Label2->text().contains(QStringLiteral("from Dropped Fixture.TTF")),
@@ -453,7 +412,7 @@ private slots:
         const TFont before = form_->FontDialog1->Font;
         SeenMessage error;
         ModalScript script({acceptMessage(error)});
-        QVERIFY(dropFile(*form_, bogus));
+        QVERIFY(dropFileOn(*form_, bogus));
         QTRY_COMPARE(script.answered(), 1);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(error.icon, QMessageBox::Critical);

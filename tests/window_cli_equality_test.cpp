@@ -4,6 +4,7 @@
 #include "fixture_font.h"
 #include "modal.h"
 #include "unit1.h"
+#include "window_actions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,32 +34,6 @@ const QString kCFilter = QStringLiteral("C source for libgd (*.c)");
 QByteArray readAll(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Picks path in the "Open font file" dialog and confirms it, as a user would.
-ModalScript::Answer openFontFile(const QString &path) {
-    return [path](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->objectName(), QStringLiteral("OpenFontFileDialog"));
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    };
-}
-
-// Drops the file at path on the window's preview, as a file manager's drag does.
-void dropFile(TForm1 &form, const QString &path) {
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
-    QWindow *window = form.windowHandle();
-    QVERIFY(window);
-    const QPoint over = form.Image1->geometry().center();
-    QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &drop);
-    QVERIFY(drop.isAccepted());
 }
 
 // Chooses in the font dialog the face family (empty: the one shown) at points, sets the bold and
@@ -217,12 +192,12 @@ private slots:
 
         const bool fromFile = source != "family";
         if (source == "opened") {
-            ModalScript script({openFontFile(font)});
+            ModalScript script({chooseFileIn(QStringLiteral("OpenFontFileDialog"), font)});
             QTest::mouseClick(form.ButtonOpenFontFile, Qt::LeftButton);
             QCOMPARE(script.answered(), 1);
         }
         if (source == "dropped")
-            dropFile(form, font);
+            QVERIFY(dropFileOn(form, font));
         if (fromFile) {
             QTRY_VERIFY(!form.FontDialog1->Font.FontFile.empty());
             QCOMPARE(form.FontDialog1->Font.FontFile, QFile::encodeName(font).toStdString());

@@ -1,0 +1,76 @@
+// What the window tests do as a user would (pick a file in a dialog, drop a file on the window)
+// and how they compare the pictures the window shows.
+#pragma once
+
+#include "canvas.h"
+#include "modal.h"
+#include "unit1.h"
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QMimeData>
+#include <QRect>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+// Picks path in the file dialog called dialogName and confirms it, as a user would.
+inline ModalScript::Answer chooseFileIn(const QString &dialogName, const QString &path) {
+    return [dialogName, path](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), dialogName);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+// Drags the local file path over the window's preview and drops it, as a file manager does,
+// through the platform's events; returns whether the window took the drop.
+inline bool dropFileOn(TForm1 &form, const QString &path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QWindow *window = form.windowHandle();
+    if (!window)
+        return false;
+    const QPoint over = form.Image1->geometry().center();
+    QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+// Returns a copy of bitmap's pixels as a picture.
+inline QImage pictureOf(const TBitmap &bitmap) {
+    return QImage(reinterpret_cast<const uchar *>(bitmap.ScanLine(0)), bitmap.Width(),
+                  bitmap.Height(), bitmap.BytesPerLine(), QImage::Format_RGB32)
+        .copy();
+}
+
+// Returns where actual first differs from expected within area (all of it when null), as text,
+// or an empty string when they are the same there.
+inline QString firstDifference(const QImage &actual, const QImage &expected, QRect area = {}) {
+    if (actual.size() != expected.size())
+        return QStringLiteral("size %1x%2 instead of %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    if (area.isNull())
+        area = actual.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((actual.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF))
+                return QStringLiteral("pixel %1,%2: %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16)
+                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16);
+    return QString();
+}
