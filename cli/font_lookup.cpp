@@ -39,7 +39,7 @@ std::string installedFamily(const std::string &family, const std::vector<std::st
 // Sets font to the face of the font file at path: the first one of family requested, or the
 // file's first face when requested is empty.
 void useFontFile(const std::string &path, const std::string &requested, TFont &font) {
-    struct stat info {};
+    struct stat info{};
     const bool exists = ::stat(path.c_str(), &info) == 0;
     if (!exists || !S_ISREG(info.st_mode) || ::access(path.c_str(), R_OK) != 0)
         throw Failure("Cannot read font file " + quoted(path) + ". " +

@@ -110,7 +110,7 @@ struct PendingFile::State {
     fs::path target; // the file that is replaced
     fs::path folder;
     bool hadTarget = false;
-    struct stat old {};
+    struct stat old{};
     bool inPlace = false; // rewriting the target itself
     std::string inPlaceData;
     int fd = -1;          // the temporary file, or the target when rewriting in place
@@ -183,7 +183,7 @@ fs::path ResolveTarget(const fs::path &path) {
     if (ec)
         current = path;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
+        struct stat st{};
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return current;
         char link[PATH_MAX];
@@ -198,8 +198,7 @@ fs::path ResolveTarget(const fs::path &path) {
 
 bool SameTarget(const fs::path &a, const fs::path &b) {
     const fs::path ra = ResolveTarget(a), rb = ResolveTarget(b);
-    struct stat sa {
-    }, sb{};
+    struct stat sa{}, sb{};
     if (::stat(ra.c_str(), &sa) == 0 && ::stat(rb.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     std::error_code ea, eb;
@@ -251,7 +250,7 @@ PendingFile::PendingFile(const fs::path &path, WhenFolderIsLocked locked)
             s.fail(error);
         // The folder takes no new file, but the file itself may still be writable.
         s.fd = ::open(s.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat st {};
+        struct stat st{};
         if (s.fd < 0 || ::fstat(s.fd, &st) != 0 || !S_ISREG(st.st_mode))
             s.fail(s.fd < 0 ? errno : error);
         s.inPlace = true;
@@ -422,7 +421,7 @@ InputFile::InputFile(const fs::path &path) : path_(path) {
     };
     // A pipe or device is not even opened: opening one can block or act on the device. The
     // open is non-blocking too, for a file swapped for a pipe in between.
-    struct stat st {};
+    struct stat st{};
     if (::stat(path.c_str(), &st) != 0)
         throw fail(reason(errno));
     if (S_ISDIR(st.st_mode))

@@ -1,27 +1,40 @@
 #!/bin/sh
-# Installs what Glyphorn needs on Debian 12 (as root, or through sudo): to build and run it, and
-# with --tests also what the whole test suite and the CI checks use.
+# Installs what Glyphorn needs on Debian 12 (bookworm) or Debian 13 (trixie), as root or through
+# sudo: to build and run it, and with --tests also what the whole test suite and the CI checks
+# use. Every name below is the same on both releases (checked with apt-cache policy on each).
 set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# Building and running: compiler, Qt 6, FreeType, fontconfig and libpng, fonts, rsvg-convert for
-# the icon pictures, and dpkg-dev for the Debian package's dependencies.
+# Building and running: compiler, Qt 6 with its platform plugins (the window's xcb and the tests'
+# offscreen), FreeType, fontconfig and libpng, fonts, rsvg-convert for the icon pictures, and
+# dpkg-dev and file for the Debian package's dependencies.
 PACKAGES="g++ cmake ninja-build pkg-config ccache
-qt6-base-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core fonts-liberation2
-librsvg2-bin dpkg-dev"
+qt6-base-dev qt6-qpa-plugins libfreetype-dev libfontconfig-dev libpng-dev
+fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
 
 # Testing: GoogleTest and Google Benchmark, a C compiler, libgd and PHP with GD (GD's own loaders
-# read the converted files), Python's fontTools for the test fonts, more fonts, Xvfb with openbox,
-# xdotool and x11-utils for the window under a real window manager, the desktop entry, metainfo
-# and manual page validators, clang-format for the format check, and MinGW-w64 with Wine for the
-# Windows build of the Qt-free libraries.
+# read the converted files), Python's fontTools for the test fonts, more fonts (weights and widths,
+# a variable font, PCF bitmap fonts, a family in separate files), Xvfb with openbox, xdotool and
+# x11-utils for the window under a real window manager, the desktop entry, metainfo and manual
+# page validators, lintian for the Debian package, clang-format 19 for the format check (the one
+# version whose verdict counts: other versions format some lines differently), and MinGW-w64 with
+# Wine for the Windows build of the Qt-free libraries.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
-fonts-freefont-ttf xvfb xauth openbox xdotool x11-utils
-desktop-file-utils appstream man-db groff-base clang-format
+fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base fonts-crosextra-carlito
+xvfb xauth openbox xdotool x11-utils
+desktop-file-utils appstream man-db groff-base lintian clang-format-19
 g++-mingw-w64-x86-64-posix wine64"
 
 if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
+
+if [ -r /etc/os-release ]; then
+    release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
+    case $release in
+    debian:12 | debian:13) ;;
+    *) echo "install-deps.sh: made for Debian 12 and 13, this is ${release}; trying anyway" >&2 ;;
+    esac
+fi
 
 missing=""
 for p in $PACKAGES; do

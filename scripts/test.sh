@@ -1,6 +1,6 @@
 #!/bin/sh
-# Sets up a Debian 12 machine and runs every check CI runs, headless: the format check, the build
-# with warnings as errors and its whole test suite, the same tests built with AddressSanitizer
+# Sets up a Debian 12 or 13 machine and runs every check CI runs, headless: the format check, the
+# build with warnings as errors and its whole test suite, the same tests built with AddressSanitizer
 # and UndefinedBehaviorSanitizer, and the Windows build of the Qt-free libraries under Wine.
 set -eu
 cd "$(dirname "$0")/.."
@@ -21,12 +21,19 @@ done_step() {
     echo "== $1 passed in $(($(date +%s) - step_start)) s"
 }
 
-step "format (clang-format)"
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files -- '*.cpp' '*.h'
+step "format (clang-format 19)"
+# One version's verdict: clang-format 14 and 19 format some lines differently. install-deps.sh
+# installs clang-format-19 on Debian 12 and 13; where it cannot be had the check is skipped, except
+# under CI, which always runs it.
+if command -v clang-format-19 >/dev/null || [ "${CI:-}" = true ]; then
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -- '*.cpp' '*.h'
+    else
+        find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print
+    fi | xargs clang-format-19 --dry-run --Werror
 else
-    find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print
-fi | xargs clang-format --dry-run --Werror
+    echo "== format check skipped: clang-format-19 is not installed"
+fi
 done_step "format"
 
 step "build and tests"

@@ -150,7 +150,7 @@ protected:
     std::map<std::string, std::string> snapshot() const {
         std::map<std::string, std::string> entries;
         for (const auto &entry : fs::recursive_directory_iterator(dir_)) {
-            struct stat st {};
+            struct stat st{};
             ::lstat(entry.path().c_str(), &st);
             std::string what = std::to_string(st.st_mode);
             if (S_ISREG(st.st_mode))
@@ -334,7 +334,7 @@ bool writesTemporaryFile(pid_t pid, const fs::path &folder) {
     std::error_code error;
     for (const auto &fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         const std::string target = fs::read_symlink(fd.path(), error).string();
-        struct stat st {};
+        struct stat st{};
         if (target.rfind(folder.string() + "/", 0) == 0 && ::stat(fd.path().c_str(), &st) == 0 &&
             st.st_size > 0 && S_ISREG(st.st_mode) && target.find("font.gdf") == std::string::npos)
             return true;

@@ -467,7 +467,7 @@ TEST_F(IniFileTest, PathsThatAreNoRegularFileAreNeitherWaitedOnNorReplaced) {
         } catch (const IniError &e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
-        struct stat st {};
+        struct stat st{};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.type);
     }
