@@ -140,21 +140,40 @@ struct OutputPaths {
     std::optional<std::string> preview;
 };
 
+// Returns the files the font output font writes: the .gdf, or the C source and its header.
+std::vector<std::string> fontFiles(const std::string &font, OutputFormat format) {
+    std::vector<std::string> files{font};
+    if (format == OutputFormat::C)
+        files.push_back(gdFontCHeaderPath(font));
+    return files;
+}
+
 // Returns the output files as byte-exact names; throws UsageError when -o names a folder or
 // --preview names a file the font output writes too.
 OutputPaths outputPaths(const ParsedOptions &p, OutputFormat format) {
     OutputPaths paths{outputFileName(p, format), std::nullopt};
     if (p.isSet("preview")) {
         paths.preview = p.value("preview");
-        std::vector<std::string> written{paths.font};
-        if (format == OutputFormat::C)
-            written.push_back(gdFontCHeaderPath(paths.font));
-        for (const std::string &file : written)
+        for (const std::string &file : fontFiles(paths.font, format))
             if (fileio::SameTarget(file, *paths.preview))
                 throw UsageError("-o/--output and --preview name the same file, \"" +
                                  fileio::DisplayName(file) + "\"");
     }
     return paths;
+}
+
+// Throws Failure when an output cannot be created, before any font is looked up or drawn: a file
+// that cannot be written is reported at once, with no work done and no font machinery started.
+void checkOutputsWritable(const OutputPaths &paths, OutputFormat format) {
+    std::vector<std::string> files = fontFiles(paths.font, format);
+    if (paths.preview)
+        files.push_back(*paths.preview);
+    try {
+        for (const std::string &file : files)
+            fileio::PendingFile probe(file); // dropped uncommitted, it leaves nothing behind
+    } catch (const fileio::FileError &e) {
+        throw Failure(e.what());
+    }
 }
 
 // Returns the window's preview picture of font, size pixels, its cells cut as mode asks, as PNG
@@ -204,6 +223,7 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     const CellMode mode = cellModeOption(p);
     const PictureSize previewSize = parsePreviewSize(p.value("preview-size"));
     const OutputPaths paths = outputPaths(p, format);
+    checkOutputsWritable(paths, format);
     applyNamedFamily(p, font);
 
     // Every output is complete on disk before any of them replaces anything.

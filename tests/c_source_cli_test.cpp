@@ -4,6 +4,7 @@
 #include "gd_font_reader.h"
 
 #include "process_run.h"
+#include "skip.h"
 #include <gd.h>
 
 #include <gtest/gtest.h>
@@ -368,12 +369,12 @@ TEST_F(CSourceTest, CellTooLargeForGdIsRefusedBeforeDrawing) {
 
 TEST_F(CSourceTest, AFullDiskReplacesNeitherFile) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small tmpfs needs root";
+        GLYPHORN_SKIP("mounting a small tmpfs needs root");
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("small")));
     const QString small = path(QStringLiteral("small"));
     const Mount tmpfs({"-t", "tmpfs", "-o", "size=16k", "tmpfs", small}, small);
     if (!tmpfs.mounted())
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs.error();
+        GLYPHORN_SKIP("cannot mount a tmpfs here: " << tmpfs.error());
     writeFile(small + "/font.c", "old source");
     writeFile(small + "/font.h", "old header");
 
@@ -390,7 +391,7 @@ TEST_F(CSourceTest, AFullDiskReplacesNeitherFile) {
 
 TEST_F(CSourceTest, HeaderThatCannotBeReplacedPutsTheSourceBack) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "bind-mounting a file needs root";
+        GLYPHORN_SKIP("bind-mounting a file needs root");
     for (const bool sourceExisted : {true, false}) {
         SCOPED_TRACE(sourceExisted ? "over an existing source" : "no source before");
         for (const QString &name : entries())
@@ -403,7 +404,7 @@ TEST_F(CSourceTest, HeaderThatCannotBeReplacedPutsTheSourceBack) {
         // the source is already in place.
         const Mount pin({"--bind", path("pinned"), path("font.h")}, path("font.h"));
         if (!pin.mounted())
-            GTEST_SKIP() << "cannot bind-mount a file here: " << pin.error();
+            GLYPHORN_SKIP("cannot bind-mount a file here: " << pin.error());
 
         const RunResult r = runCli(
             {"convert", "--font", "Glyphorn Fixture", "--pixel-size", "10", "-o", path("font.c")});

@@ -317,7 +317,9 @@ TEST_F(CliFilesTest, AFolderTheUserCannotWriteIsAnErrorNamingTheFile) {
     RunOptions options;
     if (::geteuid() == 0) {
         options.prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-        options.unset = {"XDG_RUNTIME_DIR"}; // root's, which nobody may not use
+        // Root's runtime folder, and the fixture's font setup, which nobody may not be able to
+        // read when the sources live in a private folder (such as root's home).
+        options.unset = {"XDG_RUNTIME_DIR", "FONTCONFIG_FILE"};
     }
     ::chmod(path("locked").c_str(), 0555);
     const CliRun r = runCli({"convert", "-o", path("locked/x.gdf")}, options);
@@ -326,6 +328,31 @@ TEST_F(CliFilesTest, AFolderTheUserCannotWriteIsAnErrorNamingTheFile) {
     EXPECT_EQ(r.err,
               "glyphorn-cli: Cannot write \"" + path("locked/x.gdf") + "\": Permission denied.\n");
     EXPECT_TRUE(fs::is_empty(path("locked")));
+}
+
+// An output that cannot be written is reported before any font is looked up: the font machinery
+// is not started, so neither its complaints (here about a setup file it cannot read) nor a font
+// error come before the one that matters.
+TEST_F(CliFilesTest, AnUnwritableOutputIsReportedBeforeTheFontIsLookedUp) {
+    RunOptions options;
+    options.set = {{"FONTCONFIG_FILE", path("no-such-fonts.conf")}};
+    const struct {
+        std::vector<std::string> arguments;
+        std::string unwritable;
+    } cases[] = {
+        {{"convert", "-o", path("missing/x.gdf")}, path("missing/x.gdf")},
+        {{"convert", "--font", "No Such Family", "-o", path("missing/x.gdf")},
+         path("missing/x.gdf")},
+        {{"convert", "-o", path("x.c"), "--preview", path("missing/x.png")}, path("missing/x.png")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const CliRun r = runCli(c.arguments, options);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err, "glyphorn-cli: Cannot write \"" + c.unwritable +
+                             "\": No such file or directory.\n");
+    }
+    EXPECT_EQ(snapshot().size(), 0u); // no output and no temporary file
 }
 
 // Returns true when process pid holds an open file below folder that has no name or a temporary

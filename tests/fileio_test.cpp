@@ -1,6 +1,7 @@
 // The safe writer and the bounded reader on real files: hostile targets, links, permissions and
 // owners, a full disk, several outputs put in place together, and names that are not UTF-8.
 #include "safe_file.h"
+#include "skip.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST(SafeWriter, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
 
 TEST(SafeWriter, RootReplacingAnotherUsersFileKeepsItsOwner) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can give a file to another user";
+        GLYPHORN_SKIP("only root can give a file to another user");
     const passwd *nobody = ::getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
     Folder folder;

@@ -24,10 +24,12 @@ share/icons/hicolor/48x48/apps/glyphorn.png           png 48
 share/icons/hicolor/64x64/apps/glyphorn.png           png 64
 share/icons/hicolor/128x128/apps/glyphorn.png         png 128
 share/icons/hicolor/256x256/apps/glyphorn.png         png 256
-share/man/man1/glyphorn.1                             man GLYPHORN
-share/man/man1/glyphorn-cli.1                         man GLYPHORN-CLI
+share/man/man1/glyphorn.1.gz                          man GLYPHORN
+share/man/man1/glyphorn-cli.1.gz                      man GLYPHORN-CLI
 share/doc/glyphorn/README.md                          text Glyphorn
 share/doc/glyphorn/LICENSE                            text MIT License
+share/doc/glyphorn/copyright                          copyright
+share/doc/glyphorn/changelog.gz                       changelog
 '
 
 failures=0
@@ -65,13 +67,20 @@ check() {
         h=$(be32 "$file" 20)
         [ "$w x $h" = "$arg x $arg" ] || fail "is $w x $h pixels, not $arg x $arg" ;;
     man)
-        out=$(groff -man -ww -z "$file" 2>&1) || fail "groff failed"
+        out=$(gzip -dc "$file" | groff -man -ww -z 2>&1) || fail "groff failed"
         [ -z "$out" ] || fail "groff warnings: $out"
         page=$(MANWIDTH=80 man -l "$file" 2>&1 | col -b)
         echo "$page" | head -n1 | grep -q "^$arg(1)" || fail "header is not $arg(1)"
         echo "$page" | grep -q "Glyphorn $version" || fail "footer lacks the version $version" ;;
     text)
         grep -q "$arg" "$file" || fail "does not mention \"$arg\"" ;;
+    copyright)
+        head -n1 "$file" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+            fail "is not in the machine-readable form"
+        grep -q '^License: Expat$' "$file" || fail "names no licence" ;;
+    changelog)
+        gzip -dc "$file" | head -n1 | grep -q "^glyphorn ($version) " ||
+            fail "does not start with version $version" ;;
     esac
 }
 

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the Debian package of the build with CPack, checks its control fields, extracts it into
-# a temporary root with dpkg-deb and runs the extracted glyphorn-cli: convert, then info.
+# Builds the Debian package of the build with CPack, checks it with lintian (no error, no warning)
+# and its control fields, extracts it into a temporary root with dpkg-deb and runs the extracted
+# glyphorn-cli: convert, then info.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -eu
 build=$(realpath "$1")
@@ -20,6 +21,16 @@ fail() {
     echo "FAIL $*"
     failures=$((failures + 1))
 }
+
+# Debian's own checks of a package. Without lintian the rest still runs, and the test says that it
+# was skipped (under CI, where lintian is always installed, that is a failure).
+if command -v lintian >/dev/null; then
+    # lintian warns that it runs as root, which is how CI runs; that line is no finding.
+    out=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+        fail "lintian: $(echo "$out" | grep -v 'running with root privileges')"
+else
+    lintian_missing=1
+fi
 
 # field, the text its value must contain
 while read -r field want; do
@@ -50,4 +61,7 @@ out=$("$cli" convert --font "Glyphorn Fixture" --pixel-size 10 -o "$work/fixture
 [ "$out" = "$work/fixture.gdf: cell 8 x 10 pixels, 17936 bytes" ] || fail "convert printed \"$out\""
 out=$("$cli" info "$work/fixture.gdf") || fail "info failed: $out"
 echo "$out" | grep -q "^verdict: *loadable by GD" || fail "info printed \"$out\""
-[ "$failures" -eq 0 ]
+[ "$failures" -eq 0 ] || exit 1
+if [ -n "${lintian_missing:-}" ]; then
+    echo "SKIPPED: lintian is not installed, so it did not check the package"
+fi
