@@ -1,13 +1,14 @@
 #include "c_source_output.h"
 
+#include "charset.h"
 #include "cli_errors.h"
 #include "cli_support.h"
 #include "gd_font_c_source.h"
 #include "gd_font_file.h"
 #include "gd_font_reader.h"
+#include "safe_file.h"
 
 #include <filesystem>
-#include <strings.h>
 #include <vector>
 
 namespace cli {
@@ -69,9 +70,9 @@ OutputFormat outputFormat(const ParsedOptions &p) {
     OutputFormat format = OutputFormat::Gdf;
     if (p.isSet("format")) {
         const std::string &value = p.value("format");
-        if (strcasecmp(value.c_str(), "c") == 0)
+        if (EqualsIgnoringAsciiCase(value, "c"))
             format = OutputFormat::C;
-        else if (strcasecmp(value.c_str(), "gdf") != 0)
+        else if (!EqualsIgnoringAsciiCase(value, "gdf"))
             throw UsageError("unknown --format " + quoted(value) + "; use gdf or c");
     } else if (endsWithC(p.value("output"))) {
         format = OutputFormat::C;
@@ -122,11 +123,7 @@ int convertFromGdf(const ParsedOptions &p) {
         std::string bytes(kGdHeaderBytes, '\0');
         EncodeGdFontHeader(gd.Header, reinterpret_cast<std::uint8_t *>(bytes.data()));
         bytes.append(gd.Glyphs.begin(), gd.Glyphs.end());
-        try {
-            fileio::WriteFileSafely(output, bytes);
-        } catch (const fileio::FileError &e) {
-            throw Failure(e.what());
-        }
+        fileio::WriteFileSafely(output, bytes);
         line = gdfReport(output, gd.Header.w, gd.Header.h);
     }
     if (!p.isSet("quiet"))

@@ -38,13 +38,13 @@ struct PreparedOutput {
 };
 
 // Returns the C source of font, its cell cut as mode asks, and its header, prepared beside output
-// and the header's path. Throws GdFontError.
+// and the header's path. Throws fileio::FileError (GdFontError for a cell too large for GD).
 PreparedOutput prepareCSourceOfFont(const ParsedOptions &p, const std::string &output,
                                     const TFont &font, CellMode mode);
 
 // Runs convert --from FILE: turns the .gdf FILE into C source, or copies it to another .gdf,
 // after checking that GD loads it. Returns the exit code; throws UsageError when a font option
-// is given as well, GdFontError when FILE is not loadable or an output cannot be written.
+// is given as well, fileio::FileError when FILE is not loadable or an output cannot be written.
 int convertFromGdf(const ParsedOptions &p);
 
 } // namespace cli

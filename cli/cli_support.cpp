@@ -39,25 +39,13 @@ fileio::PendingFile preparePng(const std::string &path, const PngImage &image) {
     try {
         png = encodePng(image);
     } catch (const PngError &e) {
-        throw Failure("Cannot write \"" + fileio::DisplayName(path) +
-                      "\": the picture could not be encoded as PNG (" + e.what() + ").");
+        throw Failure(fileio::CannotWriteMessage(
+            path, std::string("the picture could not be encoded as PNG (") + e.what() + ")"));
     }
-    try {
-        fileio::PendingFile file(path);
-        file.Write(png.data(), png.size());
-        file.Finish();
-        return file;
-    } catch (const fileio::FileError &e) {
-        throw Failure(e.what());
-    }
-}
-
-void commitOutputs(const std::vector<fileio::PendingFile *> &outputs) {
-    try {
-        fileio::CommitTogether(outputs);
-    } catch (const fileio::FileError &e) {
-        throw Failure(e.what());
-    }
+    fileio::PendingFile file(path);
+    file.Write(png.data(), png.size());
+    file.Finish();
+    return file;
 }
 
 } // namespace cli

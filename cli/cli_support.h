@@ -6,7 +6,6 @@
 #include "safe_file.h"
 
 #include <string>
-#include <vector>
 
 namespace cli {
 
@@ -25,10 +24,7 @@ std::u32string characters(const std::string &text);
 void printOut(const std::string &text);
 
 // Returns image encoded as PNG, complete on disk beside path but not yet in its place; throws
-// Failure when it cannot be encoded or written.
+// Failure when it cannot be encoded, fileio::FileError when it cannot be written.
 fileio::PendingFile preparePng(const std::string &path, const PngImage &image);
-
-// Puts prepared outputs in place, all or none; throws Failure naming the file that failed.
-void commitOutputs(const std::vector<fileio::PendingFile *> &outputs);
 
 } // namespace cli

@@ -12,6 +12,7 @@
 #include "gd_font_file.h"
 #include "option_values.h"
 #include "preview.h"
+#include "safe_file.h"
 
 #include <filesystem>
 #include <memory>
@@ -243,7 +244,7 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
         outputs.push_back(&file);
     if (preview)
         outputs.push_back(&*preview);
-    commitOutputs(outputs);
+    fileio::CommitTogether(outputs);
     if (!p.isSet("quiet"))
         printReport(prepared.Report, paths, previewSize);
     return 0;

@@ -4,11 +4,12 @@
 #include "cli_support.h"
 #include "font_face.h"
 #include "graphics_error.h"
+#include "safe_file.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace cli {
@@ -39,9 +40,10 @@ std::string installedFamily(const std::string &family, const std::vector<std::st
 // Sets font to the face of the font file at path: the first one of family requested, or the
 // file's first face when requested is empty.
 void useFontFile(const std::string &path, const std::string &requested, TFont &font) {
-    struct stat info{};
-    const bool exists = ::stat(path.c_str(), &info) == 0;
-    if (!exists || !S_ISREG(info.st_mode) || ::access(path.c_str(), R_OK) != 0)
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    const bool exists = !error && type != std::filesystem::file_type::not_found;
+    if (!exists || !fileio::IsReadableFile(path))
         throw Failure("Cannot read font file " + quoted(path) + ". " +
                       (exists ? "It is not a readable file" : "No such file"));
     std::vector<FontFace> faces;

@@ -1,5 +1,6 @@
 #include "option_values.h"
 
+#include "charset.h"
 #include "cli_errors.h"
 #include "cli_support.h"
 #include "code_page.h"
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <strings.h>
 
 namespace cli {
 namespace {
@@ -73,7 +73,7 @@ TFontCharset parseCharset(const std::string &value) {
     }
     std::string keys;
     for (const CharsetInfo &c : KnownCharsets()) {
-        if (strcasecmp(value.c_str(), c.key) == 0)
+        if (EqualsIgnoringAsciiCase(value, c.key))
             return c.charset;
         keys += (keys.empty() ? "" : ", ") + std::string(c.key);
     }

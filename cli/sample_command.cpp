@@ -7,6 +7,7 @@
 #include "gd_font_reader.h"
 #include "gd_font_sample.h"
 #include "option_values.h"
+#include "safe_file.h"
 
 #include <cstdint>
 #include <optional>
@@ -89,7 +90,7 @@ int runSample(const std::vector<std::string> &arguments, std::string &usage) {
     fileio::PendingFile png = preparePng(
         output, PngImage{PngImage::Pixels::Gray8, picture.Width * scale, picture.Height * scale,
                          pixels.data(), static_cast<std::size_t>(picture.Width) * scale});
-    commitOutputs({&png});
+    fileio::CommitTogether({&png});
     return 0;
 }
 

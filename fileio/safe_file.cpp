@@ -47,13 +47,13 @@ std::string DisplayName(const std::filesystem::path &path) {
     return shown;
 }
 
-namespace platform {
-
-std::string cannotWrite(const std::filesystem::path &path, const std::string &reason) {
+std::string CannotWriteMessage(const std::filesystem::path &path, const std::string &reason) {
     return "Cannot write \"" + DisplayName(path) + "\": " + reason + ".";
 }
 
-} // namespace platform
+std::string CannotReadMessage(const std::filesystem::path &path, const std::string &reason) {
+    return "Cannot read \"" + DisplayName(path) + "\": " + reason + ".";
+}
 
 void PendingFile::Finish() {
     platform::finish(*state_);
@@ -101,18 +101,26 @@ void InputFile::ReadExactly(void *data, std::size_t size) {
     while (size > 0) {
         const std::size_t n = Read(p, size);
         if (n == 0)
-            throw FileError("Cannot read \"" + DisplayName(path_) +
-                            "\": the file ended sooner than expected.");
+            throw FileError(CannotReadMessage(path_, "the file ended sooner than expected"));
         p += n;
         size -= n;
+    }
+}
+
+bool IsReadableFile(const std::filesystem::path &path) {
+    try {
+        const InputFile file(path);
+        return true;
+    } catch (const FileError &) {
+        return false;
     }
 }
 
 std::string ReadWholeFile(const std::filesystem::path &path, std::uint64_t maxBytes) {
     InputFile file(path);
     if (file.Size() > maxBytes)
-        throw FileError("Cannot read \"" + DisplayName(path) + "\": it is larger than " +
-                        std::to_string(maxBytes) + " bytes.");
+        throw FileError(
+            CannotReadMessage(path, "it is larger than " + std::to_string(maxBytes) + " bytes"));
     std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
     file.ReadExactly(bytes.data(), bytes.size());
     return bytes;

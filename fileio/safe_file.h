@@ -14,11 +14,19 @@
 
 namespace fileio {
 
-// A file that cannot be read or written; the message names the file and the reason.
+// A file that cannot be read or written; the message names the file and the reason. The layers
+// above throw it, or a type derived from it, for every failure that concerns a file.
 class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Returns the message of a failed write: Cannot write "<path>": <reason>. (path as DisplayName
+// shows it; reason is one clause without the final full stop).
+std::string CannotWriteMessage(const std::filesystem::path &path, const std::string &reason);
+
+// Returns the message of a failed read: Cannot read "<path>": <reason>.
+std::string CannotReadMessage(const std::filesystem::path &path, const std::string &reason);
 
 // Returns the length of the well-formed UTF-8 sequence that bytes starts with, or 0 when it
 // starts with a byte that begins none (bytes must not be empty).
@@ -109,6 +117,10 @@ private:
     std::uint64_t size_ = 0;
     std::intptr_t handle_ = -1; // a file descriptor, or a Windows HANDLE
 };
+
+// Returns true when path names a regular file (or a link to one) that this process can open for
+// reading; it is opened without waiting and closed again.
+bool IsReadableFile(const std::filesystem::path &path);
 
 // Returns the whole contents of the regular file at path; throws FileError when it cannot be
 // read or holds more than maxBytes bytes.

@@ -8,9 +8,6 @@
 
 namespace fileio::platform {
 
-// Returns the message for a failed write of path: Cannot write "<path>": <reason>.
-std::string cannotWrite(const std::filesystem::path &path, const std::string &reason);
-
 // Flushes the new contents to disk (once).
 void finish(PendingFile::State &state);
 // Keeps the target's current contents under a backup name, when there is a target.

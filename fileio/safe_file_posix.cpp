@@ -15,9 +15,13 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/random.h>
+#else
+#include <cstdlib>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -61,6 +65,7 @@ void unregisterName(int slot) {
 std::string randomName() {
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz234567";
     unsigned char random[8] = {};
+#if defined(__linux__)
     std::size_t got = 0;
     while (got < sizeof random) {
         const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
@@ -70,6 +75,10 @@ std::string randomName() {
             break;
         got += static_cast<std::size_t>(n);
     }
+#else
+    // macOS and the BSDs have no getrandom; arc4random_buf draws from the same kernel source.
+    ::arc4random_buf(random, sizeof random);
+#endif
     std::string name = ".glyphorn-";
     for (unsigned char byte : random)
         name += digits[byte % 32];
@@ -86,6 +95,21 @@ const char *kindOf(mode_t mode) {
     if (S_ISSOCK(mode))
         return "a socket";
     return "not a regular file";
+}
+
+// Gives the unnamed file open as fd the name name, through its /proc entry proc; returns false
+// with errno set when it cannot.
+bool linkUnnamed(int fd, const std::string &proc, const std::string &name) {
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+#ifdef AT_EMPTY_PATH
+    // Without /proc, linking the descriptor itself needs CAP_DAC_READ_SEARCH.
+    if (errno == ENOENT)
+        return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+#else
+    (void)fd;
+#endif
+    return false;
 }
 
 bool writeAll(int fd, const char *p, std::size_t size, int &error) {
@@ -124,7 +148,7 @@ struct PendingFile::State {
 
     [[noreturn]] void fail(int error) const { fail(reason(error)); }
     [[noreturn]] void fail(const std::string &why) const {
-        throw FileError(platform::cannotWrite(given, why));
+        throw FileError(CannotWriteMessage(given, why));
     }
 
     void dropTempName() noexcept {
@@ -345,11 +369,7 @@ void place(PendingFile::State &s) {
             for (int attempt = 0; s.tempName.empty() && attempt < 100; ++attempt) {
                 const std::string name = (s.folder / randomName()).string();
                 s.tempSlot = registerName(name);
-                // Without /proc, linking the descriptor itself needs CAP_DAC_READ_SEARCH.
-                if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
-                        0 ||
-                    (errno == ENOENT &&
-                     ::linkat(s.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
+                if (linkUnnamed(s.fd, proc, name)) {
                     s.tempName = name;
                     break;
                 }
@@ -417,7 +437,7 @@ SignalHold::~SignalHold() {
 
 InputFile::InputFile(const fs::path &path) : path_(path) {
     const auto fail = [&path](const std::string &why) {
-        return FileError("Cannot read \"" + DisplayName(path) + "\": " + why + ".");
+        return FileError(CannotReadMessage(path, why));
     };
     // A pipe or device is not even opened: opening one can block or act on the device. The
     // open is non-blocking too, for a file swapped for a pipe in between.
@@ -456,7 +476,7 @@ std::size_t InputFile::Read(void *data, std::size_t size) {
         if (n >= 0)
             return static_cast<std::size_t>(n);
         if (errno != EINTR)
-            throw FileError("Cannot read \"" + DisplayName(path_) + "\": " + reason(errno) + ".");
+            throw FileError(CannotReadMessage(path_, reason(errno)));
     }
 }
 

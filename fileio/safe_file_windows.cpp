@@ -72,7 +72,7 @@ struct PendingFile::State {
 
     [[noreturn]] void fail(DWORD error) const { fail(reason(error)); }
     [[noreturn]] void fail(const std::string &why) const {
-        throw FileError(platform::cannotWrite(given, why));
+        throw FileError(CannotWriteMessage(given, why));
     }
 
     ~State() {
@@ -234,7 +234,7 @@ SignalHold::~SignalHold() = default;
 
 InputFile::InputFile(const fs::path &path) : path_(path) {
     const auto fail = [&path](const std::string &why) {
-        return FileError("Cannot read \"" + DisplayName(path) + "\": " + why + ".");
+        return FileError(CannotReadMessage(path, why));
     };
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -258,8 +258,7 @@ std::size_t InputFile::Read(void *data, std::size_t size) {
     const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD got = 0;
     if (!ReadFile(reinterpret_cast<HANDLE>(handle_), data, chunk, &got, nullptr))
-        throw FileError("Cannot read \"" + DisplayName(path_) + "\": " + reason(GetLastError()) +
-                        ".");
+        throw FileError(CannotReadMessage(path_, reason(GetLastError())));
     return got;
 }
 

@@ -174,9 +174,10 @@ GdFont renderGdFont(const TFont &font, const std::string &targetName, CellMode m
             // are drawn into memory.
             if (bytes.size() == kGdHeaderBytes) {
                 header = DiagnoseGdFont(bytes.data(), bytes.size());
+                RequireGdLoadable(targetName, header.Header);
                 if (!header.FieldsValid)
-                    throw GdFontError("Cannot write \"" + targetName +
-                                      "\": " + header.Problems.front());
+                    throw GdFontError(
+                        fileio::CannotWriteMessage(targetName, header.Problems.front()));
                 bytes.reserve(static_cast<std::size_t>(header.ExpectedSize));
             }
         },
@@ -228,36 +229,29 @@ std::vector<fileio::PendingFile> prepareGdFontCFiles(const std::string &sourcePa
                                                      const GdFontCDescription &description) {
     const std::string headerPath = gdFontCHeaderPath(sourcePath);
     if (headerPath == sourcePath)
-        throw GdFontError("Cannot write \"" + sourcePath +
-                          "\": the C source would overwrite its own header of the same name");
+        throw GdFontError(fileio::CannotWriteMessage(
+            sourcePath, "the C source would overwrite its own header of the same name"));
     const std::string headerName = baseName(headerPath);
     if (headerName.find_first_of("\"\n\r") != std::string::npos)
-        throw GdFontError("Cannot write \"" + sourcePath + "\": its header's name " + headerName +
-                          " cannot be written in an #include line");
-    try {
-        std::vector<fileio::PendingFile> files;
-        files.emplace_back(sourcePath);
-        files.emplace_back(headerPath);
-        auto sinkOf = [](fileio::PendingFile &file) {
-            return [&file](const void *data, std::size_t size) { file.Write(data, size); };
-        };
-        writeGdFontCSource(sinkOf(files[0]), font, name, headerName, description);
-        writeGdFontCHeader(sinkOf(files[1]), font, name, description);
-        for (fileio::PendingFile &file : files)
-            file.Finish();
-        return files;
-    } catch (const fileio::FileError &e) {
-        throw GdFontError(e.what());
-    }
+        throw GdFontError(
+            fileio::CannotWriteMessage(sourcePath, "its header's name " + headerName +
+                                                       " cannot be written in an #include line"));
+    std::vector<fileio::PendingFile> files;
+    files.emplace_back(sourcePath);
+    files.emplace_back(headerPath);
+    auto sinkOf = [](fileio::PendingFile &file) {
+        return [&file](const void *data, std::size_t size) { file.Write(data, size); };
+    };
+    writeGdFontCSource(sinkOf(files[0]), font, name, headerName, description);
+    writeGdFontCHeader(sinkOf(files[1]), font, name, description);
+    for (fileio::PendingFile &file : files)
+        file.Finish();
+    return files;
 }
 
 void writeGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
                        const GdFontCDescription &description) {
     std::vector<fileio::PendingFile> files =
         prepareGdFontCFiles(sourcePath, font, name, description);
-    try {
-        fileio::CommitTogether({&files[0], &files[1]});
-    } catch (const fileio::FileError &e) {
-        throw GdFontError(e.what());
-    }
+    fileio::CommitTogether({&files[0], &files[1]});
 }

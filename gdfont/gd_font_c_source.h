@@ -66,14 +66,14 @@ std::string gdFontCHeaderPath(const std::string &sourcePath);
 
 // Returns the C source of font and its header, complete on disk beside sourcePath and
 // gdFontCHeaderPath(sourcePath) but not yet in their places, so that they can be put there
-// together with other outputs (fileio::CommitTogether). Throws GdFontError naming the file and
-// the reason, leaving nothing behind.
+// together with other outputs (fileio::CommitTogether). Throws fileio::FileError naming the file
+// and the reason (GdFontError when no header can go with sourcePath), leaving nothing behind.
 std::vector<fileio::PendingFile> prepareGdFontCFiles(const std::string &sourcePath,
                                                      const GdFont &font, const std::string &name,
                                                      const GdFontCDescription &description);
 
 // Writes the C source of font to sourcePath and its header to gdFontCHeaderPath(sourcePath),
 // both complete or neither: existing files of those names stay as they were on any failure.
-// Throws GdFontError naming the file and the reason.
+// Throws fileio::FileError naming the file and the reason.
 void writeGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
                        const GdFontCDescription &description);

@@ -1,11 +1,12 @@
 // The one error type of the font-file code.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "safe_file.h"
 
-// Raised when a font file cannot be written or read; the message names the file and the reason.
-class GdFontError : public std::runtime_error {
+// Raised when GD's format refuses a font file that is read or written (a damaged file, glyphs too
+// large for GD's loaders); the message names the file and the reason. It is a file error, so a
+// caller that catches fileio::FileError catches every failure of the font-file code.
+class GdFontError : public fileio::FileError {
 public:
-    using std::runtime_error::runtime_error;
+    using fileio::FileError::FileError;
 };

@@ -97,6 +97,11 @@ void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, co
     canvas.CharInk(x, y, ch, cell.data(), size.Width, size.Height);
 }
 
+void RequireGdLoadable(const std::filesystem::path &fileName, const GdFontHeader &header) {
+    if (ExceedsGdLimit(header))
+        throw GdFontError(fileio::CannotWriteMessage(fileName, GdSizeLimitProblem(header)));
+}
+
 std::int64_t GdFontFileSize(const CellSize &cell) {
     return static_cast<std::int64_t>(kGdHeaderBytes) +
            std::int64_t{kGdGlyphCount} * cell.Width * cell.Height;
@@ -142,30 +147,17 @@ PreparedGdFontFile PrepareGdFontFile(const std::filesystem::path &fileName, cons
                                      const std::function<void()> &afterEachGlyph, CellMode mode) {
     const CellLayout layout = layoutOf(font, mode);
     const CellSize &cell = layout.Size;
-    const std::int64_t data = GdFontFileSize(cell) - static_cast<std::int64_t>(kGdHeaderBytes);
-    if (data > kGdMaxDataBytes)
-        throw GdFontError("Cannot write \"" + fileio::DisplayName(fileName) + "\": a cell of " +
-                          std::to_string(cell.Width) + " x " + std::to_string(cell.Height) +
-                          " pixels needs " + std::to_string(data) +
-                          " bytes of glyphs, more than GD can load (2,147,483,647).");
-    try {
-        fileio::PendingFile file(fileName);
-        writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, layout,
-                    afterEachGlyph);
-        file.Finish();
-        return {std::move(file), cell};
-    } catch (const fileio::FileError &e) {
-        throw GdFontError(e.what());
-    }
+    RequireGdLoadable(fileName, {kGdGlyphCount, kGdFirstCode, cell.Width, cell.Height});
+    fileio::PendingFile file(fileName);
+    writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, layout,
+                afterEachGlyph);
+    file.Finish();
+    return {std::move(file), cell};
 }
 
 CellSize WriteGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                          const std::function<void()> &afterEachGlyph, CellMode mode) {
     PreparedGdFontFile prepared = PrepareGdFontFile(fileName, font, afterEachGlyph, mode);
-    try {
-        prepared.File.Commit();
-    } catch (const fileio::FileError &e) {
-        throw GdFontError(e.what());
-    }
+    prepared.File.Commit();
     return prepared.Cell;
 }

@@ -74,6 +74,10 @@ void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, co
 // Returns the size of the file for cell in bytes: 16 + 224 x width x height.
 std::int64_t GdFontFileSize(const CellSize &cell);
 
+// Throws GdFontError, "Cannot write "<fileName>": <GdSizeLimitProblem>.", when the glyphs header
+// announces are more than GD's loaders accept; every writer of GD glyphs checks this first.
+void RequireGdLoadable(const std::filesystem::path &fileName, const GdFontHeader &header);
+
 // Receives the bytes of a font file as they are produced.
 using GdByteSink = std::function<void(const void *data, std::size_t size)>;
 
@@ -92,16 +96,16 @@ struct PreparedGdFontFile {
 
 // Returns the font file for font, its cell cut as mode asks, complete and on disk beside
 // fileName but not yet in its place, so that it can be put there together with other outputs
-// (fileio::CommitTogether); throws GdFontError naming the file and the reason, leaving nothing
-// behind. Refuses a cell too large for GD before touching any file.
+// (fileio::CommitTogether); throws fileio::FileError naming the file and the reason, leaving
+// nothing behind. Refuses a cell too large for GD (RequireGdLoadable) before touching any file.
 PreparedGdFontFile PrepareGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                                      const std::function<void()> &afterEachGlyph = {},
                                      CellMode mode = CellMode::Whole);
 
 // Writes the font file for font, its cell cut as mode asks, to fileName, replacing any file of
-// that name only once the new one is complete, and returns the cell written; throws GdFontError
-// naming the file and the reason (the old file then stays as it was, and no partial file is
-// left).
+// that name only once the new one is complete, and returns the cell written; throws
+// fileio::FileError naming the file and the reason (the old file then stays as it was, and no
+// partial file is left).
 CellSize WriteGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                          const std::function<void()> &afterEachGlyph = {},
                          CellMode mode = CellMode::Whole);

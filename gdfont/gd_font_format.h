@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The four 32-bit fields at the start of a GD font file, in file order.
 struct GdFontHeader {
@@ -21,6 +22,15 @@ constexpr std::int32_t kGdFirstCode = 32;
 constexpr std::int32_t kGdGlyphCount = 224;
 // The largest glyph data (nchars x w x h) GD's loaders accept, in bytes.
 constexpr std::int64_t kGdMaxDataBytes = 2147483647;
+
+// Returns true when the glyphs header announces, count x width x height bytes, are more than GD's
+// loaders accept; a field that is not positive is not judged here.
+bool ExceedsGdLimit(const GdFontHeader &header);
+
+// Returns why GD's loaders refuse glyphs too large for them (ExceedsGdLimit), in the one wording
+// every writer and the reader use: "224 glyphs of 7485 x 5835 pixels need 9783194400 bytes, more
+// than GD can load (2,147,483,647)".
+std::string GdSizeLimitProblem(const GdFontHeader &header);
 
 // Stores header into the 16 bytes at out, little-endian as GD's loaders read it.
 inline void EncodeGdFontHeader(const GdFontHeader &header, std::uint8_t *out) {

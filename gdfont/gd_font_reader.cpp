@@ -11,13 +11,9 @@ namespace {
 // Returns count x width x height, or -1 when a field is not positive or the product exceeds
 // what GD's loaders accept.
 std::int64_t glyphBytes(const GdFontHeader &h) {
-    if (h.nchars <= 0 || h.w <= 0 || h.h <= 0)
+    if (h.nchars <= 0 || h.w <= 0 || h.h <= 0 || ExceedsGdLimit(h))
         return -1;
-    const std::int64_t perRow = std::int64_t{h.nchars} * h.w; // < 2^62
-    if (perRow > kGdMaxDataBytes)
-        return -1;
-    const std::int64_t all = perRow * h.h; // < 2^62
-    return all > kGdMaxDataBytes ? -1 : all;
+    return std::int64_t{h.nchars} * h.w * h.h;
 }
 
 // Returns 2 when h is valid and announces exactly size bytes, 1 when only valid, 0 otherwise.
@@ -50,9 +46,7 @@ void addFieldProblems(const GdFontHeader &h, std::vector<std::string> &problems)
                                "; it must be positive");
         }
     if (allPositive)
-        problems.push_back("count x width x height (" + std::to_string(h.nchars) + " x " +
-                           std::to_string(h.w) + " x " + std::to_string(h.h) +
-                           ") exceeds 2,147,483,647 bytes of glyphs");
+        problems.push_back(GdSizeLimitProblem(h));
 }
 
 void addSizeProblem(std::int64_t expected, std::uint64_t size, const std::string &prefix,
@@ -139,6 +133,11 @@ void addNotes(GdFontDiagnosis &d) {
                           "), so text drawn with it shows nothing");
 }
 
+// Returns the message for a font called name that GD's loaders refuse, with the first reason.
+std::string notLoadable(const std::string &name, const GdFontDiagnosis &d) {
+    return "\"" + name + "\" is not a loadable GD font: " + d.Problems.front();
+}
+
 // Opens path and reads its header (fewer bytes when the file is shorter) into head.
 GdFontDiagnosis judgeFile(fileio::InputFile &file, std::uint8_t (&head)[kGdHeaderBytes]) {
     const auto headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), 16));
@@ -158,28 +157,24 @@ GdFontDiagnosis DiagnoseGdFont(const std::uint8_t *data, std::size_t size) {
 }
 
 GdFontDiagnosis DiagnoseGdFontFile(const std::filesystem::path &path) {
-    try {
-        fileio::InputFile file(path);
-        std::uint8_t head[kGdHeaderBytes] = {};
-        GdFontDiagnosis d = judgeFile(file, head);
-        if (d.FieldsValid) {
-            std::vector<std::uint8_t> chunk(1 << 16);
-            std::uint64_t left = glyphDataEnd(d) - kGdHeaderBytes;
-            while (left > 0) {
-                const std::size_t want =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
-                const std::size_t got = file.Read(chunk.data(), want);
-                if (got == 0)
-                    break; // the file shrank while being read
-                d.OtherBytes += countOtherBytes(chunk.data(), got);
-                left -= got;
-            }
+    fileio::InputFile file(path);
+    std::uint8_t head[kGdHeaderBytes] = {};
+    GdFontDiagnosis d = judgeFile(file, head);
+    if (d.FieldsValid) {
+        std::vector<std::uint8_t> chunk(1 << 16);
+        std::uint64_t left = glyphDataEnd(d) - kGdHeaderBytes;
+        while (left > 0) {
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+            const std::size_t got = file.Read(chunk.data(), want);
+            if (got == 0)
+                break; // the file shrank while being read
+            d.OtherBytes += countOtherBytes(chunk.data(), got);
+            left -= got;
         }
-        addNotes(d);
-        return d;
-    } catch (const fileio::FileError &e) {
-        throw GdFontError(e.what());
     }
+    addNotes(d);
+    return d;
 }
 
 bool GdFont::HasCode(std::int64_t code) const {
@@ -195,7 +190,7 @@ bool GdFont::Ink(std::int64_t code, int x, int y) const {
 GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string &name) {
     const GdFontDiagnosis d = DiagnoseGdFont(data, size);
     if (!d.Loadable)
-        throw GdFontError("\"" + name + "\" is not a loadable GD font: " + d.Problems.front());
+        throw GdFontError(notLoadable(name, d));
     GdFont font;
     font.Header = d.Header;
     // The size was checked against the header, so this copies only bytes that exist.
@@ -204,20 +199,15 @@ GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string
 }
 
 GdFont LoadGdFontFile(const std::filesystem::path &path) {
-    try {
-        fileio::InputFile file(path);
-        std::uint8_t head[kGdHeaderBytes] = {};
-        const GdFontDiagnosis d = judgeFile(file, head);
-        if (!d.Loadable)
-            throw GdFontError("\"" + fileio::DisplayName(path) +
-                              "\" is not a loadable GD font: " + d.Problems.front());
-        GdFont font;
-        font.Header = d.Header;
-        // The size was checked against the header, so this reads only bytes that exist.
-        font.Glyphs.resize(static_cast<std::size_t>(d.ExpectedSize) - kGdHeaderBytes);
-        file.ReadExactly(font.Glyphs.data(), font.Glyphs.size());
-        return font;
-    } catch (const fileio::FileError &e) {
-        throw GdFontError(e.what());
-    }
+    fileio::InputFile file(path);
+    std::uint8_t head[kGdHeaderBytes] = {};
+    const GdFontDiagnosis d = judgeFile(file, head);
+    if (!d.Loadable)
+        throw GdFontError(notLoadable(fileio::DisplayName(path), d));
+    GdFont font;
+    font.Header = d.Header;
+    // The size was checked against the header, so this reads only bytes that exist.
+    font.Glyphs.resize(static_cast<std::size_t>(d.ExpectedSize) - kGdHeaderBytes);
+    file.ReadExactly(font.Glyphs.data(), font.Glyphs.size());
+    return font;
 }

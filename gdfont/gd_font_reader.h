@@ -64,10 +64,11 @@ struct GdFont {
 GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string &name);
 
 // Returns the diagnosis of the file at path, reading it in pieces so that memory does not grow
-// with its size; throws GdFontError naming the file when it cannot be read or is not a regular
-// file (a pipe or device is refused without waiting for it).
+// with its size; throws fileio::FileError naming the file when it cannot be read or is not a
+// regular file (a pipe or device is refused without waiting for it).
 GdFontDiagnosis DiagnoseGdFontFile(const std::filesystem::path &path);
 
 // Returns the font in the file at path, reading the glyphs only once the header and the size say
-// it is loadable; throws GdFontError naming the file and the reason otherwise.
+// it is loadable; throws GdFontError naming the file and the first problem when GD's loaders
+// refuse it, fileio::FileError when it cannot be read.
 GdFont LoadGdFontFile(const std::filesystem::path &path);

@@ -3,16 +3,11 @@
 
 #include "color.h"
 #include "font.h"
+#include "rect.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-
-struct TRect {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-};
 
 // The fill colour of a canvas: used by FillRect and as the background of TextOut.
 struct TBrush {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <strings.h>
 
 const std::vector<CharsetInfo> &KnownCharsets() {
     static const std::vector<CharsetInfo> charsets = {
@@ -27,6 +26,18 @@ const std::vector<CharsetInfo> &KnownCharsets() {
         {OEM_CHARSET, "oem", "OEM/DOS"},
     };
     return charsets;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
 }
 
 std::string CodePageOfCharset(TFontCharset charset) {
@@ -220,7 +231,7 @@ std::string UsualCodePageName(const std::string &codePage) {
     const ByteDecodeTable &table = DecodeTableOf(codePage);
     const std::vector<std::string> &usual = EightBitCodePages();
     for (const std::string &page : usual)
-        if (strcasecmp(page.c_str(), codePage.c_str()) == 0)
+        if (EqualsIgnoringAsciiCase(page, codePage))
             return page;
     // Another name of a listed page (cp1251, latin1, 866) decodes every byte as that page does.
     for (const std::string &page : usual)

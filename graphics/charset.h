@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using TFontCharset = std::uint8_t;
@@ -68,3 +69,7 @@ const std::vector<std::string> &EightBitCodePages();
 // those under any name the codec knows (cp1251, latin1, 866), else the name as given. Throws
 // std::invalid_argument when no codec knows the name.
 std::string UsualCodePageName(const std::string &codePage);
+
+// Returns true when a and b are the same but for the case of ASCII letters, as the names of code
+// pages, charsets and formats are compared (other bytes must be equal).
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -1,6 +1,5 @@
 #include "font_face.h"
 
-#include "glyph_set.h"
 #include "graphics_error.h"
 
 #include <fontconfig/fontconfig.h>
@@ -8,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -148,9 +148,19 @@ std::vector<std::string> InstalledFamilies() {
     return families;
 }
 
+namespace {
+
+std::atomic<unsigned> fontFilesAdded{0};
+
+} // namespace
+
 bool AddFontFile(const std::string &path) {
     if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>(path.c_str())))
         return false;
-    ForgetGlyphSets(); // a name may now resolve to another face
+    ++fontFilesAdded;
     return true;
+}
+
+unsigned FontFilesAdded() {
+    return fontFilesAdded.load();
 }

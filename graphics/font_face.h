@@ -36,3 +36,7 @@ std::vector<std::string> InstalledFamilies();
 // Makes the font file at path an installed one for this process; returns false if it cannot
 // be read.
 bool AddFontFile(const std::string &path);
+
+// Returns how many font files AddFontFile has installed so far: once it changes, a name may
+// resolve to another face, so what was kept from DrawnFace is stale.
+unsigned FontFilesAdded();

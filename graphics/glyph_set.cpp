@@ -7,6 +7,7 @@
 // at every size and in both modes.
 #include "glyph_set.h"
 
+#include "charset.h"
 #include "font_face.h"
 #include "graphics_error.h"
 
@@ -199,7 +200,14 @@ std::vector<GlyphLine> linesOf(FT_Face face, int ascent, const TFontStyles &styl
 std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
     const std::string key = keyOf(font);
     std::shared_ptr<GlyphSet> evicted; // released after the cache is consistent again
+    std::list<std::pair<std::string, std::shared_ptr<GlyphSet>>> stale;
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    // A font file installed since the sets were made may draw some of their names now.
+    static unsigned filesSeen = 0;
+    if (FontFilesAdded() != filesSeen) {
+        filesSeen = FontFilesAdded();
+        stale.swap(cache);
+    }
     for (auto it = cache.begin(); it != cache.end(); ++it)
         if (it->first == key) {
             cache.splice(cache.begin(), cache, it);

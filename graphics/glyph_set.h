@@ -2,8 +2,8 @@
 // that uses the same font (internal to the drawing services).
 #pragma once
 
-#include "canvas.h"
 #include "font.h"
+#include "rect.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,5 +65,6 @@ private:
     std::unique_ptr<RenderedGlyph> glyphs_[256];
 };
 
-// Drops the shared glyph sets, so fonts are resolved again (after a font was installed).
+// Drops the shared glyph sets, so fonts are resolved and rendered afresh (GlyphSet::Of does so by
+// itself after AddFontFile).
 void ForgetGlyphSets();

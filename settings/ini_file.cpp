@@ -14,8 +14,8 @@ namespace {
 // The largest settings file read, in bytes; a bigger one is not a settings file of this program.
 constexpr std::uint64_t kMaxFileBytes = 64u << 20;
 
-IniError cannotWrite(const fs::path &path, const std::string &reason) {
-    return IniError("Cannot write \"" + fileio::DisplayName(path) + "\": " + reason + ".");
+fileio::FileError cannotWrite(const fs::path &path, const std::string &reason) {
+    return fileio::FileError(fileio::CannotWriteMessage(path, reason));
 }
 
 bool hasLineBreak(std::string_view text) {
@@ -187,18 +187,14 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
 }
 
 void IniFile::save() {
-    try {
-        // A file that is there but was not read is not replaced by the keys alone; the writer's
-        // own checks (a folder, a pipe) name the reason first.
-        fileio::PendingFile file(path_, fileio::WhenFolderIsLocked::RewriteInPlace);
-        if (!unreadable_.empty())
-            throw cannotWrite(path_, unreadable_);
-        if (encoding_ == Encoding::Utf8)
-            file.Write(text_);
-        else
-            file.Write(utf8ToUtf16(text_, encoding_ == Encoding::Utf16BigEndian));
-        file.Commit();
-    } catch (const fileio::FileError &e) {
-        throw IniError(e.what());
-    }
+    // A file that is there but was not read is not replaced by the keys alone; the writer's own
+    // checks (a folder, a pipe) name the reason first.
+    fileio::PendingFile file(path_, fileio::WhenFolderIsLocked::RewriteInPlace);
+    if (!unreadable_.empty())
+        throw cannotWrite(path_, unreadable_);
+    if (encoding_ == Encoding::Utf8)
+        file.Write(text_);
+    else
+        file.Write(utf8ToUtf16(text_, encoding_ == Encoding::Utf16BigEndian));
+    file.Commit();
 }

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "safe_file.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-
-/// Error thrown when a settings file cannot be written; the message names the file and the reason.
-class IniError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 /// Settings kept in an INI text file: read once when opened, changed in memory, written once by
 /// save. Files in UTF-8 (with or without a byte order mark) and in UTF-16 with a byte order mark
@@ -36,19 +31,19 @@ public:
     /// Reads a flag value, or gives the default when it is missing or not an integer.
     bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-    /// Sets a text value, adding the section or key as needed; throws IniError for a name or
-    /// value the file cannot hold. Nothing reaches the disk before save.
+    /// Sets a text value, adding the section or key as needed; throws fileio::FileError for a name
+    /// or value the file cannot hold. Nothing reaches the disk before save.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
 
-    /// Sets an integer value as signed decimal text; throws IniError as writeString does.
+    /// Sets an integer value as signed decimal text; throws fileio::FileError as writeString does.
     void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
 
-    /// Sets a flag value as "1" or "0"; throws IniError as writeString does.
+    /// Sets a flag value as "1" or "0"; throws fileio::FileError as writeString does.
     void writeBool(std::string_view section, std::string_view key, bool value);
 
     /// Writes the file once, through a link to its target, replacing it only when complete;
     /// where the folder takes no new file but the file itself is writable, the file is rewritten
-    /// in place. Throws IniError naming the file and the reason.
+    /// in place. Throws fileio::FileError naming the file and the reason.
     void save();
 
     /// How the file's text is stored on disk.

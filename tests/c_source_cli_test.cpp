@@ -357,13 +357,21 @@ TEST_F(CSourceTest, UsageErrors) {
     }
 }
 
-TEST_F(CSourceTest, CellTooLargeForGdIsRefusedBeforeDrawing) {
-    const RunResult r =
-        runCli({"convert", "--font", "DejaVu Sans", "--pixel-size", "5000", "-o", path("huge.c")});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith("glyphorn-cli: Cannot write \"" + path("huge.c") + "\": ") &&
-                r.err.contains("exceeds 2,147,483,647 bytes of glyphs"))
-        << r.err.toStdString();
+// The refusal reads the same whatever the output format; only the file named differs.
+TEST_F(CSourceTest, CellTooLargeForGdIsRefusedBeforeDrawingInOneWording) {
+    QStringList reasons;
+    for (const QString &name : QStringList{"huge.c", "huge.gdf"}) {
+        const RunResult r =
+            runCli({"convert", "--font", "DejaVu Sans", "--pixel-size", "5000", "-o", path(name)});
+        EXPECT_EQ(r.exitCode, 1);
+        const QString prefix = "glyphorn-cli: Cannot write \"" + path(name) + "\": ";
+        EXPECT_TRUE(r.err.startsWith(prefix)) << r.err.toStdString();
+        reasons << r.err.mid(prefix.size());
+    }
+    EXPECT_TRUE(reasons[0].startsWith("224 glyphs of ") &&
+                reasons[0].endsWith(" bytes, more than GD can load (2,147,483,647).\n"))
+        << reasons[0].toStdString();
+    EXPECT_EQ(reasons[0], reasons[1]);
     EXPECT_EQ(listing(), "");
 }
 

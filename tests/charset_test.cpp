@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,53 @@ TEST(Charset, BytesDecodeToTheirCharacters) {
                   static_cast<std::uint32_t>(c.character));
     }
     EXPECT_THROW(DecodeTableOf("no-such-page"), std::invalid_argument);
+}
+
+// Each charset reads its bytes through its own code page: the page's name, and bytes where that
+// page differs from its neighbours (windows-1251 against ISO-8859-5 and KOI8-R, windows-1250
+// against ISO-8859-2, and so on), so a charset mapped to a near miss is caught.
+TEST(Charset, EachCharsetReadsBytesThroughItsOwnCodePage) {
+    const struct {
+        TFontCharset charset;
+        const char *page;
+        std::vector<std::pair<unsigned char, char32_t>> bytes;
+    } cases[] = {
+        {ANSI_CHARSET, "windows-1252", {{0x80, U'\u20AC'}, {0x9F, U'\u0178'}, {0xE9, U'\u00E9'}}},
+        {DEFAULT_CHARSET, "windows-1252", {{0x80, U'\u20AC'}, {0x8A, U'\u0160'}}},
+        {SYMBOL_CHARSET, "", {{0x41, U'A'}, {0xB7, U'\u00B7'}}},
+        {EASTEUROPE_CHARSET,
+         "windows-1250",
+         {{0x8A, U'\u0160'}, {0xA5, U'\u0104'}, {0xB9, U'\u0105'}}},
+        // ISO-8859-5 would give U+0420, U+0408 and U+0440; KOI8-R U+0424 and U+0416.
+        {RUSSIAN_CHARSET,
+         "windows-1251",
+         {{0xC0, U'\u0410'}, {0xA8, U'\u0401'}, {0xD6, U'\u0426'}, {0xFF, U'\u044F'}}},
+        {GREEK_CHARSET, "windows-1253", {{0xA2, U'\u0386'}, {0xC1, U'\u0391'}}},
+        {TURKISH_CHARSET,
+         "windows-1254",
+         {{0xD0, U'\u011E'}, {0xFD, U'\u0131'}, {0x80, U'\u20AC'}}},
+        {HEBREW_CHARSET, "windows-1255", {{0xE0, U'\u05D0'}, {0xA4, U'\u20AA'}}},
+        {ARABIC_CHARSET, "windows-1256", {{0xC7, U'\u0627'}, {0x81, U'\u067E'}}},
+        {BALTIC_CHARSET, "windows-1257", {{0xC0, U'\u0104'}, {0xE0, U'\u0105'}}},
+        {VIETNAMESE_CHARSET, "windows-1258", {{0xC3, U'\u0102'}, {0xD0, U'\u0110'}}},
+        {THAI_CHARSET, "windows-874", {{0xA1, U'\u0E01'}, {0x80, U'\u20AC'}}},
+        {OEM_CHARSET, "IBM437", {{0x80, U'\u00C7'}, {0xB0, U'\u2591'}, {0xE1, U'\u00DF'}}},
+        {MAC_CHARSET, "macintosh", {{0x80, U'\u00C4'}, {0xA5, U'\u2022'}}},
+        {SHIFTJIS_CHARSET, "Shift_JIS", {{0x41, U'A'}, {0xB1, U'\uFF71'}}},
+        {HANGEUL_CHARSET, "EUC-KR", {{0x41, U'A'}}},
+        {GB2312_CHARSET, "GBK", {{0x41, U'A'}}},
+        {CHINESEBIG5_CHARSET, "Big5", {{0x41, U'A'}}},
+        {100, "windows-1252", {{0x80, U'\u20AC'}}}, // a number no charset has
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("charset " + std::to_string(c.charset));
+        EXPECT_EQ(CodePageOfCharset(c.charset), c.page);
+        const ByteDecodeTable &table = DecodeTableOf(CodePageOfCharset(c.charset));
+        for (const auto &[byte, character] : c.bytes)
+            EXPECT_EQ(static_cast<std::uint32_t>(table[byte]),
+                      static_cast<std::uint32_t>(character))
+                << "byte " << int{byte};
+    }
 }
 
 // The list is not probed at run time, so every page on it must be one the codec carries.

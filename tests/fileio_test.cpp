@@ -1,257 +1,61 @@
-// The safe writer and the bounded reader on real files: hostile targets, links, permissions and
-// owners, a full disk, several outputs put in place together, and names that are not UTF-8.
-#include "safe_file.h"
-#include "skip.h"
+// The safe writer and the bounded reader on real files, on every platform: targets it refuses,
+// several outputs put in place together, nothing left behind, and bytes landing in order.
+// fileio_posix_test.cpp adds what only POSIX systems have (pipes, devices, modes, owners, a full
+// disk, a failing fsync).
+#include "fileio_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
 #include <string>
-#include <vector>
-
-#include <pwd.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
-using fileio::FileError;
 using fileio::PendingFile;
+using fileio_test::errorOf;
+using fileio_test::Folder;
+using fileio_test::readFile;
+using fileio_test::snapshot;
+using fileio_test::writeFile;
+using fileio_test::writeSafely;
 
 namespace {
 
-class Folder {
-public:
-    Folder() {
-        char pattern[] = "/tmp/fileio_test.XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~Folder() {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    Folder(const Folder &) = delete;
-    Folder &operator=(const Folder &) = delete;
-    const fs::path &path() const { return path_; }
-    fs::path operator/(const std::string &name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// Returns message when it is the writer's refusal of target for reason; the reason's words are
+// the system's, so only POSIX systems are held to the exact ones.
+testing::AssertionResult refusesFor(const std::string &message, const fs::path &target,
+                                    const std::string &posixReason) {
+    const std::string prefix = "Cannot write \"" + fileio::DisplayName(target) + "\": ";
+#ifdef _WIN32
+    const bool matches = message.rfind(prefix, 0) == 0 && message.size() > prefix.size() + 1 &&
+                         message.back() == '.';
+#else
+    const bool matches = message == prefix + posixReason + ".";
+#endif
+    if (matches)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << message << " is not " << prefix << posixReason << ".";
 }
 
-void writeFile(const fs::path &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-// Every entry of a folder tree with its type and, for regular files, contents: what "nothing else
-// changed" compares.
-std::map<std::string, std::string> snapshot(const fs::path &folder) {
-    std::map<std::string, std::string> entries;
-    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
-        const fs::file_status status = entry.symlink_status();
-        std::string what = std::to_string(static_cast<int>(status.type()));
-        if (status.type() == fs::file_type::regular)
-            what += ":" + readFile(entry.path());
-        else if (status.type() == fs::file_type::symlink)
-            what += "->" + fs::read_symlink(entry.path()).string();
-        entries[entry.path().lexically_relative(folder).string()] = what;
-    }
-    return entries;
-}
-
-std::string errorOf(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const FileError &e) {
-        return e.what();
-    }
-    return "no error";
-}
-
-void writeSafely(const fs::path &path, const std::string &bytes) {
-    fileio::WriteFileSafely(path, bytes);
-}
-
-TEST(SafeWriter, RefusesTargetsThatAreNoRegularFileAndTouchesNothing) {
+TEST(SafeWriter, RefusesFoldersAndMissingFoldersAndTouchesNothing) {
     Folder folder;
     fs::create_directory(folder / "dir");
     writeFile(folder / "dir" / "inside", "kept");
-    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::mknod((folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-    }
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, (folder / "sock").c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    fs::create_symlink(folder / "fifo", folder / "link-to-fifo");
-    fs::create_symlink(folder / "loop-b", folder / "loop-a");
-    fs::create_symlink(folder / "loop-a", folder / "loop-b");
-
     const struct {
         const char *name;
         fs::path target;
         std::string reason;
     } cases[] = {
         {"a folder", folder / "dir", "Is a directory"},
-        {"a trailing separator", folder.path().string() + "/new/", "Is a directory"},
-        {"a FIFO", folder / "fifo", "it is a named pipe (FIFO), not a regular file"},
-        {"a link to a FIFO", folder / "link-to-fifo",
-         "it is a named pipe (FIFO), not a regular file"},
-        {"a character device", folder / "null", "it is a character device, not a regular file"},
-        {"a socket", folder / "sock", "it is a socket, not a regular file"},
+        {"a trailing separator", folder / "new" / "", "Is a directory"},
         {"a missing folder", folder / "missing" / "x.gdf", "No such file or directory"},
-        {"a loop of links", folder / "loop-a", "Too many levels of symbolic links"},
         {"a file as folder", folder / "dir" / "inside" / "x.gdf", "Not a directory"},
+        {"an empty name", fs::path(), "the name is empty"},
     };
     const auto before = snapshot(folder.path());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!root && c.target == folder / "null")
-            continue; // only root may make a device node; every other case still runs
-        EXPECT_EQ(errorOf([&] { writeSafely(c.target, "new"); }),
-                  "Cannot write \"" + c.target.string() + "\": " + c.reason + ".");
+        EXPECT_TRUE(refusesFor(errorOf([&] { writeSafely(c.target, "new"); }), c.target, c.reason));
         EXPECT_EQ(snapshot(folder.path()), before);
     }
-    ::close(sock);
-}
-
-TEST(SafeWriter, FollowsLinksAndKeepsThem) {
-    Folder folder;
-    fs::create_directory(folder / "real");
-    writeFile(folder / "real" / "font.gdf", "old");
-    fs::create_symlink(folder / "real" / "font.gdf", folder / "link.gdf");
-    fs::create_symlink("real/font.gdf", folder / "relative.gdf");
-    fs::create_symlink(folder / "real" / "new.gdf", folder / "dangling.gdf");
-
-    writeSafely(folder / "link.gdf", "through the link");
-    EXPECT_TRUE(fs::is_symlink(folder / "link.gdf"));
-    EXPECT_EQ(readFile(folder / "real" / "font.gdf"), "through the link");
-    writeSafely(folder / "relative.gdf", "through the relative link");
-    EXPECT_TRUE(fs::is_symlink(folder / "relative.gdf"));
-    EXPECT_EQ(readFile(folder / "real" / "font.gdf"), "through the relative link");
-    writeSafely(folder / "dangling.gdf", "created");
-    EXPECT_TRUE(fs::is_symlink(folder / "dangling.gdf"));
-    EXPECT_EQ(readFile(folder / "real" / "new.gdf"), "created");
-    EXPECT_EQ(snapshot(folder / "real").size(), 2u); // no temporary file left anywhere
-    EXPECT_EQ(snapshot(folder.path()).size(), 6u);
-}
-
-// New files get 0666 less the umask, replaced ones keep their mode, whichever output it is.
-TEST(SafeWriter, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
-    Folder folder;
-    const mode_t previous = ::umask(027);
-    writeSafely(folder / "new.gdf", "x");
-    ::umask(previous);
-    writeFile(folder / "old.gdf", "x");
-    ASSERT_EQ(::chmod((folder / "old.gdf").c_str(), 0604), 0);
-    writeSafely(folder / "old.gdf", "y");
-
-    struct stat st{};
-    ASSERT_EQ(::stat((folder / "new.gdf").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    ASSERT_EQ(::stat((folder / "old.gdf").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0604u);
-}
-
-TEST(SafeWriter, RootReplacingAnotherUsersFileKeepsItsOwner) {
-    if (::geteuid() != 0)
-        GLYPHORN_SKIP("only root can give a file to another user");
-    const passwd *nobody = ::getpwnam("nobody");
-    ASSERT_NE(nobody, nullptr);
-    Folder folder;
-    const fs::path target = folder / "theirs.gdf";
-    writeFile(target, "old");
-    ASSERT_EQ(::chown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    writeSafely(target, "new");
-    struct stat st{};
-    ASSERT_EQ(::stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, nobody->pw_uid);
-    EXPECT_EQ(st.st_gid, nobody->pw_gid);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(readFile(target), "new");
-}
-
-// A small tmpfs gives a real full disk where root may mount one; elsewhere the file size limit
-// stands in for it.
-class FullDisk {
-public:
-    explicit FullDisk(const fs::path &folder) : folder_(folder) {
-        fs::create_directory(folder_);
-        mounted_ =
-            ::geteuid() == 0 && ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~FullDisk() {
-        if (mounted_)
-            ::umount(folder_.c_str());
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path folder_;
-    bool mounted_ = false;
-};
-
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, handler_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit previous_{};
-    void (*handler_)(int) = nullptr;
-};
-
-TEST(SafeWriter, AFullDiskIsAnErrorAndKeepsTheOldFile) {
-    Folder folder;
-    const FullDisk disk(folder / "full");
-    const fs::path target = folder / "full" / "old.png";
-    writeFile(target, "the old picture");
-    const std::string big(disk.mounted() ? 200000 : 20000, 'x');
-    std::string message;
-    if (disk.mounted()) {
-        message = errorOf([&] { writeSafely(target, big); });
-    } else {
-        const FileSizeLimit limit(10000);
-        message = errorOf([&] { writeSafely(target, big); });
-    }
-    EXPECT_EQ(message.rfind("Cannot write \"" + target.string() + "\": ", 0), 0u) << message;
-    EXPECT_EQ(readFile(target), "the old picture");
-    EXPECT_EQ(snapshot(folder / "full").size(), 1u);
 }
 
 // Small writes are gathered before they reach the file and large ones are not: mixed, every byte
@@ -330,45 +134,44 @@ TEST(SafeWriter, OutputsCommittedTogetherAllLandOrNone) {
     EXPECT_FALSE(fs::exists(folder / "e.gdf")) << "a new first output is taken away again";
 }
 
-// Names are bytes: one that is not UTF-8 is written as given and shown with \xNN; the temporary
-// name does not grow with the target's, so the longest legal name still works.
-TEST(SafeWriter, NamesAreBytesOfAnyLegalLength) {
+// A name in UTF-8 is written as given and shown as it is; a byte sequence that is not UTF-8 is
+// shown with \xNN.
+TEST(SafeWriter, NamesInUtf8AreWrittenAndShownAsGiven) {
     Folder folder;
-    const fs::path latin1 = folder / "caf\xE9.gdf";
-    writeSafely(latin1, "x");
-    EXPECT_EQ(readFile(latin1), "x");
-    EXPECT_EQ(fileio::DisplayName(latin1), (folder / "caf\\xE9.gdf").string());
+    const fs::path cafe = folder / fs::u8path("caf\xC3\xA9.gdf");
+    writeSafely(cafe, "x");
+    EXPECT_EQ(readFile(cafe), "x");
+    EXPECT_EQ(fileio::DisplayName(cafe),
+              fileio::DisplayName(folder.path()) +
+                  std::string(1, static_cast<char>(fs::path::preferred_separator)) +
+                  "caf\xC3\xA9.gdf");
     EXPECT_EQ(fileio::DisplayName("caf\xC3\xA9"), "caf\xC3\xA9");
-    EXPECT_EQ(fileio::DisplayName("\xED\xA0\x80"), "\\xED\\xA0\\x80"); // a UTF-8 surrogate
-
-    const fs::path longest = folder / (std::string(251, 'n') + ".gdf");
-    writeSafely(longest, "y");
-    EXPECT_EQ(readFile(longest), "y");
-    EXPECT_EQ(snapshot(folder.path()).size(), 2u);
+    EXPECT_EQ(snapshot(folder.path()).size(), 1u);
 }
 
-TEST(SafeReader, ReadsRegularFilesOnlyAndWithinItsLimit) {
+TEST(SafeReader, ReadsWholeFilesWithinItsLimit) {
     Folder folder;
     writeFile(folder / "data", "12345");
-    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
+    writeFile(folder / "empty", "");
     EXPECT_EQ(fileio::ReadWholeFile(folder / "data", 5), "12345");
+    EXPECT_EQ(fileio::ReadWholeFile(folder / "empty", 0), "");
     EXPECT_EQ(errorOf([&] { fileio::ReadWholeFile(folder / "data", 4); }),
-              "Cannot read \"" + (folder / "data").string() + "\": it is larger than 4 bytes.");
-    EXPECT_EQ(errorOf([&] { fileio::ReadWholeFile(folder / "fifo", 5); }),
-              "Cannot read \"" + (folder / "fifo").string() +
-                  "\": it is a named pipe (FIFO), not a regular file.");
-    EXPECT_EQ(errorOf([&] { fileio::ReadWholeFile("/dev/zero", 5); }),
-              "Cannot read \"/dev/zero\": it is a character device, not a regular file.");
+              "Cannot read \"" + fileio::DisplayName(folder / "data") +
+                  "\": it is larger than 4 bytes.");
+    EXPECT_EQ(errorOf([&] {
+                  fileio::ReadWholeFile(folder / "none", 4);
+              }).rfind("Cannot read \"" + fileio::DisplayName(folder / "none") + "\": ", 0),
+              0u);
+    EXPECT_TRUE(fileio::IsReadableFile(folder / "data"));
+    EXPECT_FALSE(fileio::IsReadableFile(folder / "none"));
+    EXPECT_FALSE(fileio::IsReadableFile(folder.path()));
 }
 
-TEST(SafeWriter, SameTargetSeesThroughLinksAndSpelling) {
+TEST(SafeWriter, SameTargetSeesThroughSpelling) {
     Folder folder;
     writeFile(folder / "a.gdf", "x");
-    fs::create_symlink(folder / "a.gdf", folder / "link");
-    fs::create_symlink(folder / "later.png", folder / "dangling");
-    EXPECT_TRUE(fileio::SameTarget(folder / "a.gdf", folder / "link"));
     EXPECT_TRUE(fileio::SameTarget(folder / "a.gdf", folder.path() / "." / "a.gdf"));
-    EXPECT_TRUE(fileio::SameTarget(folder / "later.png", folder / "dangling"));
+    EXPECT_TRUE(fileio::SameTarget(folder / "later.png", folder.path() / "." / "later.png"));
     EXPECT_FALSE(fileio::SameTarget(folder / "a.gdf", folder / "b.gdf"));
 }
 

@@ -295,7 +295,7 @@ TEST(GdFontFileOnDisk, AnUncreatableFileIsAnErrorNamingIt) {
     try {
         WriteGdFontFile(target, FixtureFont(10));
         FAIL() << "no error";
-    } catch (const GdFontError &e) {
+    } catch (const fileio::FileError &e) {
         EXPECT_NE(std::string::npos, std::string(e.what()).find(target)) << e.what();
         EXPECT_NE(std::string::npos, std::string(e.what()).find("Not a directory")) << e.what();
     }
@@ -316,7 +316,7 @@ TEST(GdFontFileOnDisk, AShortWriteIsAnErrorAndKeepsTheOldFile) {
     bool threw = false;
     try {
         WriteGdFontFile(target.string(), FixtureFont(10));
-    } catch (const GdFontError &e) {
+    } catch (const fileio::FileError &e) {
         threw = true;
         EXPECT_NE(std::string::npos, std::string(e.what()).find(target.string())) << e.what();
     }

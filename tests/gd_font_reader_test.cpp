@@ -97,9 +97,11 @@ TEST(GdFontReader, DiagnosesSoundAndDamagedFiles) {
         {"negative height", gdFile(2, 'A', 3, -2, kTwoGlyphs), false, false, false, 0,
          "the cell height is -2", ""},
         {"product over 2^31", gdFile(65536, 0, 65536, 1, {}), false, false, false, 0,
-         "(65536 x 65536 x 1) exceeds 2,147,483,647", ""},
+         "65536 glyphs of 65536 x 1 pixels need 4294967296 bytes, more than GD can load "
+         "(2,147,483,647)",
+         ""},
         {"2^31 x 2^31 pixels", gdFile(kMax, 0, kMax, kMax, {}), false, false, false, 0,
-         "exceeds 2,147,483,647", ""},
+         "need 9903520300447984150353281023 bytes, more than GD can load", ""},
         {"largest cell, no data", gdFile(1, 0, kMax, 1, {}), false, true, false, 0,
          "2147483647 bytes short", ""},
         {"bytes of 255", gdFile(2, 'A', 3, 2, Bytes(12, 255)), true, true, false, 12, "",
@@ -226,7 +228,7 @@ TEST_F(GdFontFileTest, OnlyRegularFilesAreRead) {
             try {
                 read();
                 ADD_FAILURE() << "no error";
-            } catch (const GdFontError &e) {
+            } catch (const fileio::FileError &e) {
                 EXPECT_EQ(e.what(), f.message);
             }
         }

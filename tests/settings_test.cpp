@@ -93,7 +93,7 @@ template <typename Write> void expectWriteError(const fs::path &path, Write writ
     try {
         write();
         ADD_FAILURE() << "the write did not throw";
-    } catch (const IniError &error) {
+    } catch (const fileio::FileError &error) {
         EXPECT_TRUE(startsWith(error.what(), "Cannot write \"" + path.string() + "\": "))
             << error.what();
     }
@@ -385,7 +385,7 @@ TEST_F(IniFileTest, ReadOnlyFileInAReadOnlyFolderMakesTheSaveFailAndKeepsIt) {
         try {
             ini.save();
             return 0;
-        } catch (const IniError &e) {
+        } catch (const fileio::FileError &e) {
             const bool named = startsWith(e.what(), "Cannot write \"" + path.string() + "\": ");
             return named ? 1 : 3;
         }
@@ -464,7 +464,7 @@ TEST_F(IniFileTest, PathsThatAreNoRegularFileAreNeitherWaitedOnNorReplaced) {
         try {
             ini.save();
             ADD_FAILURE() << "no error";
-        } catch (const IniError &e) {
+        } catch (const fileio::FileError &e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
         struct stat st{};
