@@ -129,6 +129,9 @@ private slots:
         // The glyph grid alone: the sample line under it has a test of its own.
         form_->EditSample->clear();
         form_->UpdatePreview();
+        // The redraw the first resize asked for comes after a while; pictures are compared after
+        // it, so that it cannot change one under a test.
+        QTRY_VERIFY(!form_->TimerResize->isActive());
     }
 
     void cleanup() {
@@ -162,7 +165,8 @@ private slots:
             QVERIFY2(status->geometry().top() > form_->Image1->geometry().bottom(), qPrintable(at));
             QVERIFY2(status->geometry().bottom() < form_->Button1->geometry().top(),
                      qPrintable(at));
-            QVERIFY2(form_->Image1->height() > 5 * 13, qPrintable(at));
+            // Room for a few lines of the window's text, whatever font the machine draws it with.
+            QVERIFY2(form_->Image1->height() > 4 * form_->fontMetrics().height(), qPrintable(at));
         }
     }
 

@@ -169,8 +169,11 @@ private slots:
         QScrollBar *v = form_->Image1->verticalScrollBar();
         const QSize viewport = form_->Image1->viewport()->size();
         QVERIFY(h->maximum() + viewport.width() >= whole.width() * zoom);
-        QCOMPARE(v->maximum() + viewport.height(),
-                 std::max(viewport.height(), whole.height() * zoom));
+        // The view scrolls in whole picture pixels: to the end, and less than one pixel beyond
+        // where the viewport is not a multiple of the zoom (it depends on the style's scroll bar).
+        const int scrolled = v->maximum() + viewport.height();
+        QVERIFY2(scrolled >= whole.height() * zoom && scrolled < whole.height() * zoom + zoom,
+                 qPrintable(QStringLiteral("%1 for %2").arg(scrolled).arg(whole.height() * zoom)));
         QVERIFY(v->isVisible());
         h->setValue(h->maximum());
         v->setValue(v->maximum());
