@@ -81,9 +81,9 @@ TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     if (!appDir.isEmpty())
         AppDir = QDir(appDir).absolutePath() + QLatin1Char('/');
     // Font files go next to a portable copy; an installed one offers the home folder.
-    SaveFolder = ::access(QFile::encodeName(AppDir).constData(), W_OK) == 0
-                     ? QDir(AppDir).absolutePath()
-                     : QDir::homePath();
+    saveFolder_ = ::access(QFile::encodeName(AppDir).constData(), W_OK) == 0
+                      ? QDir(AppDir).absolutePath()
+                      : QDir::homePath();
 }
 
 TForm1::~TForm1() {
@@ -146,6 +146,7 @@ void TForm1::createControls() {
     connect(&frameWatch_, &QTimer::timeout, this, [this] { keepRestoredBounds(); });
 
     TimerResize = new QTimer(this);
+    TimerResize->setObjectName(QStringLiteral("TimerResize"));
     TimerResize->setSingleShot(true);
     TimerResize->setInterval(100);
     // A coarse timer may fire up to 5% early; the redraw must wait the full interval.
@@ -156,7 +157,7 @@ void TForm1::createControls() {
     layoutControls();
     Button2->setFocus();
 
-    Launch = [](const QString &program, const QString &workingDir) {
+    launch_ = [](const QString &program, const QString &workingDir) {
         QProcess::startDetached(program, {}, workingDir);
     };
 }
@@ -199,6 +200,18 @@ void TForm1::layoutControls() {
     Label2->setGeometry(0, h - scaled(57) - scaled(kStatusHeight) + scaled(1), w, scaled(13));
     Button1->setGeometry(0, h - scaled(53), w - scaled(1), scaled(25));
     Button3->setGeometry(0, h - scaled(25), w - scaled(1), scaled(25));
+}
+
+const TFont &TForm1::Font() const {
+    return FontDialog1->Font;
+}
+
+void TForm1::SetFont(const TFont &font) {
+    FontDialog1->Font = font;
+}
+
+void TForm1::SetLauncher(Launcher launch) {
+    launch_ = std::move(launch);
 }
 
 void TForm1::FormCreate() {
@@ -340,7 +353,7 @@ bool TForm1::fontIsWorthWriting() {
 bool TForm1::askFileName(QString &fileName) {
     SaveDialog1->FileName =
         QString::fromStdString(FontDialog1->Font.Name()) + QStringLiteral(".gdf");
-    SaveDialog1->InitialDir = SaveFolder;
+    SaveDialog1->InitialDir = saveFolder_;
     if (!SaveDialog1->Execute(this))
         return false;
     // Asked about the name really written, extension included; C source keeps the name given.
@@ -353,7 +366,7 @@ bool TForm1::askFileName(QString &fileName) {
                       .arg(QDir::toNativeSeparators(fileName)),
                   this))
         return false;
-    SaveFolder = QFileInfo(fileName).absolutePath();
+    saveFolder_ = QFileInfo(fileName).absolutePath();
     return true;
 }
 
@@ -418,7 +431,7 @@ void TForm1::Button3Click() {
     QFile::remove(SettingsPath());
     SaveOnExit = false;
     close();
-    Launch(QCoreApplication::applicationFilePath(), AppDir);
+    launch_(QCoreApplication::applicationFilePath(), AppDir);
 }
 
 void TForm1::FormResize() {
