@@ -2,11 +2,11 @@
 
 #include "drawn_face.h"
 #include "error_report.h"
+#include "folder_access.h"
 #include "gd_font_c_source.h"
 #include "gd_font_file.h"
 #include "glyphorn_version.h"
 #include "palette_colors.h"
-#include "signal_close.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,8 +26,6 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -81,9 +79,7 @@ TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     if (!appDir.isEmpty())
         AppDir = QDir(appDir).absolutePath() + QLatin1Char('/');
     // Font files go next to a portable copy; an installed one offers the home folder.
-    saveFolder_ = ::access(QFile::encodeName(AppDir).constData(), W_OK) == 0
-                      ? QDir(AppDir).absolutePath()
-                      : QDir::homePath();
+    saveFolder_ = FolderIsWritable(AppDir) ? QDir(AppDir).absolutePath() : QDir::homePath();
 }
 
 TForm1::~TForm1() {
@@ -225,8 +221,7 @@ bool TForm1::settingsBesideProgram() const {
     // A portable copy keeps its file next to it; an installed copy, in a folder its user cannot
     // write, keeps it in the user's configuration folder.
     const QFileInfo beside(AppDir + QStringLiteral("settings.ini"));
-    return beside.exists() || beside.isSymLink() ||
-           ::access(QFile::encodeName(AppDir).constData(), W_OK) == 0;
+    return beside.exists() || beside.isSymLink() || FolderIsWritable(AppDir);
 }
 
 QString TForm1::SettingsPath() const {
@@ -575,4 +570,10 @@ void TForm1::previewMoved() {
     const QRect needed = Image1->Visible().intersected(QRect(QPoint(), Image1->WholeSize()));
     if (!drawn.contains(needed))
         RunGuarded([this] { UpdatePreview(); }, this);
+}
+
+void CloseForSignal(TForm1 *window) {
+    const bool saved = !window || window->closeQuietly();
+    // Unlike quit(), exit() also ends the loop of a dialog or message box.
+    QCoreApplication::exit(saved ? 0 : 1);
 }
