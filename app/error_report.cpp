@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace {
 
 void showBox(QMessageBox::Icon icon, const QString &text, QWidget *parent) {
@@ -28,4 +30,9 @@ void ShowErrorReport(const QString &text, QWidget *parent) {
     if (!message.endsWith(QLatin1Char('.')))
         message += QLatin1Char('.');
     showBox(QMessageBox::Critical, message, parent);
+}
+
+void ReportQuietly(const std::string &message) {
+    std::fprintf(stderr, "glyphorn: %s\n", message.c_str());
+    std::fflush(stderr);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <string>
 #include <utility>
 
 class QWidget;
@@ -17,6 +18,10 @@ bool AskYesNo(const QString &question, QWidget *parent = nullptr);
 // Shows the standard error report: the error's text (with a full stop added when it has none),
 // the application title, an error icon and one OK button.
 void ShowErrorReport(const QString &text, QWidget *parent = nullptr);
+
+// Reports message on standard error as "glyphorn: message", for errors nobody is there to see in
+// a message box.
+void ReportQuietly(const std::string &message);
 
 // Runs handler and reports any exception it throws, so that no error leaves a Qt slot; returns
 // false when it failed.

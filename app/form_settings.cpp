@@ -99,9 +99,9 @@ void TForm1::LoadSettings() {
     loadOptions(ini);
 
     const QString folder =
-        QString::fromStdString(ini.readString(kSave, "Folder", SaveFolder.toStdString()));
+        QString::fromStdString(ini.readString(kSave, "Folder", saveFolder_.toStdString()));
     if (QFileInfo(folder).isDir())
-        SaveFolder = folder;
+        saveFolder_ = folder;
 
     // Position and size are the outer bounds, kept on the screen the window opens on.
     const char *const boundsKeys[] = {"Left", "Top", "Width", "Height"};
@@ -230,8 +230,8 @@ void TForm1::SaveSettings() {
     // window's own state as it was: normal, or maximized.
     ini.writeString(kWindow, "WindowState", isMaximized() ? "Maximized" : "Normal");
     // The program's folder is where the dialog opens anyway.
-    if (QDir(SaveFolder) != QDir(AppDir))
-        ini.writeString(kSave, "Folder", SaveFolder.toStdString());
+    if (QDir(saveFolder_) != QDir(AppDir))
+        ini.writeString(kSave, "Folder", saveFolder_.toStdString());
 
     ini.writeString(kFont, "File", font.FontFile);
     if (!font.FontFile.empty())

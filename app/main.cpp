@@ -14,7 +14,6 @@ int main(int argc, char *argv[]) {
     // SIGTERM and SIGINT close the window as the user would, so the settings are saved. The
     // watch outlives the window, so a signal during the final save does not cut it short.
     TForm1 *window = nullptr;
-#ifdef Q_OS_UNIX
     std::unique_ptr<SignalClose> closeOnSignal;
     try {
         closeOnSignal = std::make_unique<SignalClose>([&window] { CloseForSignal(window); });
@@ -22,7 +21,6 @@ int main(int argc, char *argv[]) {
         // The program still works; only a logout may then end it without saving.
         qWarning("%s", e.what());
     }
-#endif
 
     TForm1 Form1;
     window = &Form1;

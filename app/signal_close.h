@@ -5,24 +5,12 @@
 #include <QObject>
 
 #include <functional>
-#include <string>
 
 class QSocketNotifier;
-class TForm1;
 
-// Ends the program as a close of window by the user would, but without a message box: the window
-// closes quietly (see TForm1::closeQuietly), and every running event loop ends, the main one as
-// well as that of an open dialog or message box, even one opened after the main loop has ended;
-// the program's exit code is 1 when saving the settings failed. window may be null.
-void CloseForSignal(TForm1 *window);
-
-// Reports message on standard error as "glyphorn: message", for errors nobody is there to see in
-// a message box.
-void ReportQuietly(const std::string &message);
-
-#ifdef Q_OS_UNIX
-// Watches SIGTERM and SIGINT and runs a close action in the event loop when one arrives (Unix
-// only: elsewhere a session ends programs through their windows).
+// Watches SIGTERM and SIGINT and runs a close action in the event loop when one arrives. Where
+// the system has no such signals (Windows), a session ends programs through their windows and
+// the watch does nothing.
 class SignalClose : public QObject {
 public:
     // Installs handlers for SIGTERM and SIGINT that make the event loop run close each time one
@@ -42,4 +30,3 @@ private:
     std::function<void()> close_;
     QSocketNotifier *notifier_ = nullptr;
 };
-#endif

@@ -2,11 +2,11 @@
 
 #include "drawn_face.h"
 #include "error_report.h"
+#include "folder_access.h"
 #include "gd_font_c_source.h"
 #include "gd_font_file.h"
 #include "glyphorn_version.h"
 #include "palette_colors.h"
-#include "signal_close.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,8 +26,6 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -81,9 +79,7 @@ TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     if (!appDir.isEmpty())
         AppDir = QDir(appDir).absolutePath() + QLatin1Char('/');
     // Font files go next to a portable copy; an installed one offers the home folder.
-    SaveFolder = ::access(QFile::encodeName(AppDir).constData(), W_OK) == 0
-                     ? QDir(AppDir).absolutePath()
-                     : QDir::homePath();
+    saveFolder_ = FolderIsWritable(AppDir) ? QDir(AppDir).absolutePath() : QDir::homePath();
 }
 
 TForm1::~TForm1() {
@@ -146,6 +142,7 @@ void TForm1::createControls() {
     connect(&frameWatch_, &QTimer::timeout, this, [this] { keepRestoredBounds(); });
 
     TimerResize = new QTimer(this);
+    TimerResize->setObjectName(QStringLiteral("TimerResize"));
     TimerResize->setSingleShot(true);
     TimerResize->setInterval(100);
     // A coarse timer may fire up to 5% early; the redraw must wait the full interval.
@@ -156,7 +153,7 @@ void TForm1::createControls() {
     layoutControls();
     Button2->setFocus();
 
-    Launch = [](const QString &program, const QString &workingDir) {
+    launch_ = [](const QString &program, const QString &workingDir) {
         QProcess::startDetached(program, {}, workingDir);
     };
 }
@@ -201,6 +198,18 @@ void TForm1::layoutControls() {
     Button3->setGeometry(0, h - scaled(25), w - scaled(1), scaled(25));
 }
 
+const TFont &TForm1::Font() const {
+    return FontDialog1->Font;
+}
+
+void TForm1::SetFont(const TFont &font) {
+    FontDialog1->Font = font;
+}
+
+void TForm1::SetLauncher(Launcher launch) {
+    launch_ = std::move(launch);
+}
+
 void TForm1::FormCreate() {
     Chars = GdCharacterSet();
     AppDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
@@ -212,8 +221,7 @@ bool TForm1::settingsBesideProgram() const {
     // A portable copy keeps its file next to it; an installed copy, in a folder its user cannot
     // write, keeps it in the user's configuration folder.
     const QFileInfo beside(AppDir + QStringLiteral("settings.ini"));
-    return beside.exists() || beside.isSymLink() ||
-           ::access(QFile::encodeName(AppDir).constData(), W_OK) == 0;
+    return beside.exists() || beside.isSymLink() || FolderIsWritable(AppDir);
 }
 
 QString TForm1::SettingsPath() const {
@@ -340,7 +348,7 @@ bool TForm1::fontIsWorthWriting() {
 bool TForm1::askFileName(QString &fileName) {
     SaveDialog1->FileName =
         QString::fromStdString(FontDialog1->Font.Name()) + QStringLiteral(".gdf");
-    SaveDialog1->InitialDir = SaveFolder;
+    SaveDialog1->InitialDir = saveFolder_;
     if (!SaveDialog1->Execute(this))
         return false;
     // Asked about the name really written, extension included; C source keeps the name given.
@@ -353,7 +361,7 @@ bool TForm1::askFileName(QString &fileName) {
                       .arg(QDir::toNativeSeparators(fileName)),
                   this))
         return false;
-    SaveFolder = QFileInfo(fileName).absolutePath();
+    saveFolder_ = QFileInfo(fileName).absolutePath();
     return true;
 }
 
@@ -418,7 +426,7 @@ void TForm1::Button3Click() {
     QFile::remove(SettingsPath());
     SaveOnExit = false;
     close();
-    Launch(QCoreApplication::applicationFilePath(), AppDir);
+    launch_(QCoreApplication::applicationFilePath(), AppDir);
 }
 
 void TForm1::FormResize() {
@@ -562,4 +570,10 @@ void TForm1::previewMoved() {
     const QRect needed = Image1->Visible().intersected(QRect(QPoint(), Image1->WholeSize()));
     if (!drawn.contains(needed))
         RunGuarded([this] { UpdatePreview(); }, this);
+}
+
+void CloseForSignal(TForm1 *window) {
+    const bool saved = !window || window->closeQuietly();
+    // Unlike quit(), exit() also ends the loop of a dialog or message box.
+    QCoreApplication::exit(saved ? 0 : 1);
 }

@@ -41,34 +41,21 @@ public:
     // Writes the settings unless a reset asked not to.
     ~TForm1() override;
 
-    QPushButton *Button1;                     // "Generate fontfile"
-    std::unique_ptr<TFontDialog> FontDialog1; // holds the selected font
-    QPushButton *Button2;                     // "Choose font"
-    QLabel *Label1;
-    std::unique_ptr<TSaveDialog> SaveDialog1;
-    TImage *Image1;       // the glyph preview
-    QLabel *Label2;       // status under the preview: face drawn, cell, file size
-    QPushButton *Button3; // "Reset all settings to default"
-    QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
-    // The tool row above the preview and the controls beside and under it.
-    QPushButton *ButtonOpenFontFile; // "Open font file...": a font that is not installed
-    QComboBox *ComboEncoding;        // "From script" or one of EightBitCodePages()
-    QCheckBox *CheckSmooth;          // "Smooth edges"
-    QComboBox *ComboCell;            // whole, tight or font metrics
-    QSpinBox *SpinZoom;              // preview zoom, 1x to 8x
-    QCheckBox *CheckGrid;            // pixel grid from 4x on
-    QLineEdit *EditSample;           // text drawn under the glyphs as GD draws it
-
-    std::string Chars; // the character set, codes 32 to 255
-    QString AppDir;    // folder of the executable, with a trailing separator
-    // Where the save dialog opens: the folder of the last file written, at first the program's
-    // folder (the home folder when the program's cannot be written).
-    QString SaveFolder;
-    bool Activated = false;
-    bool SaveOnExit = true;
-
-    // Starts the program again after a reset; replaceable so tests start nothing.
-    Launcher Launch;
+    // Returns the selected font.
+    const TFont &Font() const;
+    // Replaces the selected font; the preview shows it from the next UpdatePreview.
+    void SetFont(const TFont &font);
+    // Returns the character set, codes 32 to 255 in order.
+    const std::string &Characters() const { return Chars; }
+    // Returns the folder the save dialog opens in.
+    QString SaveFolder() const { return saveFolder_; }
+    // Replaces what starts the program again after a reset (tests start nothing).
+    void SetLauncher(Launcher launch);
+    // Returns true once the window has been activated and has loaded its settings.
+    bool IsActivated() const { return Activated; }
+    // Sets whether closing the window writes the settings file, and returns it.
+    void SetSaveOnExit(bool save) { SaveOnExit = save; }
+    bool SavesOnExit() const { return SaveOnExit; }
 
     // Redraws the preview of all glyphs into Image1.
     void UpdatePreview();
@@ -119,6 +106,35 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QPushButton *Button1;                     // "Generate fontfile"
+    std::unique_ptr<TFontDialog> FontDialog1; // holds the selected font
+    QPushButton *Button2;                     // "Choose font"
+    QLabel *Label1;
+    std::unique_ptr<TSaveDialog> SaveDialog1;
+    TImage *Image1;       // the glyph preview
+    QLabel *Label2;       // status under the preview: face drawn, cell, file size
+    QPushButton *Button3; // "Reset all settings to default"
+    QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
+    // The tool row above the preview and the controls beside and under it.
+    QPushButton *ButtonOpenFontFile; // "Open font file...": a font that is not installed
+    QComboBox *ComboEncoding;        // "From script" or one of EightBitCodePages()
+    QCheckBox *CheckSmooth;          // "Smooth edges"
+    QComboBox *ComboCell;            // whole, tight or font metrics
+    QSpinBox *SpinZoom;              // preview zoom, 1x to 8x
+    QCheckBox *CheckGrid;            // pixel grid from 4x on
+    QLineEdit *EditSample;           // text drawn under the glyphs as GD draws it
+
+    std::string Chars; // the character set, codes 32 to 255
+    QString AppDir;    // folder of the executable, with a trailing separator
+    // Where the save dialog opens: the folder of the last file written, at first the program's
+    // folder (the home folder when the program's cannot be written).
+    QString saveFolder_;
+    bool Activated = false;
+    bool SaveOnExit = true;
+
+    // Starts the program again after a reset; replaceable so tests start nothing.
+    Launcher launch_;
+
     void createControls();
     void createToolControls();
     void connectToolControls();
@@ -171,3 +187,9 @@ private:
     QTimer frameWatch_;                   // looks for the window manager's frame
     QElapsedTimer frameWatchClock_;
 };
+
+// Ends the program as a close of window by the user would, but without a message box: the window
+// closes quietly (see TForm1::closeQuietly), and every running event loop ends, the main one as
+// well as that of an open dialog or message box, even one opened after the main loop has ended;
+// the program's exit code is 1 when saving the settings failed. window may be null.
+void CloseForSignal(TForm1 *window);

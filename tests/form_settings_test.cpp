@@ -1,10 +1,10 @@
 // The window's settings file driven through the real window: what the first activation loads,
 // what the end of the window saves, the reset, and termination signals asking for a close.
-#include "modal.h"
 #include "signal_close.h"
-#include "unit1.h"
+#include "test_files.h"
 #include "window_actions.h"
 #include "window_placement.h"
+#include "window_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,30 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &text) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(text);
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Opens the window on appDir as the program does and waits for its first activation; gives
-// nothing when it never comes.
-std::unique_ptr<TForm1> startWindow(const QString &appDir) {
-    auto form = std::make_unique<TForm1>(appDir);
-    form->Launch = [](const QString &, const QString &) {};
-    form->show();
-    if (!QTest::qWaitFor([&] { return form->Activated; })) {
-        form->SaveOnExit = false;
-        return nullptr;
-    }
-    return form;
-}
 
 // Returns the numbers of the process's open socket descriptors.
 QStringList socketDescriptors() {
@@ -86,13 +62,6 @@ void runAndQuitEventLoop() {
     QCoreApplication::exec();
 }
 
-TFontStyles styles(int bits) {
-    TFontStyles result;
-    for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-        result.Set(s, (bits >> s) & 1);
-    return result;
-}
-
 constexpr int kDesignSize = -1; // a size column's marker for the design size
 
 const QString kFixtureFile = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
@@ -102,38 +71,38 @@ const QString kDejaVuFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/Dej
 void setOption(TForm1 &form, const QString &option, const QString &value) {
     if (option == "File") {
         ModalScript script({chooseFileIn(QStringLiteral("OpenFontFileDialog"), value)});
-        QTest::mouseClick(form.ButtonOpenFontFile, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(form, "ButtonOpenFontFile"), Qt::LeftButton);
         QCOMPARE(script.answered(), 1);
     } else if (option == "Encoding") {
-        const int index = form.ComboEncoding->findText(value);
+        const int index = control<QComboBox>(form, "ComboEncoding")->findText(value);
         QVERIFY2(index > 0, qPrintable(value));
-        form.ComboEncoding->setCurrentIndex(index);
+        control<QComboBox>(form, "ComboEncoding")->setCurrentIndex(index);
     } else if (option == "Encoding typed") {
-        QLineEdit *edit = form.ComboEncoding->lineEdit();
+        QLineEdit *edit = control<QComboBox>(form, "ComboEncoding")->lineEdit();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, value.toLower());
         QTest::keyClick(edit, Qt::Key_Return);
     } else if (option == "Smooth") {
-        QTest::mouseClick(form.CheckSmooth, Qt::LeftButton);
+        QTest::mouseClick(control<QCheckBox>(form, "CheckSmooth"), Qt::LeftButton);
     } else if (option == "Cell") {
-        const int index = form.ComboCell->findData(value);
+        const int index = control<QComboBox>(form, "ComboCell")->findData(value);
         QVERIFY2(index > 0, qPrintable(value));
-        form.ComboCell->setCurrentIndex(index);
+        control<QComboBox>(form, "ComboCell")->setCurrentIndex(index);
     } else if (option == "Zoom" || option == "Grid") {
         // The grid can be switched off from 4x on.
         const int zoom = option == "Zoom" ? value.toInt() : TImage::kGridZoom;
-        while (form.SpinZoom->value() < zoom)
-            QTest::keyClick(form.SpinZoom, Qt::Key_Up);
+        while (control<QSpinBox>(form, "SpinZoom")->value() < zoom)
+            QTest::keyClick(control<QSpinBox>(form, "SpinZoom"), Qt::Key_Up);
         if (option == "Grid")
-            QTest::mouseClick(form.CheckGrid, Qt::LeftButton);
+            QTest::mouseClick(control<QCheckBox>(form, "CheckGrid"), Qt::LeftButton);
     } else if (option == "Sample") {
-        QTest::keyClick(form.EditSample, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(form.EditSample, Qt::Key_Backspace);
+        QTest::keyClick(control<QLineEdit>(form, "EditSample"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(control<QLineEdit>(form, "EditSample"), Qt::Key_Backspace);
         // Characters outside ASCII come as a keyboard layout gives them: a key event's text.
         for (const QChar c : value)
-            QTest::sendKeyEvent(QTest::Click, form.EditSample, Qt::Key_unknown, QString(c),
-                                Qt::NoModifier);
-        QCOMPARE(form.EditSample->text(), value);
+            QTest::sendKeyEvent(QTest::Click, control<QLineEdit>(form, "EditSample"),
+                                Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(control<QLineEdit>(form, "EditSample")->text(), value);
     } else {
         QFAIL(qPrintable("no control for " + option));
     }
@@ -162,8 +131,8 @@ private slots:
         // The user's configuration folder, should a test's program folder not hold the file.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
         TForm1 design(dir_.path());
-        design.SaveOnExit = false;
-        design_ = design.FontDialog1->Font;
+        design.SetSaveOnExit(false);
+        design_ = design.Font();
         QCOMPARE(design_.Name(), std::string("MS Sans Serif"));
         QVERIFY(design_.Style == TFontStyles{fsBold});
     }
@@ -213,6 +182,15 @@ private slots:
         QTest::newRow("system colour; a charset above 255 leaves the script")
             << QByteArray("[Font]\nColor=-16777201\nCharset=300\n") << design << kDesignSize << 1
             << -16777201 << int(DEFAULT_CHARSET);
+        // A charset is a byte: both ends are taken, one step beyond either is not.
+        for (int inRange : {0, 255})
+            QTest::addRow("charset %d is in range", inRange)
+                << QByteArray("[Font]\nCharset=") + QByteArray::number(inRange) + "\n" << design
+                << kDesignSize << 1 << int(clWindowText) << inRange;
+        for (int outOfRange : {-1, 256})
+            QTest::addRow("charset %d is out of range", outOfRange)
+                << QByteArray("[Font]\nCharset=") + QByteArray::number(outOfRange) + "\n"
+                << design << kDesignSize << 1 << int(clWindowText) << int(DEFAULT_CHARSET);
     }
 
     void firstActivationLoadsTheFont() {
@@ -223,18 +201,18 @@ private slots:
         QFETCH(int, color);
         QFETCH(int, charset);
         if (!file.isNull())
-            writeFile(dir_.filePath("settings.ini"), file);
+            QVERIFY(writeFile(dir_.filePath("settings.ini"), file));
         auto form = startWindow(dir_.path());
         QVERIFY(form);
-        form->SaveOnExit = false;
-        const TFont &font = form->FontDialog1->Font;
+        form->SetSaveOnExit(false);
+        const TFont &font = form->Font();
         QCOMPARE(QString::fromStdString(font.Name()), name);
         QCOMPARE(font.Size(), size == kDesignSize ? design_.Size() : size);
-        QCOMPARE(int(font.Style.Bits()), int(styles(styleBits).Bits()));
+        QCOMPARE(int(font.Style.Bits()), int(fontStyles(styleBits).Bits()));
         QCOMPARE(font.Color, color);
         QCOMPARE(int(font.Charset), charset);
         // The preview is drawn after loading.
-        QVERIFY(!form->Image1->Picture().isNull());
+        QVERIFY(!control<TImage>(*form, "Image1")->Picture().isNull());
     }
 
     // Stored bounds are kept on the screen's free area (here the offscreen screen, 800 x 800),
@@ -266,16 +244,16 @@ private slots:
         QFETCH(QList<int>, stored);
         QFETCH(QRect, opened);
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
-        writeFile(dir_.filePath("settings.ini"),
-                  QStringLiteral("[Window]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
-                      .arg(stored[0])
-                      .arg(stored[1])
-                      .arg(stored[2])
-                      .arg(stored[3])
-                      .toLatin1());
+        QVERIFY(writeFile(dir_.filePath("settings.ini"),
+                          QStringLiteral("[Window]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\n")
+                              .arg(stored[0])
+                              .arg(stored[1])
+                              .arg(stored[2])
+                              .arg(stored[3])
+                              .toLatin1()));
         auto form = startWindow(dir_.path());
         QVERIFY(form);
-        form->SaveOnExit = false;
+        form->SetSaveOnExit(false);
         if (opened.isEmpty())
             opened.setSize(form->minimumSize() + frameSize(*form));
         QCOMPARE(form->frameGeometry(), opened);
@@ -288,10 +266,10 @@ private slots:
     }
 
     void aStoredSizeBelowTheMinimumIsClamped() {
-        writeFile(dir_.filePath("settings.ini"), "[Window]\nWidth=100\nHeight=50\n");
+        QVERIFY(writeFile(dir_.filePath("settings.ini"), "[Window]\nWidth=100\nHeight=50\n"));
         auto form = startWindow(dir_.path());
         QVERIFY(form);
-        form->SaveOnExit = false;
+        form->SetSaveOnExit(false);
         QCOMPARE(form->size(), form->minimumSize());
         QVERIFY(form->minimumWidth() >= 471 && form->minimumHeight() >= 229);
     }
@@ -310,23 +288,24 @@ private slots:
     void firstActivationSetsTheStoredState() {
         QFETCH(QByteArray, stored);
         QFETCH(int, state);
-        writeFile(dir_.filePath("settings.ini"), "[Window]\nWindowState=" + stored + "\n");
+        QVERIFY(writeFile(dir_.filePath("settings.ini"), "[Window]\nWindowState=" + stored + "\n"));
         auto form = startWindow(dir_.path());
         QVERIFY(form);
-        form->SaveOnExit = false;
+        form->SetSaveOnExit(false);
         QCOMPARE(int(form->windowState()), state);
     }
 
     void laterActivationsDoNotReload() {
         auto form = startWindow(dir_.path());
         QVERIFY(form);
-        form->SaveOnExit = false;
-        writeFile(dir_.filePath("settings.ini"), "[Font]\nSize=30\nBold=0\n[Window]\nWidth=900\n");
+        form->SetSaveOnExit(false);
+        QVERIFY(writeFile(dir_.filePath("settings.ini"),
+                          "[Font]\nSize=30\nBold=0\n[Window]\nWidth=900\n"));
         const QSize size = form->size();
         form->activateWindow();
         QCoreApplication::processEvents();
         form->FormActivate();
-        QVERIFY(form->FontDialog1->Font == design_);
+        QVERIFY(form->Font() == design_);
         QCOMPARE(form->size(), size);
     }
 
@@ -356,12 +335,13 @@ private slots:
         {
             auto form = startWindow(dir_.path());
             QVERIFY(form);
-            TFont &font = form->FontDialog1->Font;
+            TFont font = form->Font();
             font.SetName("DejaVu Serif");
             font.SetSize(14);
             font.Style = {fsItalic, fsStrikeOut};
             font.Color = clRed;
             font.Charset = GREEK_CHARSET;
+            form->SetFont(font);
             chosen = font;
             setOuterBounds(*form, normal);
             QCOMPARE(form->frameGeometry(), normal);
@@ -409,8 +389,8 @@ private slots:
         // The next start comes back with the same font and state.
         auto again = startWindow(dir_.path());
         QVERIFY(again);
-        again->SaveOnExit = false;
-        QVERIFY(again->FontDialog1->Font == chosen);
+        again->SetSaveOnExit(false);
+        QVERIFY(again->Font() == chosen);
         QCOMPARE(int(again->windowState()), stateAfterRestart);
         if (state == Qt::WindowNoState)
             QCOMPARE(again->frameGeometry(), normal);
@@ -465,31 +445,32 @@ private slots:
 
         auto again = startWindow(dir_.path());
         QVERIFY(again);
-        again->SaveOnExit = false;
-        const TFont &font = again->FontDialog1->Font;
+        again->SetSaveOnExit(false);
+        const TFont &font = again->Font();
         const bool isFile = option == "File", isEncoding = option.startsWith("Encoding");
         QCOMPARE(QString::fromStdString(font.FontFile), isFile ? value : QString());
         QCOMPARE(font.FaceIndex, 0);
         if (isFile) {
             QCOMPARE(font.Name(), std::string("Glyphorn Fixture"));
-            QVERIFY2(again->Label2->text().contains("from GlyphornFixture.ttf"),
-                     qPrintable(again->Label2->text()));
+            QVERIFY2(control<QLabel>(*again, "Label2")->text().contains("from GlyphornFixture.ttf"),
+                     qPrintable(control<QLabel>(*again, "Label2")->text()));
         }
         QCOMPARE(QString::fromStdString(font.CodePage), isEncoding ? value : QString());
-        QCOMPARE(again->ComboEncoding->currentText(),
+        QCOMPARE(control<QComboBox>(*again, "ComboEncoding")->currentText(),
                  isEncoding ? value : QStringLiteral("From script"));
         QCOMPARE(font.Smooth, option == "Smooth");
-        QCOMPARE(again->CheckSmooth->isChecked(), option == "Smooth");
+        QCOMPARE(control<QCheckBox>(*again, "CheckSmooth")->isChecked(), option == "Smooth");
         QCOMPARE(QString::fromLatin1(CellModeName(again->Cell())),
                  option == "Cell" ? value : QStringLiteral("whole"));
         const int zoom = option == "Zoom"   ? value.toInt()
                          : option == "Grid" ? TImage::kGridZoom
                                             : 1;
-        QCOMPARE(again->SpinZoom->value(), zoom);
-        QCOMPARE(again->Image1->Zoom(), zoom);
-        QCOMPARE(again->CheckGrid->isChecked(), option != "Grid");
-        QCOMPARE(again->CheckGrid->isEnabled(), zoom >= TImage::kGridZoom);
-        QCOMPARE(again->EditSample->text(), option == "Sample" ? value : TForm1::DefaultSample());
+        QCOMPARE(control<QSpinBox>(*again, "SpinZoom")->value(), zoom);
+        QCOMPARE(control<TImage>(*again, "Image1")->Zoom(), zoom);
+        QCOMPARE(control<QCheckBox>(*again, "CheckGrid")->isChecked(), option != "Grid");
+        QCOMPARE(control<QCheckBox>(*again, "CheckGrid")->isEnabled(), zoom >= TImage::kGridZoom);
+        QCOMPARE(control<QLineEdit>(*again, "EditSample")->text(),
+                 option == "Sample" ? value : TForm1::DefaultSample());
     }
 
     // A stored option the window cannot take leaves its default; the numbers and flags read as
@@ -508,6 +489,8 @@ private slots:
                                            << script << false << "whole" << 1 << true;
         QTest::newRow("Zoom=0x3") << QByteArray("[Preview]\nZoom=0x3\n") << script << false
                                   << "whole" << 3 << true;
+        QTest::newRow("Zoom=8, the largest") << QByteArray("[Preview]\nZoom=8\n") << script
+                                             << false << "whole" << 8 << true;
         QTest::newRow("Cell=round")
             << QByteArray("[Font]\nCell=round\n") << script << false << "whole" << 1 << true;
         for (const char *page : {"UTF-8", "nonsense", "Shift_JIS"})
@@ -531,21 +514,21 @@ private slots:
         QFETCH(int, zoom);
         QFETCH(bool, grid);
         if (!file.isNull())
-            writeFile(dir_.filePath("settings.ini"), file);
+            QVERIFY(writeFile(dir_.filePath("settings.ini"), file));
         auto form = startWindow(dir_.path());
         QVERIFY(form);
-        form->SaveOnExit = false;
-        const TFont &font = form->FontDialog1->Font;
-        QCOMPARE(form->ComboEncoding->currentText(), encoding);
+        form->SetSaveOnExit(false);
+        const TFont &font = form->Font();
+        QCOMPARE(control<QComboBox>(*form, "ComboEncoding")->currentText(), encoding);
         QCOMPARE(QString::fromStdString(font.CodePage),
                  encoding == "From script" ? QString() : encoding);
-        QCOMPARE(form->CheckSmooth->isChecked(), smooth);
+        QCOMPARE(control<QCheckBox>(*form, "CheckSmooth")->isChecked(), smooth);
         QCOMPARE(font.Smooth, smooth);
         QCOMPARE(QString::fromLatin1(CellModeName(form->Cell())), cell);
-        QCOMPARE(form->SpinZoom->value(), zoom);
-        QCOMPARE(form->Image1->Zoom(), zoom);
-        QCOMPARE(form->CheckGrid->isChecked(), grid);
-        QCOMPARE(form->EditSample->text(), TForm1::DefaultSample());
+        QCOMPARE(control<QSpinBox>(*form, "SpinZoom")->value(), zoom);
+        QCOMPARE(control<TImage>(*form, "Image1")->Zoom(), zoom);
+        QCOMPARE(control<QCheckBox>(*form, "CheckGrid")->isChecked(), grid);
+        QCOMPARE(control<QLineEdit>(*form, "EditSample")->text(), TForm1::DefaultSample());
         QVERIFY(font.FontFile.empty());
     }
 
@@ -567,22 +550,22 @@ private slots:
             auto form = startWindow(dir_.path());
             QVERIFY(form);
             ModalScript script({chooseFileIn(QStringLiteral("OpenFontFileDialog"), copy)});
-            QTest::mouseClick(form->ButtonOpenFontFile, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*form, "ButtonOpenFontFile"), Qt::LeftButton);
             QCOMPARE(script.answered(), 1);
-            QCOMPARE(QString::fromStdString(form->FontDialog1->Font.FontFile), copy);
+            QCOMPARE(QString::fromStdString(form->Font().FontFile), copy);
             runAndQuitEventLoop();
         }
         QVERIFY(QFile::remove(copy));
         if (!removed)
-            writeFile(copy, "no font here");
+            QVERIFY(writeFile(copy, "no font here"));
 
         auto again = startWindow(dir_.path());
         QVERIFY(again);
-        again->SaveOnExit = false;
-        const TFont &font = again->FontDialog1->Font;
+        again->SetSaveOnExit(false);
+        const TFont &font = again->Font();
         QVERIFY(font.FontFile.empty());
         QCOMPARE(font.Name(), std::string("DejaVu Sans"));
-        const QString status = again->Label2->text();
+        const QString status = control<QLabel>(*again, "Label2")->text();
         QVERIFY2(status.contains(note) && status.contains(copy), qPrintable(status));
         QVERIFY2(status.contains("DejaVu Sans") && !status.contains("Substitute"),
                  qPrintable(status));
@@ -607,14 +590,15 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(bool, fontFile);
         if (!before.isNull())
-            writeFile(dir_.filePath("settings.ini"), before);
+            QVERIFY(writeFile(dir_.filePath("settings.ini"), before));
         {
             auto form = startWindow(dir_.path());
             QVERIFY(form);
             if (fontFile) {
                 ModalScript script(
                     {chooseFileIn(QStringLiteral("OpenFontFileDialog"), kFixtureFile)});
-                QTest::mouseClick(form->ButtonOpenFontFile, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*form, "ButtonOpenFontFile"),
+                                  Qt::LeftButton);
                 QCOMPARE(script.answered(), 1);
             }
             runAndQuitEventLoop();
@@ -655,15 +639,16 @@ private slots:
         if (faceName.isEmpty())
             QVERIFY(QDir().mkpath(dir_.filePath("app/settings.ini")));
         else
-            writeFile(settingsPath, before);
+            QVERIFY(writeFile(settingsPath, before));
 
         SeenMessage seen;
         {
             auto form = startWindow(folder);
             QVERIFY(form);
-            form->FontDialog1->Font.SetName(faceName.isEmpty() ? "DejaVu Serif"
-                                                               : faceName.toStdString());
-            form->FontDialog1->Font.Style = {};
+            changeFont(*form, [&](TFont &f) {
+                f.SetName(faceName.isEmpty() ? "DejaVu Serif" : faceName.toStdString());
+            });
+            changeFont(*form, [&](TFont &f) { f.Style = {}; });
             runAndQuitEventLoop();
             ModalScript script({acceptMessage(seen)});
             form.reset();
@@ -679,8 +664,8 @@ private slots:
 
         auto next = startWindow(folder);
         QVERIFY(next);
-        next->SaveOnExit = false;
-        QVERIFY(next->FontDialog1->Font == design_);
+        next->SetSaveOnExit(false);
+        QVERIFY(next->Font() == design_);
     }
 
     // A program folder that cannot hold the file (here: one that does not exist) keeps the
@@ -692,17 +677,17 @@ private slots:
             auto form = startWindow(programFolder);
             QVERIFY(form);
             QCOMPARE(form->SettingsPath(), userFile);
-            QCOMPARE(form->SaveFolder, QDir::homePath());
-            form->FontDialog1->Font.SetName("DejaVu Serif");
+            QCOMPARE(form->SaveFolder(), QDir::homePath());
+            changeFont(*form, [&](TFont &f) { f.SetName("DejaVu Serif"); });
             runAndQuitEventLoop();
         }
         QVERIFY2(readAll(userFile).startsWith("[Font]\nName=DejaVu Serif\n"), readAll(userFile));
         auto again = startWindow(programFolder);
         QVERIFY(again);
-        QCOMPARE(again->FontDialog1->Font.Name(), std::string("DejaVu Serif"));
-        QTest::mouseClick(again->Button3, Qt::LeftButton);
+        QCOMPARE(again->Font().Name(), std::string("DejaVu Serif"));
+        QTest::mouseClick(control<QPushButton>(*again, "Button3"), Qt::LeftButton);
         QVERIFY(!QFile::exists(userFile));
-        again->SaveOnExit = false;
+        again->SetSaveOnExit(false);
         again.reset();
         QVERIFY(!QFileInfo::exists(programFolder));
     }
@@ -721,7 +706,7 @@ private slots:
         if (folder)
             QVERIFY(QDir().mkpath(settingsPath));
         else if (!file.isNull())
-            writeFile(settingsPath, file);
+            QVERIFY(writeFile(settingsPath, file));
 
         SeenMessage unexpected;
         ModalScript noMessage({acceptMessage(unexpected)});
@@ -729,14 +714,14 @@ private slots:
         {
             auto form = startWindow(dir_.path());
             QVERIFY(form);
-            form->Launch = [&](const QString &program, const QString &workingDir) {
+            form->SetLauncher([&](const QString &program, const QString &workingDir) {
                 launches << program << workingDir;
                 QVERIFY(!QFileInfo(settingsPath).isFile()); // deleted before the start
-            };
-            form->FontDialog1->Font.SetSize(40);
-            QTest::mouseClick(form->Button3, Qt::LeftButton);
+            });
+            changeFont(*form, [&](TFont &f) { f.SetSize(40); });
+            QTest::mouseClick(control<QPushButton>(*form, "Button3"), Qt::LeftButton);
             QVERIFY(!form->isVisible());
-            QVERIFY(!form->SaveOnExit);
+            QVERIFY(!form->SavesOnExit());
             runAndQuitEventLoop();
         }
         QCOMPARE(launches,
@@ -813,14 +798,14 @@ private slots:
     }
 
     void aSignalBeforeTheFirstActivationLoadsBeforeClosing() {
-        writeFile(dir_.filePath("settings.ini"), "[Font]\nSize=30\nBold=0\n");
+        QVERIFY(writeFile(dir_.filePath("settings.ini"), "[Font]\nSize=30\nBold=0\n"));
         {
             TForm1 form(dir_.path());
-            form.Launch = [](const QString &, const QString &) {};
+            form.SetLauncher([](const QString &, const QString &) {});
             CloseForSignal(&form);
             runAndQuitEventLoop(); // clears the exit request no loop took
-            QVERIFY(form.Activated);
-            QCOMPARE(form.FontDialog1->Font.Size(), 30);
+            QVERIFY(form.IsActivated());
+            QCOMPARE(form.Font().Size(), 30);
         }
         const QByteArray saved = readAll(dir_.filePath("settings.ini"));
         QVERIFY2(saved.startsWith("[Font]\nSize=30\nBold=0\nName=MS Sans Serif\n"), saved);
@@ -829,8 +814,8 @@ private slots:
     void aSignalEndsAnOpenDialogAndClosesTheWindow() {
         auto form = startWindow(dir_.path());
         QVERIFY(form);
-        form->SaveOnExit = false;
-        const TFont before = form->FontDialog1->Font;
+        form->SetSaveOnExit(false);
+        const TFont before = form->Font();
         ModalScript script({[&](QWidget *dialog) {
             dialog->findChild<QFontDialog *>()->setCurrentFont(QFont("DejaVu Serif"));
             CloseForSignal(form.get());
@@ -843,13 +828,13 @@ private slots:
                 dialog->reject();
             }
         });
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form, "Button2"), Qt::LeftButton);
         runAndQuitEventLoop();
         QCOMPARE(script.answered(), 1);
         QVERIFY(!stayedOpen);
         QVERIFY(!form->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(form->FontDialog1->Font == before);
+        QVERIFY(form->Font() == before);
     }
 
 private:

@@ -2,8 +2,8 @@
 #include "fixture_font.h"
 #include "gd_font_file.h"
 #include "glyphorn_version.h"
-#include "modal.h"
-#include "unit1.h"
+#include "test_files.h"
+#include "window_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,13 +34,6 @@ ModalScript::Answer saveAs(const QString &name) {
     };
 }
 
-TFontStyles styles(int bits) {
-    TFontStyles result;
-    for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-        result.Set(s, (bits >> s) & 1);
-    return result;
-}
-
 // Records the question a message box asks into seen and answers it Yes or No.
 ModalScript::Answer answer(bool yes, QString &seen) {
     return [yes, &seen](QWidget *w) {
@@ -63,19 +56,6 @@ ModalScript::Answer cancelDialog() {
     return [](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); };
 }
 
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray expectedFile(const TFont &font) {
-    QByteArray bytes;
-    WriteGdFont([&](const void *p,
-                    std::size_t n) { bytes.append(static_cast<const char *>(p), qsizetype(n)); },
-                font);
-    return bytes;
-}
-
 } // namespace
 
 class FormTest : public QObject {
@@ -91,15 +71,15 @@ private slots:
     void init() {
         QVERIFY(dir_.isValid());
         form_ = std::make_unique<TForm1>(dir_.path());
-        form_->Launch = [](const QString &, const QString &) {};
-        form_->FontDialog1->Font = FixtureFont(10);
+        form_->SetLauncher([](const QString &, const QString &) {});
+        form_->SetFont(FixtureFont(10));
         form_->show();
-        QTRY_VERIFY(form_->Activated);
-        form_->FontDialog1->Font = FixtureFont(10);
+        QTRY_VERIFY(form_->IsActivated());
+        form_->SetFont(FixtureFont(10));
     }
 
     void cleanup() {
-        form_->SaveOnExit = false;
+        form_->SetSaveOnExit(false);
         form_.reset();
         QDir(dir_.path()).removeRecursively();
         QDir().mkpath(dir_.path());
@@ -108,16 +88,18 @@ private slots:
     void startsWithTheDesignWindow() {
         TForm1 fresh(dir_.path());
         QVERIFY(fresh.windowTitle().startsWith(QStringLiteral("Glyphorn " GLYPHORN_VERSION " ")));
-        QCOMPARE(fresh.Button1->text(), QStringLiteral("&Generate fontfile"));
-        QCOMPARE(fresh.Button2->text(), QStringLiteral("&Choose font"));
-        QCOMPARE(fresh.Button3->text(), QStringLiteral("&Reset all settings to default"));
-        QCOMPARE(fresh.Chars, GdCharacterSet());
-        QCOMPARE(fresh.FontDialog1->Font.Name(), std::string("MS Sans Serif"));
-        QCOMPARE(fresh.FontDialog1->Font.Height(), -13);
-        QVERIFY(fresh.FontDialog1->Font.Style == TFontStyles{fsBold});
-        QCOMPARE(fresh.FontDialog1->Font.Color, clWindowText);
+        QCOMPARE(control<QPushButton>(fresh, "Button1")->text(),
+                 QStringLiteral("&Generate fontfile"));
+        QCOMPARE(control<QPushButton>(fresh, "Button2")->text(), QStringLiteral("&Choose font"));
+        QCOMPARE(control<QPushButton>(fresh, "Button3")->text(),
+                 QStringLiteral("&Reset all settings to default"));
+        QCOMPARE(fresh.Characters(), GdCharacterSet());
+        QCOMPARE(fresh.Font().Name(), std::string("MS Sans Serif"));
+        QCOMPARE(fresh.Font().Height(), -13);
+        QVERIFY(fresh.Font().Style == TFontStyles{fsBold});
+        QCOMPARE(fresh.Font().Color, clWindowText);
         QVERIFY(fresh.minimumWidth() >= 471 && fresh.minimumHeight() >= 229);
-        fresh.SaveOnExit = false;
+        fresh.SetSaveOnExit(false);
     }
 
     void generateWritesTheFileReplacingAnOldOne() {
@@ -131,10 +113,11 @@ private slots:
         bool sawGenerating = false, button3Enabled = true;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
-            if (!form_->Button1->isEnabled()) {
+            if (!control<QPushButton>(*form_, "Button1")->isEnabled()) {
                 sawGenerating = true;
-                QVERIFY(!form_->Button2->isEnabled());
-                button3Enabled = button3Enabled && form_->Button3->isEnabled();
+                QVERIFY(!control<QPushButton>(*form_, "Button2")->isEnabled());
+                button3Enabled =
+                    button3Enabled && control<QPushButton>(*form_, "Button3")->isEnabled();
             }
         });
         watch.start(0);
@@ -146,7 +129,7 @@ private slots:
                                 saveAs(target)(w);
                             },
                             answer(true, question), acceptMessage(done)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         watch.stop();
 
         QCOMPARE(script.answered(), 3);
@@ -159,9 +142,9 @@ private slots:
                                 QStringLiteral(": cell 8 x 10 pixels, 17,936 bytes"));
         QCOMPARE(done.title, QStringLiteral("Glyphorn"));
         QCOMPARE(done.buttons, 1);
-        QCOMPARE(readAll(target), expectedFile(FixtureFont(10)));
-        QVERIFY(form_->Button1->isEnabled());
-        QVERIFY(form_->Button2->isEnabled());
+        QCOMPARE(readAll(target), gdFontBytes(FixtureFont(10)));
+        QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
+        QVERIFY(control<QPushButton>(*form_, "Button2")->isEnabled());
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"out.gdf"});
     }
 
@@ -183,7 +166,7 @@ private slots:
         QFETCH(QString, written);
         SeenMessage done;
         ModalScript script({saveAs(dir_.filePath(typed)), acceptMessage(done)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         QVERIFY2(done.text.startsWith(QStringLiteral("Fontfile generated!\n") +
                                       dir_.filePath(written) + ": "),
                  qPrintable(done.text));
@@ -192,11 +175,11 @@ private slots:
 
     void cancellingTheSaveDialogWritesNothing() {
         ModalScript script({cancelDialog()});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         QCOMPARE(script.answered(), 1);
         QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
-        QVERIFY(form_->Button1->isEnabled());
-        QVERIFY(form_->Button2->isEnabled());
+        QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
+        QVERIFY(control<QPushButton>(*form_, "Button2")->isEnabled());
     }
 
     void errorsAreReportedAndKeepTheOldFile_data() {
@@ -216,14 +199,14 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("old");
         }
-        form_->FontDialog1->Font = FixtureFont(pixelSize);
+        form_->SetFont(FixtureFont(pixelSize));
         SeenMessage error;
         QString question;
         ModalScript script = QFile::exists(dir_.filePath(name))
                                  ? ModalScript({saveAs(dir_.filePath(name)), answer(true, question),
                                                 acceptMessage(error)})
                                  : ModalScript({saveAs(dir_.filePath(name)), acceptMessage(error)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
 
         QCOMPARE(error.icon, QMessageBox::Critical);
         QCOMPARE(error.title, QStringLiteral("Glyphorn"));
@@ -233,8 +216,8 @@ private slots:
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"kept.gdf", "plain"}));
         QCOMPARE(readAll(dir_.filePath("kept.gdf")), QByteArray("old"));
-        QVERIFY(form_->Button1->isEnabled());
-        QVERIFY(form_->Button2->isEnabled());
+        QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
+        QVERIFY(control<QPushButton>(*form_, "Button2")->isEnabled());
     }
 
     // Asked before the file is replaced; No keeps the old file and writes nothing.
@@ -247,26 +230,26 @@ private slots:
         QString question;
         // Typed without the extension, the file written is still the one asked about.
         ModalScript script({saveAs(dir_.filePath("old")), answer(false, question)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         QCOMPARE(script.answered(), 2);
         QVERIFY2(question.startsWith(target + " already exists."), qPrintable(question));
         QCOMPARE(readAll(target), QByteArray("old"));
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"old.gdf"});
-        QVERIFY(form_->Button1->isEnabled());
+        QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
     }
 
     // A font without pixels gives a file GD refuses: refused before anything is asked or written.
     void aFontWithoutPixelsIsRefused() {
-        form_->FontDialog1->Font.SetHeight(0);
+        changeFont(*form_, [&](TFont &f) { f.SetHeight(0); });
         SeenMessage error;
         ModalScript script({acceptMessage(error)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         QCOMPARE(script.answered(), 1);
         QCOMPARE(error.icon, QMessageBox::Critical);
         QVERIFY2(error.text.contains(QStringLiteral("0 x 0 pixels")), qPrintable(error.text));
         QVERIFY2(error.text.contains(QStringLiteral("GD cannot load")), qPrintable(error.text));
         QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
-        QVERIFY(form_->Button1->isEnabled());
+        QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
     }
 
     // White ink leaves every glyph empty: written only when the user says so.
@@ -278,14 +261,14 @@ private slots:
 
     void whiteInkAsksFirst() {
         QFETCH(bool, write);
-        form_->FontDialog1->Font.Color = clWhite;
+        changeFont(*form_, [&](TFont &f) { f.Color = clWhite; });
         const QString target = dir_.filePath(QStringLiteral("white.gdf"));
         QString question;
         SeenMessage done;
         ModalScript script =
             write ? ModalScript({answer(true, question), saveAs(target), acceptMessage(done)})
                   : ModalScript({answer(false, question)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         QCOMPARE(question,
                  QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"));
         QCOMPARE(script.answered(), write ? 3 : 1);
@@ -296,10 +279,10 @@ private slots:
 
     // A file too big for PHP's usual memory limit is written only when the user confirms.
     void aFileAbove128MiBAsksWithItsSize() {
-        form_->FontDialog1->Font = FixtureFont(900); // a cell of 720 x 900
+        form_->SetFont(FixtureFont(900)); // a cell of 720 x 900
         QString question;
         ModalScript script({answer(false, question)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         QCOMPARE(script.answered(), 1);
         QVERIFY2(question.startsWith(QStringLiteral("The file will be 145,152,016 bytes, more "
                                                     "than 128 MiB")),
@@ -315,19 +298,19 @@ private slots:
         QString first, second, afterRestart;
         SeenMessage done;
         ModalScript script({seeFolderAndCancel(first)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         ModalScript save({saveAs(fonts + "/a.gdf"), acceptMessage(done)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         ModalScript again({seeFolderAndCancel(second)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
-        form_->SaveOnExit = true;
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+        form_->SetSaveOnExit(true);
         form_.reset();
         QVERIFY2(
             readAll(dir_.filePath("settings.ini")).contains("[Save]\nFolder=" + fonts.toUtf8()),
             readAll(dir_.filePath("settings.ini")));
         init();
         ModalScript restarted({seeFolderAndCancel(afterRestart)});
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         QCOMPARE(first, dir_.path());
         QCOMPARE(second, fonts);
         QCOMPARE(afterRestart, fonts);
@@ -357,8 +340,8 @@ private slots:
         QFETCH(int, pixels);
         QFETCH(QString, pattern);
         QFETCH(bool, substitute);
-        form_->FontDialog1->Font = FixtureFont(pixels);
-        form_->FontDialog1->Font.SetName(name.toStdString());
+        form_->SetFont(FixtureFont(pixels));
+        changeFont(*form_, [&](TFont &f) { f.SetName(name.toStdString()); });
         form_->UpdatePreview();
         auto *status = form_->findChild<QLabel *>(QStringLiteral("Label2"));
         QVERIFY(status);
@@ -366,16 +349,17 @@ private slots:
                  qPrintable(status->text()));
         QCOMPARE(status->styleSheet().contains(QStringLiteral("color")), substitute);
         // It sits between the preview and the lower buttons.
-        QVERIFY(status->geometry().top() >= form_->Image1->geometry().bottom());
-        QVERIFY(status->geometry().bottom() < form_->Button1->geometry().top());
+        QVERIFY(status->geometry().top() >= control<TImage>(*form_, "Image1")->geometry().bottom());
+        QVERIFY(status->geometry().bottom() <
+                control<QPushButton>(*form_, "Button1")->geometry().top());
     }
 
     void confirmingTheFontDialogAppliesTheChoiceAndRedraws() {
-        form_->FontDialog1->Font.SetName("DejaVu Sans");
-        form_->FontDialog1->Font.Color = clWindowText;
-        form_->FontDialog1->Font.Charset = RUSSIAN_CHARSET;
+        changeFont(*form_, [&](TFont &f) { f.SetName("DejaVu Sans"); });
+        changeFont(*form_, [&](TFont &f) { f.Color = clWindowText; });
+        changeFont(*form_, [&](TFont &f) { f.Charset = RUSSIAN_CHARSET; });
         form_->UpdatePreview();
-        const qint64 before = form_->Image1->Picture().cacheKey();
+        const qint64 before = control<TImage>(*form_, "Image1")->Picture().cacheKey();
         ModalScript script({[](QWidget *w) {
             auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
             QVERIFY(fonts);
@@ -385,20 +369,20 @@ private slots:
             fonts->setCurrentFont(chosen);
             w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         }});
-        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button2"), Qt::LeftButton);
         QCOMPARE(script.answered(), 1);
-        const TFont &font = form_->FontDialog1->Font;
+        const TFont &font = form_->Font();
         QCOMPARE(font.Name(), std::string("Glyphorn Fixture"));
         QCOMPARE(font.Size(), 15);
         QVERIFY(font.Style == TFontStyles{fsUnderline});
         QCOMPARE(font.Color, clWindowText);             // no colour picked: the system colour stays
         QCOMPARE(int(font.Charset), int(ANSI_CHARSET)); // a new face takes its first script
-        QVERIFY(form_->Image1->Picture().cacheKey() != before);
+        QVERIFY(control<TImage>(*form_, "Image1")->Picture().cacheKey() != before);
     }
 
     void pickingAColourOrScriptChangesOnlyThose() {
-        form_->FontDialog1->Font.Color = clWindowText;
-        form_->FontDialog1->Font.Charset = ANSI_CHARSET;
+        changeFont(*form_, [&](TFont &f) { f.Color = clWindowText; });
+        changeFont(*form_, [&](TFont &f) { f.Charset = ANSI_CHARSET; });
         ModalScript script({[](QWidget *w) {
             auto *colors = w->findChild<QComboBox *>(QStringLiteral("colorCombo"));
             const int red = colors->findText(QStringLiteral("Red"));
@@ -410,10 +394,10 @@ private slots:
             emit scripts->activated(western);
             w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         }});
-        QTest::mouseClick(form_->Button2, Qt::LeftButton);
-        QCOMPARE(form_->FontDialog1->Font.Color, clRed);
-        QCOMPARE(form_->FontDialog1->Font.Name(), std::string("Glyphorn Fixture"));
-        QCOMPARE(int(form_->FontDialog1->Font.Charset), int(ANSI_CHARSET));
+        QTest::mouseClick(control<QPushButton>(*form_, "Button2"), Qt::LeftButton);
+        QCOMPARE(form_->Font().Color, clRed);
+        QCOMPARE(form_->Font().Name(), std::string("Glyphorn Fixture"));
+        QCOMPARE(int(form_->Font().Charset), int(ANSI_CHARSET));
     }
 
     // The dialog gives back the font it was given, face name included, and a single change in it
@@ -473,10 +457,11 @@ private slots:
         QFETCH(int, startStyle);
         QFETCH(int, startCharset);
         QFETCH(QString, change);
-        TFont &font = form_->FontDialog1->Font;
+        TFontDialog dialog; // the window's own runs the same way from "Choose font"
+        TFont &font = dialog.Font;
         font = DesignFont();
         font.SetName(startName.toStdString());
-        font.Style = styles(startStyle);
+        font.Style = fontStyles(startStyle);
         font.Charset = TFontCharset(startCharset);
         ModalScript script({[change](QWidget *w) {
             auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
@@ -513,7 +498,7 @@ private slots:
                 pick("scriptCombo", QStringLiteral("Default"));
             w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         }});
-        QVERIFY(form_->FontDialog1->Execute(form_.get()));
+        QVERIFY(dialog.Execute(form_.get()));
         QCOMPARE(script.answered(), 1);
         QTEST(QString::fromStdString(font.Name()), "name");
         QTEST(font.Size(), "size");
@@ -524,12 +509,13 @@ private slots:
 
     // An untouched dialog keeps the pixel height, which points do not always give back.
     void fontDialogKeepsThePixelHeight() {
-        TFont &font = form_->FontDialog1->Font;
+        TFontDialog dialog;
+        TFont &font = dialog.Font;
         font.SetHeight(-14); // 10.5 points
         ModalScript script({[](QWidget *w) {
             w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         }});
-        QVERIFY(form_->FontDialog1->Execute(form_.get()));
+        QVERIFY(dialog.Execute(form_.get()));
         QCOMPARE(font.Height(), -14);
     }
 
@@ -543,7 +529,8 @@ private slots:
 
     void returnAcceptsTheFontDialogFromAnyField() {
         QFETCH(QString, field);
-        form_->FontDialog1->Font = DesignFont();
+        TFontDialog dialog;
+        dialog.Font = DesignFont();
         bool pressed = false;
         ModalScript script({[&](QWidget *w) {
             auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
@@ -568,15 +555,18 @@ private slots:
             if (QApplication::activeModalWidget() == w)
                 qobject_cast<QDialog *>(w)->reject();
         }});
-        QVERIFY(form_->FontDialog1->Execute(form_.get()));
+        QVERIFY(dialog.Execute(form_.get()));
         QVERIFY(pressed);
     }
 
     void buttonsHaveMnemonicsAndTakeReturn() {
-        QCOMPARE(form_->Button2->text(), QStringLiteral("&Choose font"));
-        QCOMPARE(form_->Button1->text(), QStringLiteral("&Generate fontfile"));
-        QCOMPARE(form_->Button3->text(), QStringLiteral("&Reset all settings to default"));
-        for (QPushButton *button : {form_->Button1, form_->Button2}) {
+        QCOMPARE(control<QPushButton>(*form_, "Button2")->text(), QStringLiteral("&Choose font"));
+        QCOMPARE(control<QPushButton>(*form_, "Button1")->text(),
+                 QStringLiteral("&Generate fontfile"));
+        QCOMPARE(control<QPushButton>(*form_, "Button3")->text(),
+                 QStringLiteral("&Reset all settings to default"));
+        for (QPushButton *button :
+             {control<QPushButton>(*form_, "Button1"), control<QPushButton>(*form_, "Button2")}) {
             ModalScript script({cancelDialog()});
             button->setFocus();
             QTest::keyClick(button, Qt::Key_Return);
@@ -599,9 +589,9 @@ private slots:
     void cancellingTheFontDialogChangesNothing() {
         QFETCH(bool, escape);
         // A redraw still pending from the window's first resize would change the picture.
-        QTRY_VERIFY(!form_->TimerResize->isActive());
-        const TFont before = form_->FontDialog1->Font;
-        const qint64 picture = form_->Image1->Picture().cacheKey();
+        QTRY_VERIFY(!control<QTimer>(*form_, "TimerResize")->isActive());
+        const TFont before = form_->Font();
+        const qint64 picture = control<TImage>(*form_, "Image1")->Picture().cacheKey();
         ModalScript script({[escape](QWidget *w) {
             auto *fonts = w->findChild<QFontDialog *>();
             fonts->setCurrentFont(QFont(QStringLiteral("DejaVu Serif")));
@@ -611,17 +601,17 @@ private slots:
             else
                 w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
         }});
-        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button2"), Qt::LeftButton);
         QCOMPARE(script.answered(), 1);
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(form_->FontDialog1->Font == before);
-        QCOMPARE(form_->Image1->Picture().cacheKey(), picture);
+        QVERIFY(form_->Font() == before);
+        QCOMPARE(control<TImage>(*form_, "Image1")->Picture().cacheKey(), picture);
     }
 
     // A burst of resizes redraws the preview once, no sooner than 100 ms after the first.
     void resizesWithin100msRedrawOnce() {
-        QTRY_VERIFY(!form_->TimerResize->isActive());
-        qint64 key = form_->Image1->Picture().cacheKey();
+        QTRY_VERIFY(!control<QTimer>(*form_, "TimerResize")->isActive());
+        qint64 key = control<TImage>(*form_, "Image1")->Picture().cacheKey();
         QElapsedTimer clock;
         clock.start();
         QList<qint64> redrawsAt;
@@ -631,21 +621,22 @@ private slots:
         }
         while (clock.elapsed() < 400) {
             QTest::qWait(1);
-            if (form_->Image1->Picture().cacheKey() != key) {
-                key = form_->Image1->Picture().cacheKey();
+            if (control<TImage>(*form_, "Image1")->Picture().cacheKey() != key) {
+                key = control<TImage>(*form_, "Image1")->Picture().cacheKey();
                 redrawsAt << clock.elapsed();
             }
         }
         QCOMPARE(redrawsAt.size(), 1);
         QVERIFY2(redrawsAt[0] >= 100, qPrintable(QString::number(redrawsAt[0])));
-        QCOMPARE(form_->Image1->Picture().size(), form_->Image1->size());
+        QCOMPARE(control<TImage>(*form_, "Image1")->Picture().size(),
+                 control<TImage>(*form_, "Image1")->size());
     }
 
     void previewFillsTheImageInTheFontColours() {
-        form_->FontDialog1->Font.Color = clRed;
+        changeFont(*form_, [&](TFont &f) { f.Color = clRed; });
         form_->UpdatePreview();
-        const QImage picture = form_->Image1->Picture();
-        QCOMPARE(picture.size(), form_->Image1->size());
+        const QImage picture = control<TImage>(*form_, "Image1")->Picture();
+        QCOMPARE(picture.size(), control<TImage>(*form_, "Image1")->size());
         QSet<QRgb> colours;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
@@ -666,8 +657,8 @@ private slots:
         const QString target = dir_.filePath(QStringLiteral("closed.gdf"));
         writeSettings("[Font]\nSize=30\n");
         int launches = 0;
-        form_->Launch = [&launches](const QString &, const QString &) { ++launches; };
-        form_->FontDialog1->Font = FixtureFont(20);
+        form_->SetLauncher([&launches](const QString &, const QString &) { ++launches; });
+        form_->SetFont(FixtureFont(20));
         SeenMessage unexpected;
         ModalScript script({saveAs(target),
                             [&](QWidget *w) {
@@ -681,18 +672,21 @@ private slots:
             if (closing) {
                 hiddenEarly = hiddenEarly || (!form_->isVisible() && !QFile::exists(target));
                 if (!QFile::exists(target))
-                    buttonEnabled = buttonEnabled || form_->Button1->isEnabled() ||
-                                    form_->Button2->isEnabled() || form_->Button3->isEnabled();
-            } else if (!form_->Button1->isEnabled()) {
+                    buttonEnabled = buttonEnabled ||
+                                    control<QPushButton>(*form_, "Button1")->isEnabled() ||
+                                    control<QPushButton>(*form_, "Button2")->isEnabled() ||
+                                    control<QPushButton>(*form_, "Button3")->isEnabled();
+            } else if (!control<QPushButton>(*form_, "Button1")->isEnabled()) {
                 closing = true;
                 if (reset)
-                    form_->Button3->click();
+                    control<QPushButton>(*form_, "Button3")->click();
                 else
                     form_->close();
             }
         });
         closer.start(0);
-        QTimer::singleShot(0, form_->Button1, [this] { form_->Button1->click(); });
+        QTimer::singleShot(0, control<QPushButton>(*form_, "Button1"),
+                           [this] { control<QPushButton>(*form_, "Button1")->click(); });
         QElapsedTimer clock;
         clock.start();
         QApplication::exec();
@@ -700,7 +694,7 @@ private slots:
         QVERIFY2(!hiddenEarly, "the window went away before the file was complete");
         QVERIFY2(!buttonEnabled, "a button was enabled after the close");
         QVERIFY(!form_->isVisible());
-        QCOMPARE(readAll(target), expectedFile(FixtureFont(20)));
+        QCOMPARE(readAll(target), gdFontBytes(FixtureFont(20)));
         QVERIFY2(unexpected.text.isEmpty(), qPrintable(unexpected.text));
         QCOMPARE(launches, reset ? 1 : 0);
         QCOMPARE(QFile::exists(dir_.filePath("settings.ini")), !reset);
@@ -712,8 +706,9 @@ private slots:
         QVERIFY(form_->width() >= 471);
         QVERIFY(form_->height() >= 229);
         // The preview and both lower buttons stay inside the window.
-        QVERIFY(form_->Button3->geometry().bottom() < form_->height());
-        QVERIFY(form_->Image1->geometry().bottom() < form_->Button1->geometry().top());
+        QVERIFY(control<QPushButton>(*form_, "Button3")->geometry().bottom() < form_->height());
+        QVERIFY(control<TImage>(*form_, "Image1")->geometry().bottom() <
+                control<QPushButton>(*form_, "Button1")->geometry().top());
     }
 
 private:

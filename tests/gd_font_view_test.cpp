@@ -2,10 +2,10 @@
 // on the window, damaged files, the way back to the chosen font, and the save dialog's C filter.
 #include "fixture_font.h"
 #include "gd_font_file.h"
-#include "modal.h"
 #include "preview.h"
-#include "unit1.h"
+#include "test_files.h"
 #include "window_actions.h"
+#include "window_support.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,57 +28,10 @@ namespace {
 
 using Bytes = QByteArray;
 
-Bytes gdFile(std::int32_t count, std::int32_t first, std::int32_t w, std::int32_t h,
-             const Bytes &glyphs, bool bigEndian = false) {
-    Bytes out;
-    for (std::int32_t field : {count, first, w, h}) {
-        const auto v = static_cast<std::uint32_t>(field);
-        for (int i = 0; i < 4; ++i)
-            out.append(char(v >> (8 * (bigEndian ? 3 - i : i))));
-    }
-    return out + glyphs;
-}
-
-Bytes fileOf(const TFont &font) {
-    Bytes bytes;
-    WriteGdFont([&](const void *p,
-                    std::size_t n) { bytes.append(static_cast<const char *>(p), qsizetype(n)); },
-                font);
-    return bytes;
-}
-
-Bytes readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : Bytes();
-}
-
-bool writeFile(const QString &path, const Bytes &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Confirms the font dialog with what it shows.
 ModalScript::Answer confirmFontDialog() {
     return [](QWidget *w) {
         w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    };
-}
-
-// Chooses filter in the save dialog's type list, then types name and confirms.
-ModalScript::Answer saveWithFilter(const QString &filter, const QString &name) {
-    return [filter, name](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
-        QVERIFY2(dialog->nameFilters().contains(filter),
-                 qPrintable(dialog->nameFilters().join('|')));
-        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-        QVERIFY(types);
-        const int index = types->findText(filter);
-        types->setCurrentIndex(index);
-        emit types->activated(index);
-        emit types->textActivated(filter);
-        dialog->selectFile(name);
-        QMetaObject::invokeMethod(dialog, "accept");
     };
 }
 
@@ -121,18 +74,21 @@ private slots:
     void init() {
         QVERIFY(dir_.isValid());
         form_ = std::make_unique<TForm1>(dir_.path());
-        form_->Launch = [](const QString &, const QString &) {};
+        form_->SetLauncher([](const QString &, const QString &) {});
         form_->show();
-        QTRY_VERIFY(form_->Activated);
-        form_->FontDialog1->Font = FixtureFont(10);
-        form_->FontDialog1->Font.Color = clRed;
+        QTRY_VERIFY(form_->IsActivated());
+        form_->SetFont(FixtureFont(10));
+        changeFont(*form_, [&](TFont &f) { f.Color = clRed; });
         // The glyph grid alone: the sample line under it has a test of its own.
-        form_->EditSample->clear();
+        control<QLineEdit>(*form_, "EditSample")->clear();
         form_->UpdatePreview();
+        // The redraw the first resize asked for comes after a while; pictures are compared after
+        // it, so that it cannot change one under a test.
+        QTRY_VERIFY(!control<QTimer>(*form_, "TimerResize")->isActive());
     }
 
     void cleanup() {
-        form_->SaveOnExit = false;
+        form_->SetSaveOnExit(false);
         form_.reset();
         QDir(dir_.path()).removeRecursively();
         QDir().mkpath(dir_.path());
@@ -145,24 +101,35 @@ private slots:
         QCOMPARE(open->text(), QStringLiteral("Open GD font..."));
         // The design size (471 x 285 scaled with the window font) and the smallest size.
         TForm1 fresh(dir_.path());
-        fresh.SaveOnExit = false;
+        fresh.SetSaveOnExit(false);
         for (const QSize size : {fresh.size(), form_->minimumSize()}) {
             form_->resize(size);
             const QString at = QStringLiteral("at %1 x %2").arg(size.width()).arg(size.height());
             QCOMPARE(form_->size(), size);
             // Between "Choose font" and the preview, right of the caption's text.
-            const QRect caption = form_->Label1->fontMetrics()
-                                      .boundingRect(form_->Label1->text())
-                                      .translated(form_->Label1->pos());
-            QVERIFY2(open->geometry().top() > form_->Button2->geometry().bottom(), qPrintable(at));
-            QVERIFY2(open->geometry().bottom() < form_->Image1->geometry().top(), qPrintable(at));
+            const QRect caption = control<QLabel>(*form_, "Label1")
+                                      ->fontMetrics()
+                                      .boundingRect(control<QLabel>(*form_, "Label1")->text())
+                                      .translated(control<QLabel>(*form_, "Label1")->pos());
+            QVERIFY2(open->geometry().top() >
+                         control<QPushButton>(*form_, "Button2")->geometry().bottom(),
+                     qPrintable(at));
+            QVERIFY2(open->geometry().bottom() <
+                         control<TImage>(*form_, "Image1")->geometry().top(),
+                     qPrintable(at));
             QVERIFY2(open->geometry().left() > caption.right(), qPrintable(at));
             QVERIFY2(open->geometry().right() < form_->width(), qPrintable(at));
             // Under the preview, above "Generate fontfile".
-            QVERIFY2(status->geometry().top() > form_->Image1->geometry().bottom(), qPrintable(at));
-            QVERIFY2(status->geometry().bottom() < form_->Button1->geometry().top(),
+            QVERIFY2(status->geometry().top() >
+                         control<TImage>(*form_, "Image1")->geometry().bottom(),
                      qPrintable(at));
-            QVERIFY2(form_->Image1->height() > 5 * 13, qPrintable(at));
+            QVERIFY2(status->geometry().bottom() <
+                         control<QPushButton>(*form_, "Button1")->geometry().top(),
+                     qPrintable(at));
+            // Room for a few lines of the window's text, whatever font the machine draws it with.
+            QVERIFY2(control<TImage>(*form_, "Image1")->height() >
+                         4 * form_->fontMetrics().height(),
+                     qPrintable(at));
         }
     }
 
@@ -171,7 +138,7 @@ private slots:
         QTest::addColumn<int>("complete");
         QTest::addColumn<QSize>("cell");
         QTest::addColumn<QString>("status");
-        const Bytes fixture = fileOf(FixtureFont(10));
+        const Bytes fixture = gdFontBytes(FixtureFont(10));
         const Bytes odd = Bytes::fromRawData("\1\0\1\0\1\0\1\1\1\0\0\2\0\x09\0\xff\0\0", 18);
         QTest::newRow("a file of the converter")
             << fixture << 224 << QSize(8, 10)
@@ -218,26 +185,30 @@ private slots:
         QCOMPARE(script.answered(), 1);
 
         QVERIFY2(line->text().startsWith(status), qPrintable(line->text()));
-        const QImage expected = expectedPicture(file, complete, cell.width(), cell.height(),
-                                                form_->Image1->size(), 0xFF0000, 0x00FFFF);
-        QCOMPARE(firstDifference(form_->Image1->Picture(), expected), QString());
-        QVERIFY(!form_->Button1->isEnabled());
-        QVERIFY(form_->Button2->isEnabled());
+        const QImage expected =
+            expectedPicture(file, complete, cell.width(), cell.height(),
+                            control<TImage>(*form_, "Image1")->size(), 0xFF0000, 0x00FFFF);
+        QCOMPARE(firstDifference(control<TImage>(*form_, "Image1")->Picture(), expected),
+                 QString());
+        QVERIFY(!control<QPushButton>(*form_, "Button1")->isEnabled());
+        QVERIFY(control<QPushButton>(*form_, "Button2")->isEnabled());
 
         // A resize redraws the file, not the font.
         form_->resize(form_->width() + 40, form_->height() + 20);
-        QTRY_COMPARE(form_->Image1->Picture().size(), form_->Image1->size());
+        QTRY_COMPARE(control<TImage>(*form_, "Image1")->Picture().size(),
+                     control<TImage>(*form_, "Image1")->size());
         QVERIFY(line->text().startsWith(status));
 
         ModalScript fontDialog({confirmFontDialog()});
-        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button2"), Qt::LeftButton);
         QCOMPARE(fontDialog.answered(), 1);
         // The line describes the chosen font again, as the preview draws it.
         QVERIFY2(line->text().startsWith(QStringLiteral("Glyphorn Fixture, 10 px, cell ")),
                  qPrintable(line->text()));
-        QVERIFY(form_->Button1->isEnabled());
-        QCOMPARE(firstDifference(form_->Image1->Picture(),
-                                 renderedPicture(form_->FontDialog1->Font, form_->Image1->size())),
+        QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
+        QCOMPARE(firstDifference(
+                     control<TImage>(*form_, "Image1")->Picture(),
+                     renderedPicture(form_->Font(), control<TImage>(*form_, "Image1")->size())),
                  QString());
         QCOMPARE(readAll(path), file);
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.gdf"});
@@ -245,14 +216,14 @@ private slots:
 
     void cancellingTheOpenDialogChangesNothing() {
         // A redraw still pending from the window's first resize would change the picture.
-        QTRY_VERIFY(!form_->TimerResize->isActive());
-        const qint64 picture = form_->Image1->Picture().cacheKey();
+        QTRY_VERIFY(!control<QTimer>(*form_, "TimerResize")->isActive());
+        const qint64 picture = control<TImage>(*form_, "Image1")->Picture().cacheKey();
         ModalScript script({[](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); }});
         QTest::mouseClick(form_->findChild<QPushButton *>(QStringLiteral("OpenGdFont")),
                           Qt::LeftButton);
         QCOMPARE(script.answered(), 1);
-        QCOMPARE(form_->Image1->Picture().cacheKey(), picture);
-        QVERIFY(form_->Button1->isEnabled());
+        QCOMPARE(control<TImage>(*form_, "Image1")->Picture().cacheKey(), picture);
+        QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
     }
 
     void droppingAFileOnTheWindow_data() {
@@ -271,13 +242,13 @@ private slots:
         const Bytes file = gdFile(3, 200, 3, 2, Bytes(18, '\1'));
         const QString path = dir_.filePath(name);
         QVERIFY(writeFile(path, file));
-        const qint64 before = form_->Image1->Picture().cacheKey();
+        const qint64 before = control<TImage>(*form_, "Image1")->Picture().cacheKey();
 
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
         QWindow *window = form_->windowHandle();
         QVERIFY(window);
-        const QPoint over = form_->Image1->geometry().center();
+        const QPoint over = control<TImage>(*form_, "Image1")->geometry().center();
         QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &enter);
         QCOMPARE(enter.isAccepted(), accepted);
@@ -291,15 +262,16 @@ private slots:
             auto *line = form_->findChild<QLabel *>(QStringLiteral("Label2"));
             QTRY_VERIFY2(line->text().startsWith(name + QStringLiteral(": cell 3 x 2 pixels")),
                          qPrintable(line->text()));
-            QCOMPARE(firstDifference(
-                         form_->Image1->Picture(),
-                         expectedPicture(file, 3, 3, 2, form_->Image1->size(), 0xFF0000, 0x00FFFF)),
+            QCOMPARE(firstDifference(control<TImage>(*form_, "Image1")->Picture(),
+                                     expectedPicture(file, 3, 3, 2,
+                                                     control<TImage>(*form_, "Image1")->size(),
+                                                     0xFF0000, 0x00FFFF)),
                      QString());
         } else {
             QDragLeaveEvent leave;
             QApplication::sendEvent(window, &leave);
             QTest::qWait(20);
-            QCOMPARE(form_->Image1->Picture().cacheKey(), before);
+            QCOMPARE(control<TImage>(*form_, "Image1")->Picture().cacheKey(), before);
         }
     }
 
@@ -308,13 +280,13 @@ private slots:
     void anUnreadableFileIsReportedAndChangesNothing() {
         const QString folder = dir_.filePath(QStringLiteral("folder.gdf"));
         QVERIFY(QDir().mkpath(folder));
-        const qint64 before = form_->Image1->Picture().cacheKey();
+        const qint64 before = control<TImage>(*form_, "Image1")->Picture().cacheKey();
         const QString statusBefore = form_->findChild<QLabel *>(QStringLiteral("Label2"))->text();
         SeenMessage error;
         ModalScript script({acceptMessage(error)});
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(folder)});
-        const QPoint over = form_->Image1->geometry().center();
+        const QPoint over = control<TImage>(*form_, "Image1")->geometry().center();
         QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form_->windowHandle(), &enter);
         QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -324,9 +296,9 @@ private slots:
         QCOMPARE(error.icon, QMessageBox::Critical);
         QVERIFY2(error.text.contains(folder) && error.text.contains("Is a directory"),
                  qPrintable(error.text));
-        QCOMPARE(form_->Image1->Picture().cacheKey(), before);
+        QCOMPARE(control<TImage>(*form_, "Image1")->Picture().cacheKey(), before);
         QCOMPARE(form_->findChild<QLabel *>(QStringLiteral("Label2"))->text(), statusBefore);
-        QVERIFY(form_->Button1->isEnabled());
+        QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
     }
 
     void savingAsCSource_data() {
@@ -360,11 +332,13 @@ private slots:
         bool sawGenerating = false;
         QTimer watch;
         connect(&watch, &QTimer::timeout, this, [&] {
-            if (!form_->Button1->isEnabled() && !QApplication::activeModalWidget())
-                sawGenerating = sawGenerating || !form_->Button2->isEnabled();
+            if (!control<QPushButton>(*form_, "Button1")->isEnabled() &&
+                !QApplication::activeModalWidget())
+                sawGenerating =
+                    sawGenerating || !control<QPushButton>(*form_, "Button2")->isEnabled();
         });
         watch.start(0);
-        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
         watch.stop();
         QCOMPARE(script.answered(), 2);
         QVERIFY(sawGenerating);
@@ -373,7 +347,7 @@ private slots:
         QCOMPARE(QDir(windowDir).entryList(QDir::Files), written);
         if (written.size() == 1) {
             QCOMPARE(readAll(windowDir + QLatin1Char('/') + written[0]),
-                     fileOf(form_->FontDialog1->Font));
+                     gdFontBytes(form_->Font()));
             return;
         }
 

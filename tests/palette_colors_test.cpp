@@ -1,7 +1,8 @@
 // System colours: the classic scheme for the command line and the drawing layer alone, the
 // application's palette once the window exists.
 #include "color.h"
-#include "unit1.h"
+#include "test_files.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -36,7 +37,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         TForm1 form(dir.path());
-        form.SaveOnExit = false;
+        form.SetSaveOnExit(false);
         QCOMPARE(ColorToRGB(color), windowColor);
     }
 

@@ -5,10 +5,10 @@
 #include "gd_font_file.h"
 #include "gd_font_reader.h"
 #include "gd_font_sample.h"
-#include "modal.h"
 #include "preview.h"
-#include "unit1.h"
+#include "test_files.h"
 #include "window_actions.h"
+#include "window_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,39 +59,41 @@ private slots:
     void init() {
         QVERIFY(dir_.isValid());
         form_ = std::make_unique<TForm1>(dir_.path());
-        form_->Launch = [](const QString &, const QString &) {};
+        form_->SetLauncher([](const QString &, const QString &) {});
         form_->show();
-        QTRY_VERIFY(form_->Activated);
-        form_->FontDialog1->Font = FixtureFont(10);
+        QTRY_VERIFY(form_->IsActivated());
+        form_->SetFont(FixtureFont(10));
         form_->UpdatePreview();
     }
 
     void cleanup() {
-        form_->SaveOnExit = false;
+        form_->SetSaveOnExit(false);
         form_.reset();
     }
 
     // At 1x, with every glyph in view and no sample, the picture is the plain glyph grid the
     // size of the control.
     void atOneTimesTheGridFillsTheControl() {
-        form_->EditSample->clear();
-        QCOMPARE(form_->Image1->Picture().size(), form_->Image1->size());
-        QCOMPARE(firstDifference(
-                     form_->Image1->Picture(),
-                     gridPicture(form_->FontDialog1->Font, CellMode::Whole, form_->Image1->size())),
+        control<QLineEdit>(*form_, "EditSample")->clear();
+        QCOMPARE(control<TImage>(*form_, "Image1")->Picture().size(),
+                 control<TImage>(*form_, "Image1")->size());
+        QCOMPARE(firstDifference(control<TImage>(*form_, "Image1")->Picture(),
+                                 gridPicture(form_->Font(), CellMode::Whole,
+                                             control<TImage>(*form_, "Image1")->size())),
                  QString());
-        QVERIFY(!form_->Image1->horizontalScrollBar()->isVisible());
-        QVERIFY(!form_->Image1->verticalScrollBar()->isVisible());
+        QVERIFY(!control<TImage>(*form_, "Image1")->horizontalScrollBar()->isVisible());
+        QVERIFY(!control<TImage>(*form_, "Image1")->verticalScrollBar()->isVisible());
     }
 
     // A sample line longer than the control scrolls sideways to its end.
     void aLongSampleScrollsSideways() {
-        form_->EditSample->setText(QString(200, QLatin1Char('W')));
-        const QSize whole = form_->Image1->WholeSize();
-        QVERIFY(whole.width() > form_->Image1->width());
-        const QScrollBar *h = form_->Image1->horizontalScrollBar();
+        control<QLineEdit>(*form_, "EditSample")->setText(QString(200, QLatin1Char('W')));
+        const QSize whole = control<TImage>(*form_, "Image1")->WholeSize();
+        QVERIFY(whole.width() > control<TImage>(*form_, "Image1")->width());
+        const QScrollBar *h = control<TImage>(*form_, "Image1")->horizontalScrollBar();
         QTRY_VERIFY(h->isVisible());
-        QCOMPARE(h->maximum() + form_->Image1->viewport()->width(), whole.width());
+        QCOMPARE(h->maximum() + control<TImage>(*form_, "Image1")->viewport()->width(),
+                 whole.width());
     }
 
     void zoomShowsEachPixelAsASquare_data() {
@@ -107,14 +109,17 @@ private slots:
     void zoomShowsEachPixelAsASquare() {
         QFETCH(int, zoom);
         QFETCH(bool, grid);
-        if (form_->CheckGrid->isChecked() != grid)
-            form_->CheckGrid->setChecked(grid);
-        form_->SpinZoom->setValue(zoom);
-        QCOMPARE(form_->Image1->Zoom(), zoom);
-        QCOMPARE(form_->CheckGrid->isEnabled(), zoom >= 4);
-        const QImage picture = form_->Image1->Picture();
-        const QImage shown =
-            form_->Image1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (control<QCheckBox>(*form_, "CheckGrid")->isChecked() != grid)
+            control<QCheckBox>(*form_, "CheckGrid")->setChecked(grid);
+        control<QSpinBox>(*form_, "SpinZoom")->setValue(zoom);
+        QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), zoom);
+        QCOMPARE(control<QCheckBox>(*form_, "CheckGrid")->isEnabled(), zoom >= 4);
+        const QImage picture = control<TImage>(*form_, "Image1")->Picture();
+        const QImage shown = control<TImage>(*form_, "Image1")
+                                 ->viewport()
+                                 ->grab()
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
         const bool lines = grid && zoom >= 4;
         int gridPixels = 0;
         for (int y = 0; y < shown.height(); ++y)
@@ -152,37 +157,43 @@ private slots:
     void everyGlyphCanBeScrolledTo() {
         QFETCH(int, pixelSize);
         QFETCH(int, zoom);
-        form_->FontDialog1->Font = FixtureFont(pixelSize);
-        form_->EditSample->clear(); // the glyph grid alone sets the picture's width
-        form_->SpinZoom->setValue(zoom);
+        form_->SetFont(FixtureFont(pixelSize));
+        control<QLineEdit>(*form_, "EditSample")
+            ->clear(); // the glyph grid alone sets the picture's width
+        control<QSpinBox>(*form_, "SpinZoom")->setValue(zoom);
         form_->UpdatePreview();
-        const CellSize cell =
-            PreviewCell(form_->FontDialog1->Font, GdCharacterSet(), CellMode::Whole);
-        const QSize whole = form_->Image1->WholeSize();
+        const CellSize cell = PreviewCell(form_->Font(), GdCharacterSet(), CellMode::Whole);
+        const QSize whole = control<TImage>(*form_, "Image1")->WholeSize();
         const int columns = std::max(1, whole.width() / cell.Width);
         const int rows = (224 + columns - 1) / columns;
         QVERIFY(rows * cell.Height <= whole.height());
         QVERIFY(columns * cell.Width <= whole.width());
 
         // Scrolled to the end, the view shows the last glyph, drawn where the grid puts it.
-        QScrollBar *h = form_->Image1->horizontalScrollBar();
-        QScrollBar *v = form_->Image1->verticalScrollBar();
-        const QSize viewport = form_->Image1->viewport()->size();
+        QScrollBar *h = control<TImage>(*form_, "Image1")->horizontalScrollBar();
+        QScrollBar *v = control<TImage>(*form_, "Image1")->verticalScrollBar();
+        const QSize viewport = control<TImage>(*form_, "Image1")->viewport()->size();
         QVERIFY(h->maximum() + viewport.width() >= whole.width() * zoom);
-        QCOMPARE(v->maximum() + viewport.height(),
-                 std::max(viewport.height(), whole.height() * zoom));
+        // The view scrolls in whole picture pixels: to the end, and less than one pixel beyond
+        // where the viewport is not a multiple of the zoom (it depends on the style's scroll bar).
+        const int scrolled = v->maximum() + viewport.height();
+        QVERIFY2(scrolled >= whole.height() * zoom && scrolled < whole.height() * zoom + zoom,
+                 qPrintable(QStringLiteral("%1 for %2").arg(scrolled).arg(whole.height() * zoom)));
         QVERIFY(v->isVisible());
         h->setValue(h->maximum());
         v->setValue(v->maximum());
         const QRect last((223 % columns) * cell.Width, (223 / columns) * cell.Height, cell.Width,
                          cell.Height);
-        QTRY_VERIFY(QRect(form_->Image1->PictureOrigin(), form_->Image1->Picture().size())
-                        .contains(form_->Image1->Visible().intersected(QRect(QPoint(), whole))));
-        QVERIFY(form_->Image1->Visible().intersects(last));
-        const QImage picture = form_->Image1->Picture();
-        const QPoint origin = form_->Image1->PictureOrigin();
+        QTRY_VERIFY(QRect(control<TImage>(*form_, "Image1")->PictureOrigin(),
+                          control<TImage>(*form_, "Image1")->Picture().size())
+                        .contains(control<TImage>(*form_, "Image1")
+                                      ->Visible()
+                                      .intersected(QRect(QPoint(), whole))));
+        QVERIFY(control<TImage>(*form_, "Image1")->Visible().intersects(last));
+        const QImage picture = control<TImage>(*form_, "Image1")->Picture();
+        const QPoint origin = control<TImage>(*form_, "Image1")->PictureOrigin();
         TBitmap work(picture.width(), picture.height());
-        RenderPreview(work, form_->FontDialog1->Font, GdCharacterSet(), CellMode::Whole, columns,
+        RenderPreview(work, form_->Font(), GdCharacterSet(), CellMode::Whole, columns,
                       {origin.x(), origin.y()});
         const QImage expected = pictureOf(work);
         QCOMPARE(firstDifference(picture, expected,
@@ -199,7 +210,7 @@ private slots:
 
     void ctrlWheelAndKeysChangeTheZoom() {
         const auto wheel = [this](int delta, Qt::KeyboardModifiers modifiers) {
-            QWidget *viewport = form_->Image1->viewport();
+            QWidget *viewport = control<TImage>(*form_, "Image1")->viewport();
             const QPointF at(10, 10);
             QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta),
                               Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
@@ -221,15 +232,15 @@ private slots:
             {"Ctrl+wheel down at 1x", [&] { wheel(-120, Qt::ControlModifier); }, 1},
         };
         form_->activateWindow();
-        form_->Button2->setFocus();
+        control<QPushButton>(*form_, "Button2")->setFocus();
         for (const auto &step : steps) {
             step.act();
-            QVERIFY2(form_->SpinZoom->value() == step.zoom, step.action);
-            QCOMPARE(form_->Image1->Zoom(), step.zoom);
+            QVERIFY2(control<QSpinBox>(*form_, "SpinZoom")->value() == step.zoom, step.action);
+            QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), step.zoom);
         }
-        form_->SpinZoom->setValue(8);
+        control<QSpinBox>(*form_, "SpinZoom")->setValue(8);
         wheel(120, Qt::ControlModifier);
-        QCOMPARE(form_->Image1->Zoom(), 8);
+        QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), 8);
     }
 
     void optionsChangeThePicture_data() {
@@ -247,32 +258,35 @@ private slots:
         QFETCH(QString, encoding);
         QFETCH(bool, smooth);
         QFETCH(int, cell);
-        form_->FontDialog1->Font = FixtureInkFont(20);
-        form_->EditSample->clear();
-        const int index = encoding.isEmpty() ? 0 : form_->ComboEncoding->findText(encoding);
+        form_->SetFont(FixtureInkFont(20));
+        control<QLineEdit>(*form_, "EditSample")->clear();
+        const int index = encoding.isEmpty()
+                              ? 0
+                              : control<QComboBox>(*form_, "ComboEncoding")->findText(encoding);
         QVERIFY(index >= 0);
-        form_->ComboEncoding->setCurrentIndex(index);
+        control<QComboBox>(*form_, "ComboEncoding")->setCurrentIndex(index);
         if (smooth)
-            QTest::mouseClick(form_->CheckSmooth, Qt::LeftButton, {},
-                              form_->CheckSmooth->rect().center());
-        form_->ComboCell->setCurrentIndex(cell);
+            QTest::mouseClick(control<QCheckBox>(*form_, "CheckSmooth"), Qt::LeftButton, {},
+                              control<QCheckBox>(*form_, "CheckSmooth")->rect().center());
+        control<QComboBox>(*form_, "ComboCell")->setCurrentIndex(cell);
         const CellMode modes[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics};
         QCOMPARE(form_->Cell(), modes[cell]);
-        QCOMPARE(form_->FontDialog1->Font.CodePage, encoding.toStdString());
-        QCOMPARE(form_->FontDialog1->Font.Smooth, smooth);
+        QCOMPARE(form_->Font().CodePage, encoding.toStdString());
+        QCOMPARE(form_->Font().Smooth, smooth);
         TFont expected = FixtureInkFont(20);
         expected.CodePage = encoding.toStdString();
         expected.Smooth = smooth;
         // The picture is the control's size, less the scroll bar where the glyphs need one.
-        const QImage picture = form_->Image1->Picture();
-        QVERIFY(picture.width() <= form_->Image1->width() &&
-                picture.width() >= form_->Image1->width() - 30);
+        const QImage picture = control<TImage>(*form_, "Image1")->Picture();
+        QVERIFY(picture.width() <= control<TImage>(*form_, "Image1")->width() &&
+                picture.width() >= control<TImage>(*form_, "Image1")->width() - 30);
         QCOMPARE(firstDifference(picture, gridPicture(expected, modes[cell], picture.size())),
                  QString());
         const CellSize size = PreviewCell(expected, GdCharacterSet(), modes[cell]);
-        QVERIFY2(form_->Label2->text().contains(
-                     QStringLiteral("cell %1 x %2").arg(size.Width).arg(size.Height)),
-                 qPrintable(form_->Label2->text()));
+        QVERIFY2(control<QLabel>(*form_, "Label2")
+                     ->text()
+                     .contains(QStringLiteral("cell %1 x %2").arg(size.Width).arg(size.Height)),
+                 qPrintable(control<QLabel>(*form_, "Label2")->text()));
     }
 
     void sampleLineIsDrawnAsGdDrawsItWithTheFile_data() {
@@ -290,15 +304,19 @@ private slots:
         QFETCH(QString, encoding);
         QFETCH(QString, text);
         QFETCH(QList<int>, missing);
-        form_->ComboEncoding->setCurrentIndex(
-            encoding.isEmpty() ? 0 : form_->ComboEncoding->findText(encoding));
-        form_->EditSample->clear();
-        form_->EditSample->insert(text); // as typed, through the input method for non-ASCII
-        QCOMPARE(form_->EditSample->text(), text);
+        control<QComboBox>(*form_, "ComboEncoding")
+            ->setCurrentIndex(
+                encoding.isEmpty()
+                    ? 0
+                    : control<QComboBox>(*form_, "ComboEncoding")->findText(encoding));
+        control<QLineEdit>(*form_, "EditSample")->clear();
+        control<QLineEdit>(*form_, "EditSample")
+            ->insert(text); // as typed, through the input method for non-ASCII
+        QCOMPARE(control<QLineEdit>(*form_, "EditSample")->text(), text);
 
-        const TFont &font = form_->FontDialog1->Font;
+        const TFont &font = form_->Font();
         const GdFont file = fileGlyphs(font, CellMode::Whole);
-        const QImage picture = form_->Image1->Picture();
+        const QImage picture = control<TImage>(*form_, "Image1")->Picture();
         const int w = file.Header.w, h = file.Header.h;
         const int columns = picture.width() / w;
         const int top = (224 + columns - 1) / columns * h + h / 2;
@@ -317,7 +335,7 @@ private slots:
                 QVERIFY2(((picture.pixel(x, top + y) & 0xFFFFFF) == (ink & 0xFFFFFF)) == expectInk,
                          qPrintable(QStringLiteral("sample pixel %1,%2").arg(x).arg(y)));
             }
-        const QString tip = form_->EditSample->toolTip();
+        const QString tip = control<QLineEdit>(*form_, "EditSample")->toolTip();
         for (int at : missing)
             QVERIFY2(tip.contains(QStringLiteral("\"%1\" (U+").arg(text.at(at))), qPrintable(tip));
         if (missing.isEmpty())
@@ -329,12 +347,13 @@ private slots:
         const QString path = QDir(dir_.path()).filePath(QStringLiteral("shown.gdf"));
         TFont font = FixtureFont(20);
         WriteGdFontFile(QFile::encodeName(path).toStdString(), font);
-        form_->FontDialog1->Font = FixtureFont(10); // the window's font differs from the file's
-        form_->EditSample->setText(QStringLiteral("AB"));
+        form_->SetFont(FixtureFont(10)); // the window's font differs from the file's
+        control<QLineEdit>(*form_, "EditSample")->setText(QStringLiteral("AB"));
         QVERIFY(dropFileOn(*form_, path));
-        QTRY_VERIFY(form_->Label2->text().startsWith(QStringLiteral("shown.gdf: ")));
+        QTRY_VERIFY(
+            control<QLabel>(*form_, "Label2")->text().startsWith(QStringLiteral("shown.gdf: ")));
         const GdFont file = LoadGdFontFile(QFile::encodeName(path).toStdString());
-        const QImage picture = form_->Image1->Picture();
+        const QImage picture = control<TImage>(*form_, "Image1")->Picture();
         const int columns = picture.width() / file.Header.w;
         const int top = (224 + columns - 1) / columns * file.Header.h + file.Header.h / 2;
         const GdTextPicture gd = DrawGdText(file, "AB");
@@ -354,16 +373,19 @@ private slots:
         const QString copy = QDir(dir_.path()).filePath(QStringLiteral("Dropped Fixture.TTF"));
         QFile::remove(copy);
         QVERIFY(QFile::copy(kFixtureTtf, copy));
-        form_->FontDialog1->Font.SetName("DejaVu Sans");
+        changeFont(*form_, [&](TFont &f) { f.SetName("DejaVu Sans"); });
         QVERIFY(dropFileOn(*form_, copy));
-        QTRY_COMPARE(form_->FontDialog1->Font.FontFile, QFile::encodeName(copy).toStdString());
-        QCOMPARE(form_->FontDialog1->Font.Name(), std::string("Glyphorn Fixture"));
-        QVERIFY2(form_->Label2->text().contains(QStringLiteral("from Dropped Fixture.TTF")),
-                 qPrintable(form_->Label2->text()));
-        TFont expected = form_->FontDialog1->Font;
-        form_->EditSample->clear();
-        QCOMPARE(firstDifference(form_->Image1->Picture(),
-                                 gridPicture(expected, CellMode::Whole, form_->Image1->size())),
+        QTRY_COMPARE(form_->Font().FontFile, QFile::encodeName(copy).toStdString());
+        QCOMPARE(form_->Font().Name(), std::string("Glyphorn Fixture"));
+        QVERIFY2(control<QLabel>(*form_, "Label2")
+                     ->text()
+                     .contains(QStringLiteral("from Dropped Fixture.TTF")),
+                 qPrintable(control<QLabel>(*form_, "Label2")->text()));
+        TFont expected = form_->Font();
+        control<QLineEdit>(*form_, "EditSample")->clear();
+        QCOMPARE(firstDifference(control<TImage>(*form_, "Image1")->Picture(),
+                                 gridPicture(expected, CellMode::Whole,
+                                             control<TImage>(*form_, "Image1")->size())),
                  QString());
     }
 
@@ -389,16 +411,18 @@ private slots:
             WriteGdFontFile(QFile::encodeName(path).toStdString(), FixtureFont(10));
         }
         TForm1 started(folder);
-        started.SaveOnExit = false;
+        started.SetSaveOnExit(false);
         started.OpenAtStart(path);
         started.show();
-        QTRY_VERIFY(started.Activated);
+        QTRY_VERIFY(started.IsActivated());
         if (gdf) {
-            QTRY_VERIFY2(started.Label2->text().startsWith(QStringLiteral("given.gdf: ")),
-                         qPrintable(started.Label2->text()));
+            QTRY_VERIFY2(control<QLabel>(started, "Label2")
+                             ->text()
+                             .startsWith(QStringLiteral("given.gdf: ")),
+                         qPrintable(control<QLabel>(started, "Label2")->text()));
         } else {
-            QTRY_COMPARE(started.FontDialog1->Font.FontFile, QFile::encodeName(path).toStdString());
-            QCOMPARE(started.FontDialog1->Font.Name(), std::string("Glyphorn Fixture"));
+            QTRY_COMPARE(started.Font().FontFile, QFile::encodeName(path).toStdString());
+            QCOMPARE(started.Font().Name(), std::string("Glyphorn Fixture"));
         }
     }
 
@@ -409,7 +433,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a font");
         file.close();
-        const TFont before = form_->FontDialog1->Font;
+        const TFont before = form_->Font();
         SeenMessage error;
         ModalScript script({acceptMessage(error)});
         QVERIFY(dropFileOn(*form_, bogus));
@@ -417,7 +441,7 @@ private slots:
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(error.icon, QMessageBox::Critical);
         QVERIFY2(error.text.contains(QStringLiteral("bogus.otf")), qPrintable(error.text));
-        QVERIFY(form_->FontDialog1->Font == before);
+        QVERIFY(form_->Font() == before);
     }
 
 private:

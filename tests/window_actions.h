@@ -3,8 +3,7 @@
 #pragma once
 
 #include "canvas.h"
-#include "modal.h"
-#include "unit1.h"
+#include "window_support.h"
 
 #include <QDropEvent>
 #include <QFileDialog>
@@ -34,7 +33,7 @@ inline bool dropFileOn(TForm1 &form, const QString &path) {
     QWindow *window = form.windowHandle();
     if (!window)
         return false;
-    const QPoint over = form.Image1->geometry().center();
+    const QPoint over = control<TImage>(form, "Image1")->geometry().center();
     QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
     if (!enter.isAccepted())

@@ -2,9 +2,9 @@
 // file (opened or dropped), its size and style, the encoding, smoothing and cell, each set through
 // the window's own controls, against the matching options of "glyphorn-cli convert".
 #include "fixture_font.h"
-#include "modal.h"
-#include "unit1.h"
+#include "test_files.h"
 #include "window_actions.h"
+#include "window_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,11 +30,6 @@ const QString kFixtureFile = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixtu
 const QString kDejaVuFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 const QString kGdFilter = QStringLiteral("GD Font (*.gdf)");
 const QString kCFilter = QStringLiteral("C source for libgd (*.c)");
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Chooses in the font dialog the face family (empty: the one shown) at points, sets the bold and
 // italic boxes, black ink and the Default script (the command line's starting ones), and
@@ -65,23 +60,6 @@ ModalScript::Answer chooseFont(const QString &family, int points, bool bold, boo
             emit combo->activated(index);
         }
         w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    };
-}
-
-// Chooses filter in the save dialog's type list, then types name and confirms.
-ModalScript::Answer saveWithFilter(const QString &filter, const QString &name) {
-    return [filter, name](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
-        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-        QVERIFY(types);
-        const int index = types->findText(filter);
-        QVERIFY2(index >= 0, qPrintable(filter));
-        types->setCurrentIndex(index);
-        emit types->activated(index);
-        emit types->textActivated(filter);
-        dialog->selectFile(name);
-        QMetaObject::invokeMethod(dialog, "accept");
     };
 }
 
@@ -183,31 +161,31 @@ private slots:
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("cli")));
 
         TForm1 form(dir_.path());
-        form.SaveOnExit = false;
-        form.Launch = [](const QString &, const QString &) {};
+        form.SetSaveOnExit(false);
+        form.SetLauncher([](const QString &, const QString &) {});
         form.show();
-        QTRY_VERIFY(form.Activated);
+        QTRY_VERIFY(form.IsActivated());
         // Points become pixels at the command line's 96 dpi only on a screen of 96 dpi.
-        QCOMPARE(form.FontDialog1->Font.PixelsPerInch, 96);
+        QCOMPARE(form.Font().PixelsPerInch, 96);
 
         const bool fromFile = source != "family";
         if (source == "opened") {
             ModalScript script({chooseFileIn(QStringLiteral("OpenFontFileDialog"), font)});
-            QTest::mouseClick(form.ButtonOpenFontFile, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(form, "ButtonOpenFontFile"), Qt::LeftButton);
             QCOMPARE(script.answered(), 1);
         }
         if (source == "dropped")
             QVERIFY(dropFileOn(form, font));
         if (fromFile) {
-            QTRY_VERIFY(!form.FontDialog1->Font.FontFile.empty());
-            QCOMPARE(form.FontDialog1->Font.FontFile, QFile::encodeName(font).toStdString());
+            QTRY_VERIFY(!form.Font().FontFile.empty());
+            QCOMPARE(form.Font().FontFile, QFile::encodeName(font).toStdString());
         }
         {
             ModalScript script({chooseFont(fromFile ? QString() : font, points, bold, italic)});
-            QTest::mouseClick(form.Button2, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(form, "Button2"), Qt::LeftButton);
             QCOMPARE(script.answered(), 1);
         }
-        const TFont &chosen = form.FontDialog1->Font;
+        const TFont &chosen = form.Font();
         QCOMPARE(chosen.Size(), points);
         QCOMPARE(chosen.Style.Contains(fsBold), bold);
         QCOMPARE(chosen.Style.Contains(fsItalic), italic);
@@ -216,17 +194,18 @@ private slots:
         if (!fromFile)
             QCOMPARE(QString::fromStdString(chosen.Name()), font);
 
-        const int page = encoding.isEmpty() ? 0 : form.ComboEncoding->findText(encoding);
+        const int page =
+            encoding.isEmpty() ? 0 : control<QComboBox>(form, "ComboEncoding")->findText(encoding);
         QVERIFY2(page >= 0, qPrintable(encoding));
-        form.ComboEncoding->setCurrentIndex(page);
-        QCOMPARE(form.ComboEncoding->currentText(),
+        control<QComboBox>(form, "ComboEncoding")->setCurrentIndex(page);
+        QCOMPARE(control<QComboBox>(form, "ComboEncoding")->currentText(),
                  encoding.isEmpty() ? QStringLiteral("From script") : encoding);
-        if (form.CheckSmooth->isChecked() != smooth)
-            QTest::mouseClick(form.CheckSmooth, Qt::LeftButton);
-        QCOMPARE(form.CheckSmooth->isChecked(), smooth);
-        const int cellIndex = form.ComboCell->findData(cell);
+        if (control<QCheckBox>(form, "CheckSmooth")->isChecked() != smooth)
+            QTest::mouseClick(control<QCheckBox>(form, "CheckSmooth"), Qt::LeftButton);
+        QCOMPARE(control<QCheckBox>(form, "CheckSmooth")->isChecked(), smooth);
+        const int cellIndex = control<QComboBox>(form, "ComboCell")->findData(cell);
         QVERIFY2(cellIndex >= 0, qPrintable(cell));
-        form.ComboCell->setCurrentIndex(cellIndex);
+        control<QComboBox>(form, "ComboCell")->setCurrentIndex(cellIndex);
 
         const QString name = cSource ? QStringLiteral("sample.c") : QStringLiteral("sample.gdf");
         const QString windowDir = dir_.filePath(QStringLiteral("window"));
@@ -237,7 +216,7 @@ private slots:
                                                windowDir + QLatin1Char('/') + name),
                                 acceptMessage(done)},
                                120000);
-            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton);
             QCOMPARE(script.answered(), 2);
         }
         QVERIFY2(done.text.startsWith(QStringLiteral("Fontfile generated!\n")),

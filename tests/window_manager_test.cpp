@@ -20,13 +20,14 @@ namespace {
 QString run(const QString &program, const QStringList &args) {
     QProcess process;
     process.start(program, args);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-// Waits up to timeoutMs for probe to give a value that is not empty.
-template <class Probe> auto waitFor(Probe probe, int timeoutMs = 20000) {
+// Waits up to timeoutMs for probe to give a value that is not empty; the limit is generous, as a
+// busy machine may take many times longer than an idle one.
+template <class Probe> auto waitFor(Probe probe, int timeoutMs = 60000) {
     QElapsedTimer clock;
     clock.start();
     auto value = probe();
@@ -225,7 +226,7 @@ private slots:
             goneEarly = goneEarly || !viewable;
             QTest::qWait(10);
         }
-        QVERIFY2(process.waitForFinished(30000), "the program did not end after the file");
+        QVERIFY2(process.waitForFinished(120000), "the program did not end after the file");
         QCOMPARE(process.exitCode(), 0);
         QVERIFY2(samplesWhileWriting > 0, "the file was complete before the close was seen");
         QVERIFY2(!goneEarly, "the window went away before the file was complete");
@@ -249,7 +250,7 @@ private:
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(program_, {});
-        if (!process.waitForStarted(10000))
+        if (!process.waitForStarted(60000))
             return {};
         return waitFor([] {
                    return run(QStringLiteral("xdotool"),
@@ -264,7 +265,7 @@ private:
         QElapsedTimer clock;
         clock.start();
         QRect bounds = outerBounds(wid);
-        while (bounds != expected && clock.elapsed() < 15000) {
+        while (bounds != expected && clock.elapsed() < 30000) {
             QTest::qWait(50);
             bounds = outerBounds(wid);
         }
@@ -274,7 +275,7 @@ private:
     // Ends the program as a desktop session does and waits for it.
     static void stopProgram(QProcess &process) {
         ::kill(pid_t(process.processId()), SIGTERM);
-        QVERIFY(process.waitForFinished(20000));
+        QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     }
 

@@ -1,12 +1,10 @@
+// The POSIX signal watch: a handler writes to a socket pair the event loop reads.
 #include "signal_close.h"
 
 #include "error_report.h"
-#include "unit1.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-
-#ifdef Q_OS_UNIX
 
 #include <cerrno>
 #include <csignal>
@@ -98,17 +96,4 @@ void SignalClose::received() {
         ReportQuietly(e.what());
         QCoreApplication::exit(1);
     }
-}
-
-void ReportQuietly(const std::string &message) {
-    std::fprintf(stderr, "glyphorn: %s\n", message.c_str());
-    std::fflush(stderr);
-}
-
-#endif
-
-void CloseForSignal(TForm1 *window) {
-    const bool saved = !window || window->closeQuietly();
-    // Unlike quit(), exit() also ends the loop of a dialog or message box.
-    QCoreApplication::exit(saved ? 0 : 1);
 }

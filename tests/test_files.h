@@ -1,0 +1,26 @@
+// Files for tests: whole-file reading and writing, the bytes of a .gdf, font styles by bits.
+#pragma once
+
+#include "font.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// Returns the bytes of the file at path, or none when it cannot be read.
+QByteArray readAll(const QString &path);
+
+// Writes bytes as the whole file at path; returns false when it could not be written whole.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+// Returns a .gdf: the header of count glyphs from code first, each w x h, in little-endian (or
+// big-endian) order, followed by glyphs as they are.
+QByteArray gdFile(std::int32_t count, std::int32_t first, std::int32_t w, std::int32_t h,
+                  const QByteArray &glyphs, bool bigEndian = false);
+
+// Returns the .gdf the program writes for font.
+QByteArray gdFontBytes(const TFont &font);
+
+// Returns the styles whose bits are set: bit 0 bold, 1 italic, 2 underline, 3 strikeout.
+TFontStyles fontStyles(int bits);

@@ -1,0 +1,30 @@
+// Driving the main window from a test: its controls by object name, as Qt's own tests reach a
+// widget's children, starting it on a folder, and answering the save dialog.
+#pragma once
+
+#include "modal.h"
+#include "unit1.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Returns window's child of type T called name; a missing control ends the test program, naming
+// it, as no test can go on without it.
+template <class T> T *control(const QWidget &window, const char *name) {
+    T *found = window.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("the window has no control \"%s\" of the expected type", name);
+    return found;
+}
+
+// Changes the window's font through change, as a font dialog would.
+void changeFont(TForm1 &form, const std::function<void(TFont &)> &change);
+
+// Opens the window on appDir as the program does, with a launcher that starts nothing, and waits
+// for its first activation; gives nothing when it never comes.
+std::unique_ptr<TForm1> startWindow(const QString &appDir);
+
+// Chooses filter in the save dialog's type list, then types name and confirms.
+ModalScript::Answer saveWithFilter(const QString &filter, const QString &name);
