@@ -554,7 +554,7 @@ TEST_F(CliTest, FailuresExitOneNameTheCauseAndWriteNothing) {
          path("missing/p.png")},
         {"missing font file",
          {"convert", "--font-file", path("none.ttf"), "-o", path("a")},
-         "\"" + path("none.ttf") + "\". No such file"},
+         "Cannot read \"" + path("none.ttf") + "\": No such file or directory."},
         {"font file that is no font",
          {"convert", "--font-file", path("not-a-font.ttf"), "-o", path("a")},
          "\"" + path("not-a-font.ttf") + "\". It holds no font"},
