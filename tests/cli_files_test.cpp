@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -326,6 +327,83 @@ TEST_F(CliFilesTest, AFolderTheUserCannotWriteIsAnErrorNamingTheFile) {
     EXPECT_EQ(r.err,
               "glyphorn-cli: Cannot write \"" + path("locked/x.gdf") + "\": Permission denied.\n");
     EXPECT_TRUE(fs::is_empty(path("locked")));
+}
+
+// A font file that cannot be read says why: each reason the system gives is its own, never
+// "No such file" for all of them.
+TEST_F(CliFilesTest, AFontFileThatCannotBeReadGivesItsOwnReason) {
+    const bool root = ::geteuid() == 0;
+    fs::create_symlink(path("loop2.ttf"), path("loop1.ttf"));
+    fs::create_symlink(path("loop1.ttf"), path("loop2.ttf"));
+    fs::create_directory(path("closed"));
+    fs::copy_file(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf", path("closed/f.ttf"));
+    ::chmod(path("closed").c_str(), 0600);
+    ASSERT_EQ(::mkfifo(path("fifo.ttf").c_str(), 0644), 0);
+    fs::create_directory(path("dir.ttf"));
+    std::string deep = dir_.string();
+    while (deep.size() <= PATH_MAX)
+        deep += "/" + std::string(200, 'd');
+    const std::string longName = path(std::string(NAME_MAX + 1, 'n') + ".ttf");
+    const struct {
+        const char *name;
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"missing", path("none.ttf"), "No such file or directory"},
+        {"a loop of links", path("loop1.ttf"), "Too many levels of symbolic links"},
+        {"in a folder the user cannot search", path("closed/f.ttf"), "Permission denied"},
+        {"a path longer than PATH_MAX", deep + "/f.ttf", "File name too long"},
+        {"a name longer than NAME_MAX", longName, "File name too long"},
+        {"a pipe, never opened", path("fifo.ttf"), "it is a named pipe (FIFO), not a regular file"},
+        {"a folder", path("dir.ttf"), "Is a directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        if (root) { // root may search any folder
+            options.prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+            options.unset = {"XDG_RUNTIME_DIR"};
+        }
+        const CliRun r = runCli({"convert", "--font-file", c.file, "-o", path("out.gdf")}, options);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err, "glyphorn-cli: Cannot read \"" + c.file + "\": " + c.reason + ".\n");
+        EXPECT_FALSE(fs::exists(path("out.gdf")));
+    }
+    ::chmod(path("closed").c_str(), 0755);
+}
+
+// The font is read into memory before it is drawn: a font file cut short or rewritten while a big
+// conversion runs changes nothing already read, and never ends the program with a signal.
+TEST_F(CliFilesTest, AFontChangedDuringAConversionIsNeverACrash) {
+    const std::string original = readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(original.empty()) << "fonts-dejavu-core is not installed";
+    for (const bool rewrite : {false, true}) {
+        SCOPED_TRACE(rewrite ? "rewritten with other bytes" : "cut short");
+        writeFile(path("f.ttf"), original);
+        RunOptions options;
+        options.whileRunning = [&](pid_t) {
+            // Change the file in place (the same inode) many times while the glyphs are drawn.
+            for (int i = 0; i < 40; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                if (rewrite) {
+                    std::fstream f(path("f.ttf"), std::ios::in | std::ios::out | std::ios::binary);
+                    f << std::string(original.size() / 2, static_cast<char>(0x5A + i));
+                } else {
+                    std::error_code error;
+                    fs::resize_file(path("f.ttf"), i % 2 ? 0 : 1000, error);
+                }
+            }
+        };
+        const CliRun r = runCli(
+            {"convert", "--font-file", path("f.ttf"), "--pixel-size", "1200", "-o", path("o.gdf")},
+            options);
+        EXPECT_EQ(r.signal, 0) << "ended by " << strsignal(r.signal);
+        EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << ": " << r.err;
+        if (r.exitCode == 1) {
+            EXPECT_FALSE(fs::exists(path("o.gdf")));
+        }
+        fs::remove(path("o.gdf"));
+    }
 }
 
 // Returns true when process pid holds an open file below folder that has no name or a temporary
