@@ -406,6 +406,40 @@ TEST_F(CliFilesTest, AFontChangedDuringAConversionIsNeverACrash) {
     }
 }
 
+// --encoding takes only the pages "encodings" lists and their other names, and every double-byte
+// charset is refused alike; each of these is a usage error that writes nothing.
+TEST_F(CliFilesTest, CodePagesTheListDoesNotOfferAreRefused) {
+    const struct {
+        const char *name;
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {"an 8-bit page the list does not offer",
+         {"--encoding", "CP1125"},
+         "encoding \"CP1125\" is none of the code pages"},
+        {"an exclamation mark", {"--encoding", "!"}, "encoding \"!\""},
+        {"a space", {"--encoding", " "}, "encoding \" \""},
+        {"two at signs", {"--encoding", "@@"}, "encoding \"@@\""},
+        {"a question mark", {"--encoding", "?"}, "encoding \"?\""},
+        {"bytes that are not UTF-8", {"--encoding", "\xff\xfe"}, "encoding \"\\xFF\\xFE\""},
+        {"JOHAB, a double-byte charset", {"--charset", "130"}, "encoding \"JOHAB\" uses more"},
+        {"Shift_JIS, likewise", {"--charset", "128"}, "encoding \"Shift_JIS\" uses more"},
+        {"a face number without a font file",
+         {"--face-index", "1"},
+         "--face-index picks a face of a --font-file"},
+        {"a style without a family", {"--style", "Bold"}, "--style picks a style of the family"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{"convert", "-o", path("x.gdf")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun r = runCli(arguments);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("glyphorn-cli: " + c.message, 0), 0u) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir_));
+    }
+}
+
 // Returns true when process pid holds an open file below folder that has no name or a temporary
 // one, and something has been written to it.
 bool writesTemporaryFile(pid_t pid, const fs::path &folder) {
