@@ -16,9 +16,25 @@ namespace {
 
 // The options that describe a font to draw, which --from replaces.
 const char *const kFontOptions[] = {
-    "font",   "font-file", "allow-substitute", "size",    "pixel-size", "bold",
-    "italic", "underline", "strikeout",        "charset", "encoding",   "color",
-    "smooth", "preview",   "preview-size",     "cell",
+    "font",
+    "font-file",
+    "face-index",
+    "style",
+    "allow-substitute",
+    "size",
+    "pixel-size",
+    "bold",
+    "italic",
+    "underline",
+    "strikeout",
+    "charset",
+    "encoding",
+    "color",
+    "smooth",
+    "allow-missing-glyphs",
+    "preview",
+    "preview-size",
+    "cell",
 };
 
 // Returns true when name ends in ".c", in any letter case.

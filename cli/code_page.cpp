@@ -35,7 +35,12 @@ std::string eightBitCodePage(const std::string &name) {
                          " (try e.g. windows-1252, ISO-8859-2, KOI8-R or IBM866)");
     if (!IsSingleByteCodePage(name))
         refuseMultiByte(name);
-    return UsualCodePageName(name);
+    const std::string listed = ListedCodePage(name);
+    if (listed.empty())
+        throw UsageError("encoding " + quoted(name) +
+                         " is none of the code pages \"glyphorn-cli encodings\" lists, nor "
+                         "another name of one");
+    return listed;
 }
 
 void requireEightBitCharset(TFontCharset charset) {

@@ -7,8 +7,9 @@
 
 namespace cli {
 
-// Returns the code page's usual name (windows-1251 for cp1251) when the codec knows it and every
-// character becomes at most one byte in it; throws UsageError otherwise.
+// Returns the code page's usual name (windows-1251 for cp1251) when it is one of the pages
+// EightBitCodePages lists, under any name the codec knows for it; throws UsageError otherwise
+// (an unknown name, a multi-byte page, a page the list does not offer).
 std::string eightBitCodePage(const std::string &name);
 
 // Throws UsageError, with the message --encoding gives, when the code page of charset is not an

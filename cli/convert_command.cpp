@@ -10,6 +10,8 @@
 #include "font_lookup.h"
 #include "gd_font_c_source.h"
 #include "gd_font_file.h"
+#include "glyph_set.h"
+#include "graphics_error.h"
 #include "option_values.h"
 #include "preview.h"
 #include "safe_file.h"
@@ -31,7 +33,13 @@ constexpr int kMaxPoints = kMaxPixelSize * 72 / 96;
 void addConvertOptions(CommandParser &p) {
     p.addOptions({
         {"font", "Installed font family.", "family"},
-        {"font-file", "Font file to use without installing it (.ttf, .otf, .pcf...).", "path"},
+        {"font-file", "Font file to use without installing it (.ttf, .otf, .ttc, .pcf...).",
+         "path"},
+        {"face-index", "Face of a --font-file collection, numbered from 0.", "n"},
+        {"style",
+         "Named style of the family, e.g. \"Condensed Bold\" (a variable font's named instances "
+         "included).",
+         "name"},
         {"allow-substitute", "Accept the platform's replacement for a family it lacks."},
         {"size", "Size in points at 96 pixels per inch (default 10).", "points"},
         {"pixel-size", "Size in pixels (the em height).", "px"},
@@ -49,6 +57,9 @@ void addConvertOptions(CommandParser &p) {
          "name"},
         {"color", "Ink colour RRGGBB, red first; pure white draws nothing.", "rrggbb"},
         {"smooth", "Anti-aliased rendering; any non-white pixel is ink."},
+        {"allow-missing-glyphs",
+         "Write the font even when the face has fewer than a quarter of the code page's "
+         "printable characters (a symbol font)."},
         {"cell",
          "Glyph cell: whole (holds all ink, the default), tight (the smallest that holds all "
          "ink) or metrics (the font's own cell; ink outside is cut off).",
@@ -74,6 +85,34 @@ void checkArguments(const ParsedOptions &p) {
         throw UsageError("give either --size or --pixel-size, not both");
     if (p.isSet("font") && p.value("font").empty())
         throw UsageError("--font needs a family name");
+    if (p.isSet("face-index") && !p.isSet("font-file"))
+        throw UsageError("--face-index picks a face of a --font-file");
+    if (p.isSet("style") && !p.isSet("font") && !p.isSet("font-file"))
+        throw UsageError("--style picks a style of the family --font or --font-file names");
+    if (p.isSet("style") && p.value("style").empty())
+        throw UsageError("--style needs a style name");
+}
+
+// Throws Failure when the face drawing font has fewer than a quarter of the printable characters
+// of its code page, unless --allow-missing-glyphs asks for the font anyway: such a file would be
+// little more than missing-glyph boxes.
+void checkCoverage(const ParsedOptions &p, const TFont &font) {
+    if (p.isSet("allow-missing-glyphs"))
+        return;
+    FaceCoverage coverage;
+    try {
+        coverage = CoverageOf(font);
+    } catch (const GraphicsError &e) {
+        throw Failure(e.what());
+    }
+    if (coverage.Present * 4 >= coverage.Printable)
+        return;
+    const std::string page =
+        font.EffectiveCodePage().empty() ? std::string("the symbol set") : font.EffectiveCodePage();
+    throw Failure("the face has " + std::to_string(coverage.Present) + " of the " +
+                  std::to_string(coverage.Printable) + " printable characters of " + page +
+                  "; the rest would be missing-glyph boxes (--allow-missing-glyphs writes the "
+                  "font anyway)");
 }
 
 // Returns true when --font or --font-file names the font.
@@ -226,6 +265,7 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     const OutputPaths paths = outputPaths(p, format);
     checkOutputsWritable(paths, format);
     applyNamedFamily(p, font);
+    checkCoverage(p, font);
 
     // Every output is complete on disk before any of them replaces anything.
     std::optional<fileio::PendingFile> preview;

@@ -4,12 +4,10 @@
 #include "cli_support.h"
 #include "font_face.h"
 #include "graphics_error.h"
-#include "safe_file.h"
+#include "option_values.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace cli {
@@ -37,40 +35,61 @@ std::string installedFamily(const std::string &family, const std::vector<std::st
     return {};
 }
 
-// Sets font to the face of the font file at path: the first one of family requested, or the
-// file's first face when requested is empty.
-void useFontFile(const std::string &path, const std::string &requested, TFont &font) {
-    std::error_code error;
-    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
-    const bool exists = !error && type != std::filesystem::file_type::not_found;
-    if (!exists || !fileio::IsReadableFile(path))
-        throw Failure("Cannot read font file " + quoted(path) + ". " +
-                      (exists ? "It is not a readable file" : "No such file"));
+// Returns the face number --face-index gives, or -1 when it is not given.
+int faceIndexOption(const ParsedOptions &p) {
+    return p.isSet("face-index") ? intOption(p, "face-index", 0, 0xFFFF) : -1;
+}
+
+// Returns faces with only the face number index of the file (its named instances included);
+// all of them when index is -1. Throws Failure when the file has no such face.
+std::vector<FontFace> facesNumbered(const std::vector<FontFace> &faces, int index,
+                                    const std::string &path) {
+    if (index < 0)
+        return faces;
+    std::vector<FontFace> numbered;
+    int last = 0;
+    for (const FontFace &face : faces) {
+        last = std::max(last, face.Index & 0xFFFF);
+        if ((face.Index & 0xFFFF) == index)
+            numbered.push_back(face);
+    }
+    if (numbered.empty())
+        throw Failure("font file " + quoted(path) + " has no face " + std::to_string(index) +
+                      "; its faces are numbered 0 to " + std::to_string(last));
+    return numbered;
+}
+
+// Sets font to the face of the font file at path that --font, --face-index, --style, --bold and
+// --italic pick: the file's first family unless --font names one, its regular face unless a style
+// is asked for.
+void useFontFile(const ParsedOptions &p, TFont &font) {
+    const std::string path = p.value("font-file");
     std::vector<FontFace> faces;
+    try {
+        // The file is read whole first, so the reason it cannot be read is its own.
+        ReadFontFile(path);
+    } catch (const GraphicsError &e) {
+        throw Failure(e.what());
+    }
     try {
         faces = FacesInFile(path);
     } catch (const GraphicsError &) {
         throw Failure("Cannot load font file " + quoted(path) +
                       ". It holds no font the platform can read");
     }
-    std::vector<std::string> families;
-    for (const FontFace &face : faces) {
-        if (requested.empty() || sameName(face.Family, requested)) {
-            // The face is taken from the file; the name is only a description, so a long family
-            // name is fine here.
-            font.SetName(face.Family);
-            font.FontFile = path;
-            font.FaceIndex = face.Index;
-            return;
-        }
-        if (std::find(families.begin(), families.end(), face.Family) == families.end())
-            families.push_back(face.Family);
+    try {
+        const FontFace face =
+            ChooseFace(facesNumbered(faces, faceIndexOption(p), path), p.value("font"),
+                       font.StyleName, font.Style.Contains(fsBold), font.Style.Contains(fsItalic));
+        // The face is taken from the file; the name is only a description.
+        font.SetName(face.Family);
+        font.FontFile = path;
+        font.FaceIndex = face.Index;
+        // The face index already says which style it is.
+        font.StyleName.clear();
+    } catch (const GraphicsError &e) {
+        throw Failure(e.what());
     }
-    std::string list;
-    for (const std::string &family : families)
-        list += (list.empty() ? "" : ", ") + family;
-    throw Failure("font file " + quoted(path) + " has no family " + quoted(requested) +
-                  "; it has " + list);
 }
 
 // Sets font's name to the installed family requested and checks that the platform draws that
@@ -80,10 +99,12 @@ void useInstalledFamily(const std::string &requested, bool allowSubstitute, TFon
     const std::string installed = installedFamily(requested, families);
     const std::string family = installed.empty() ? requested : installed;
     font.SetName(family);
-    if (font.Name() != family)
-        throw Failure("font family " + quoted(family) +
-                      " has more than 31 characters, more than a font description holds");
-    const FontFace drawn = DrawnFace(font);
+    FontFace drawn;
+    try {
+        drawn = DrawnFace(font);
+    } catch (const GraphicsError &e) {
+        throw Failure(e.what());
+    }
     if (!drawn.Substitute || allowSubstitute)
         return;
     if (installed.empty())
@@ -91,7 +112,7 @@ void useInstalledFamily(const std::string &requested, bool allowSubstitute, TFon
                       quoted(closestFamily(requested, families)) +
                       " (--allow-substitute accepts whatever the platform draws instead)");
     throw Failure("the platform draws font family " + quoted(family) + " as " +
-                  quoted(drawn.Family) + " (--allow-substitute accepts that)");
+                  cli::quoted(drawn.Family) + " (--allow-substitute accepts that)");
 }
 
 // Returns the edit distance of the character strings a and b.
@@ -133,11 +154,12 @@ std::string closestFamily(const std::string &family, const std::vector<std::stri
 }
 
 void resolveFont(const ParsedOptions &p, TFont &font) {
-    const std::string &requested = p.value("font");
+    if (p.isSet("style"))
+        font.StyleName = p.value("style");
     if (p.isSet("font-file"))
-        useFontFile(p.value("font-file"), requested, font);
+        useFontFile(p, font);
     else
-        useInstalledFamily(requested, p.isSet("allow-substitute"), font);
+        useInstalledFamily(p.value("font"), p.isSet("allow-substitute"), font);
 }
 
 } // namespace cli

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -70,6 +71,8 @@ std::string CodePageOfCharset(TFontCharset charset) {
         return "Shift_JIS";
     case HANGEUL_CHARSET:
         return "EUC-KR";
+    case JOHAB_CHARSET:
+        return "JOHAB";
     case GB2312_CHARSET:
         return "GBK";
     case CHINESEBIG5_CHARSET:
@@ -238,4 +241,22 @@ std::string UsualCodePageName(const std::string &codePage) {
         if (IsKnownCodePage(page) && DecodeTableOf(page) == table)
             return page;
     return codePage;
+}
+
+std::string ListedCodePage(const std::string &name) {
+    // A page's name is letters, digits and a few separators; anything else may be read by the
+    // codec as its locale's page or as options.
+    bool letterOrDigit = false;
+    for (const char c : name) {
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alnum && c != '-' && c != '_' && c != '.' && c != ':')
+            return {};
+        letterOrDigit = letterOrDigit || alnum;
+    }
+    if (!letterOrDigit || !IsKnownCodePage(name) || !IsSingleByteCodePage(name))
+        return {};
+    const std::string usual = UsualCodePageName(name);
+    const std::vector<std::string> &pages = EightBitCodePages();
+    return std::find(pages.begin(), pages.end(), usual) != pages.end() ? usual : std::string();
 }

@@ -15,6 +15,7 @@ constexpr TFontCharset SYMBOL_CHARSET = 2;
 constexpr TFontCharset MAC_CHARSET = 77;
 constexpr TFontCharset SHIFTJIS_CHARSET = 128;
 constexpr TFontCharset HANGEUL_CHARSET = 129;
+constexpr TFontCharset JOHAB_CHARSET = 130;
 constexpr TFontCharset GB2312_CHARSET = 134;
 constexpr TFontCharset CHINESEBIG5_CHARSET = 136;
 constexpr TFontCharset GREEK_CHARSET = 161;
@@ -57,7 +58,7 @@ bool IsKnownCodePage(const std::string &codePage);
 
 // Returns true when the named code page (which the codec must know) turns every character into
 // at most one byte, as a GD font's one byte per glyph needs; false for multi-byte pages such as
-// Shift_JIS (charset 128), EUC-KR (129), GBK (134) and Big5 (136).
+// Shift_JIS (charset 128), EUC-KR (129), JOHAB (130), GBK (134) and Big5 (136).
 bool IsSingleByteCodePage(const std::string &codePage);
 
 // Returns the 8-bit code pages a user can pick for the bytes of a font file, by their usual
@@ -73,3 +74,7 @@ std::string UsualCodePageName(const std::string &codePage);
 // Returns true when a and b are the same but for the case of ASCII letters, as the names of code
 // pages, charsets and formats are compared (other bytes must be equal).
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+// Returns the name in EightBitCodePages of the page name stands for: that page under its usual
+// name or another name the codec knows for it (cp1251, latin1, 866), letter case aside. Returns an
+// empty string for any other name, a page the codec knows but the list does not offer included.
+std::string ListedCodePage(const std::string &name);

@@ -12,16 +12,8 @@ int MulDiv(int a, int b, int c) {
 }
 
 void TFont::SetName(const std::string &name) {
-    if (name.empty())
-        return;
-    // Cut after 31 characters, counting UTF-8 sequences as one character each.
-    std::size_t chars = 0, i = 0;
-    for (; i < name.size(); ++i) {
-        const unsigned char byte = static_cast<unsigned char>(name[i]);
-        if ((byte & 0xC0) != 0x80 && chars++ == 31)
-            break;
-    }
-    name_ = name.substr(0, i);
+    if (!name.empty())
+        name_ = name;
 }
 
 int TFont::Size() const {
@@ -39,5 +31,6 @@ std::string TFont::EffectiveCodePage() const {
 bool TFont::operator==(const TFont &o) const {
     return name_ == o.name_ && height_ == o.height_ && Style == o.Style && Color == o.Color &&
            Charset == o.Charset && CodePage == o.CodePage && PixelsPerInch == o.PixelsPerInch &&
-           Smooth == o.Smooth && FontFile == o.FontFile && FaceIndex == o.FaceIndex;
+           Smooth == o.Smooth && FontFile == o.FontFile && FaceIndex == o.FaceIndex &&
+           StyleName == o.StyleName;
 }

@@ -38,9 +38,9 @@ int MulDiv(int a, int b, int c);
 // a negative number (the em size); Size is derived from it through PixelsPerInch.
 class TFont {
 public:
-    // Returns the face name (UTF-8).
+    // Returns the face name (UTF-8): the family, whole, however long.
     const std::string &Name() const { return name_; }
-    // Sets the face name, cut to its first 31 characters; an empty name changes nothing.
+    // Sets the face name; an empty name changes nothing.
     void SetName(const std::string &name);
 
     // Returns the size in whole points, -MulDiv(Height, 72, PixelsPerInch).
@@ -72,9 +72,13 @@ public:
     // Smoothed (anti-aliased) rendering; off gives pure two-colour glyphs.
     bool Smooth = false;
     // A font file drawn instead of the installed face the name resolves to, when not empty, and
-    // the index of the face in it. Bold and italic are added only where that face lacks them.
+    // FreeType's index of the face in it (a collection's face in the low 16 bits, a variable
+    // font's named instance above). Bold and italic are added only where that face lacks them.
     std::string FontFile;
     int FaceIndex = 0;
+    // The style of the family to draw, by the face's own style name ("Condensed Bold"); empty
+    // for the regular face, or the bold and italic ones as Style asks.
+    std::string StyleName;
 
 private:
     std::string name_ = "MS Sans Serif";

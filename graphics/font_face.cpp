@@ -1,17 +1,26 @@
 #include "font_face.h"
 
 #include "graphics_error.h"
+#include "safe_file.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
+
+// The largest font file read, in bytes: far above any real font, and a bound on what one file can
+// make the program allocate.
+constexpr std::uint64_t kMaxFontFileBytes = 512u << 20;
 
 struct PatternDeleter {
     void operator()(FcPattern *p) const { FcPatternDestroy(p); }
@@ -31,50 +40,154 @@ int intOf(const FcPattern *p, const char *object, int fallback) {
     return value;
 }
 
-// Returns true when one of the family names of the matched face p is family, ignoring case.
-bool hasFamily(const FcPattern *p, const std::string &family) {
+bool sameName(const std::string &a, const std::string &b) {
+    return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8 *>(a.c_str()),
+                              reinterpret_cast<const FcChar8 *>(b.c_str())) == 0;
+}
+
+// Returns true when one of the values of object (a list of names) in the matched face p is name,
+// ignoring case.
+bool hasName(const FcPattern *p, const char *object, const std::string &name) {
     FcChar8 *value = nullptr;
-    for (int n = 0; FcPatternGetString(p, FC_FAMILY, n, &value) == FcResultMatch; ++n)
-        if (FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8 *>(family.c_str())) == 0)
+    for (int n = 0; FcPatternGetString(p, object, n, &value) == FcResultMatch; ++n)
+        if (sameName(reinterpret_cast<const char *>(value), name))
             return true;
     return false;
 }
 
-// Returns the faces of the font file at path, or only its face index when index >= 0.
+// Returns names as a list for messages: A, B, C.
+std::string listOf(const std::vector<std::string> &names) {
+    std::string list;
+    for (const std::string &name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+// Owns a FreeType library for one lookup.
+class Library {
+public:
+    explicit Library(const std::string &path) {
+        if (FT_Init_FreeType(&library_) != 0)
+            throw GraphicsError("Cannot read font file \"" + path + "\". FreeType did not start");
+    }
+    ~Library() { FT_Done_FreeType(library_); }
+    Library(const Library &) = delete;
+    Library &operator=(const Library &) = delete;
+    FT_Library get() const { return library_; }
+
+private:
+    FT_Library library_ = nullptr;
+};
+
+// Returns the value of the axis tagged tag in the named instance (from 1) of face, or fallback
+// when the face has no such axis.
+double axisValue(FT_Library library, FT_Face face, int instance, FT_ULong tag, double fallback) {
+    FT_MM_Var *mm = nullptr;
+    if (instance <= 0 || FT_Get_MM_Var(face, &mm) != 0)
+        return fallback;
+    double value = fallback;
+    if (static_cast<FT_UInt>(instance) <= mm->num_namedstyles)
+        for (FT_UInt axis = 0; axis < mm->num_axis; ++axis)
+            if (mm->axis[axis].tag == tag)
+                value = mm->namedstyle[instance - 1].coords[axis] / 65536.0;
+    FT_Done_MM_Var(library, mm);
+    return value;
+}
+
+constexpr FT_ULong tagOf(const char (&t)[5]) {
+    return (FT_ULong(t[0]) << 24) | (FT_ULong(t[1]) << 16) | (FT_ULong(t[2]) << 8) | FT_ULong(t[3]);
+}
+
+// Returns the description of the open face whose FreeType index is index.
+FontFace describe(FT_Library library, FT_Face face, const std::string &path, FT_Long index) {
+    FontFace f;
+    f.Family = face->family_name ? face->family_name : "";
+    f.Style = face->style_name ? face->style_name : "";
+    f.File = path;
+    f.Index = static_cast<int>(index);
+    // The flags hold a face's own weight and slant; a named instance shares them with the
+    // default instance, so its own are its axis values.
+    const int instance = static_cast<int>(index >> 16);
+    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const bool flaggedBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    f.Weight = os2 && os2->version != 0xFFFF && os2->usWeightClass > 0 ? os2->usWeightClass
+               : flaggedBold                                           ? 700
+                                                                       : 400;
+    f.Width = os2 && os2->version != 0xFFFF && os2->usWidthClass > 0 ? os2->usWidthClass : 5;
+    f.Weight = static_cast<int>(axisValue(library, face, instance, tagOf("wght"), f.Weight));
+    // The width axis is in percent of normal; a width class step is 12.5 percent.
+    const double widthPercent = axisValue(library, face, instance, tagOf("wdth"), 0);
+    if (widthPercent > 0)
+        f.Width = static_cast<int>(std::lround(5 + (widthPercent - 100) / 12.5));
+    f.Bold = instance > 0 ? f.Weight >= 600 : flaggedBold;
+    f.Italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 ||
+               axisValue(library, face, instance, tagOf("ital"), 0) >= 0.5 ||
+               axisValue(library, face, instance, tagOf("slnt"), 0) != 0;
+    f.SyntheticBold = !f.Bold;
+    f.SyntheticItalic = !f.Italic;
+    return f;
+}
+
+// Returns the faces of the font file at path with their named instances, or only the face whose
+// FreeType index is only when only >= 0.
 std::vector<FontFace> facesIn(const std::string &path, int only) {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        throw GraphicsError("Cannot read font file \"" + path + "\". FreeType did not start");
-    struct Done {
-        FT_Library library;
-        ~Done() { FT_Done_FreeType(library); }
-    } done{library};
+    const std::shared_ptr<const std::string> bytes = ReadFontFile(path);
+    Library library(path);
+    const auto open = [&](FT_Long index, FT_Face &face) {
+        return FT_New_Memory_Face(library.get(), reinterpret_cast<const FT_Byte *>(bytes->data()),
+                                  static_cast<FT_Long>(bytes->size()), index, &face);
+    };
+    const auto noFont = [&path] {
+        return GraphicsError("Cannot load font file \"" + path +
+                             "\". It holds no font the platform can read");
+    };
     std::vector<FontFace> faces;
-    for (FT_Long index = std::max(0, only), count = index + 1; index < count; ++index) {
+    if (only >= 0) {
         FT_Face face = nullptr;
-        const FT_Error error = FT_New_Face(library, path.c_str(), index, &face);
-        if (error != 0) {
-            if (index == 0 || only >= 0)
-                throw GraphicsError("Cannot load font file \"" + path + "\". " +
-                                    (error == FT_Err_Cannot_Open_Resource
-                                         ? std::string(std::strerror(errno))
-                                         : "It holds no font the platform can read"));
+        if (open(only, face) != 0)
+            throw noFont();
+        faces.push_back(describe(library.get(), face, path, only));
+        FT_Done_Face(face);
+        return faces;
+    }
+    for (FT_Long index = 0, count = 1; index < count; ++index) {
+        FT_Face face = nullptr;
+        if (open(index, face) != 0) {
+            if (index == 0)
+                throw noFont();
             continue;
         }
-        if (only < 0)
-            count = face->num_faces;
-        FontFace f;
-        f.Family = face->family_name ? face->family_name : "";
-        f.Style = face->style_name ? face->style_name : "";
-        f.File = path;
-        f.Index = static_cast<int>(index);
-        // The flags hold the face's own weight and slant.
-        f.SyntheticBold = (face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
-        f.SyntheticItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+        count = face->num_faces;
+        const FT_Long instances = face->style_flags >> 16;
+        faces.push_back(describe(library.get(), face, path, index));
         FT_Done_Face(face);
-        faces.push_back(f);
+        for (FT_Long instance = 1; instance <= instances && instance < 0x7FFF; ++instance) {
+            const FT_Long full = (instance << 16) | index;
+            if (open(full, face) != 0)
+                continue;
+            faces.push_back(describe(library.get(), face, path, full));
+            FT_Done_Face(face);
+        }
     }
     return faces;
+}
+
+// Returns the style names of the installed faces that match pattern, sorted, each once.
+std::vector<std::string> stylesOf(FcPattern *pattern) {
+    FcObjectSet *objects = FcObjectSetBuild(FC_STYLE, nullptr);
+    FcFontSet *set = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    std::vector<std::string> styles;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        const std::string style = stringOf(set->fonts[i], FC_STYLE);
+        if (!style.empty())
+            styles.push_back(style);
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    std::sort(styles.begin(), styles.end());
+    styles.erase(std::unique(styles.begin(), styles.end()), styles.end());
+    return styles;
 }
 
 FontFace installedFace(const TFont &font) {
@@ -82,8 +195,15 @@ FontFace installedFace(const TFont &font) {
     Pattern request(FcPatternCreate());
     FcPatternAddString(request.get(), FC_FAMILY,
                        reinterpret_cast<const FcChar8 *>(font.Name().c_str()));
-    FcPatternAddInteger(request.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(request.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    // A style name says weight, width and slant at once; bold and italic then add only what that
+    // face lacks.
+    if (!font.StyleName.empty()) {
+        FcPatternAddString(request.get(), FC_STYLE,
+                           reinterpret_cast<const FcChar8 *>(font.StyleName.c_str()));
+    } else {
+        FcPatternAddInteger(request.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(request.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    }
     FcPatternAddDouble(request.get(), FC_PIXEL_SIZE, std::max(1, font.PixelSize()));
     FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
     FcDefaultSubstitute(request.get());
@@ -96,7 +216,11 @@ FontFace installedFace(const TFont &font) {
     face.Style = stringOf(match.get(), FC_STYLE);
     face.File = stringOf(match.get(), FC_FILE);
     face.Index = intOf(match.get(), FC_INDEX, 0);
-    face.Substitute = !hasFamily(match.get(), font.Name());
+    face.Substitute = !hasName(match.get(), FC_FAMILY, font.Name());
+    if (!font.StyleName.empty() && !face.Substitute &&
+        !hasName(match.get(), FC_STYLE, font.StyleName))
+        throw GraphicsError("Font family \"" + font.Name() + "\" has no style \"" + font.StyleName +
+                            "\"; it has " + listOf(InstalledStyles(font.Name())));
     return face;
 }
 
@@ -104,15 +228,63 @@ FontFace installedFace(const TFont &font) {
 // it, lacks. The flags come from the font file itself: the matched pattern already says what the
 // platform would synthesise, so its weight and slant are not the face's own.
 FontFace withSyntheticStyles(FontFace face, const FontFace &own, const TFont &font) {
-    face.SyntheticBold = own.SyntheticBold && font.Style.Contains(fsBold);
-    face.SyntheticItalic = own.SyntheticItalic && font.Style.Contains(fsItalic);
+    face.Weight = own.Weight;
+    face.Width = own.Width;
+    face.Bold = own.Bold;
+    face.Italic = own.Italic;
+    face.SyntheticBold = !own.Bold && font.Style.Contains(fsBold);
+    face.SyntheticItalic = !own.Italic && font.Style.Contains(fsItalic);
     return face;
+}
+
+// Returns how far face is from the regular or bold, upright or italic face asked for: a wrong
+// slant first, then the width, then the weight.
+int distance(const FontFace &face, bool bold, bool italic) {
+    return (face.Italic != italic ? 100000 : 0) + std::abs(face.Width - 5) * 1000 +
+           std::abs(face.Weight - (bold ? 700 : 400));
 }
 
 } // namespace
 
+std::shared_ptr<const std::string> ReadFontFile(const std::string &path) {
+    try {
+        return std::make_shared<const std::string>(fileio::ReadWholeFile(path, kMaxFontFileBytes));
+    } catch (const fileio::FileError &e) {
+        throw GraphicsError(e.what());
+    }
+}
+
 std::vector<FontFace> FacesInFile(const std::string &path) {
     return facesIn(path, -1);
+}
+
+FontFace ChooseFace(const std::vector<FontFace> &faces, const std::string &family,
+                    const std::string &styleName, bool bold, bool italic) {
+    if (faces.empty())
+        throw GraphicsError("The font file holds no face");
+    const std::string wanted = family.empty() ? faces.front().Family : family;
+    std::vector<std::string> families, styles;
+    const FontFace *best = nullptr;
+    for (const FontFace &face : faces) {
+        if (std::find(families.begin(), families.end(), face.Family) == families.end())
+            families.push_back(face.Family);
+        if (!sameName(face.Family, wanted))
+            continue;
+        if (std::find(styles.begin(), styles.end(), face.Style) == styles.end())
+            styles.push_back(face.Style);
+        const bool fits = styleName.empty() ? !best || distance(face, bold, italic) <
+                                                           distance(*best, bold, italic)
+                                            : !best && sameName(face.Style, styleName);
+        if (fits)
+            best = &face;
+    }
+    if (styles.empty())
+        throw GraphicsError("Font file \"" + faces.front().File + "\" has no family \"" + wanted +
+                            "\"; it has " + listOf(families));
+    if (!best)
+        throw GraphicsError("Font family \"" + wanted + "\" in \"" + faces.front().File +
+                            "\" has no style \"" + styleName + "\"; it has " + listOf(styles));
+    return *best;
 }
 
 FontFace DrawnFace(const TFont &font) {
@@ -128,6 +300,12 @@ FontFace DrawnFace(const TFont &font) {
     FontFace face = facesIn(font.FontFile, font.FaceIndex).front();
     face.Substitute = false;
     return withSyntheticStyles(face, face, font);
+}
+
+std::vector<std::string> InstalledStyles(const std::string &family) {
+    Pattern pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
+    return stylesOf(pattern.get());
 }
 
 std::vector<std::string> InstalledFamilies() {

@@ -4,6 +4,7 @@
 
 #include "font.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,17 @@ struct FontFace {
     std::string Family; // the face's own family name
     std::string Style;  // the face's own style name ("Regular", "Bold Italic"...)
     std::string File;   // path of the font file
-    int Index = 0;      // index of the face in the file (collections hold several)
+    // FreeType's index of the face: the face's place in the file (collections hold several) in
+    // the low 16 bits, and for a named instance of a variable font the instance's number from 1
+    // in the bits above.
+    int Index = 0;
+    // The face's own weight, 100 (thin) to 900 (black), 400 regular and 700 bold; its width
+    // class, 1 (ultra-condensed) to 9 (ultra-expanded), 5 normal; and whether it is bold and
+    // italic itself (its flags, or a named instance's axis values).
+    int Weight = 400;
+    int Width = 5;
+    bool Bold = false;
+    bool Italic = false;
     // True when Family is not the family the font names: the platform substituted another one.
     bool Substitute = false;
     // True when bold (italic) is asked for but the face is not bold (italic) itself, so the
@@ -21,14 +32,27 @@ struct FontFace {
     bool SyntheticItalic = false;
 };
 
-// Returns the face that draws font: its font file's face when it names one, else the installed
-// face that best matches its name, bold and italic (another family when the name is not
-// installed). Throws GraphicsError when no face can be found or the file cannot be read.
+// Returns the face that draws font: its font file's face FaceIndex when it names a file, else the
+// installed face that best matches its name, style name, bold and italic (another family when the
+// name is not installed). Throws GraphicsError when no face can be found, the file cannot be read
+// or the family has no style of font's StyleName.
 FontFace DrawnFace(const TFont &font);
 
-// Returns the faces in the font file at path, in index order; throws GraphicsError naming the
-// file when it cannot be read or holds no font.
+// Returns the faces in the font file at path, in index order, each face followed by its named
+// instances when it is a variable font; throws GraphicsError naming the file when it cannot be
+// read or holds no font.
 std::vector<FontFace> FacesInFile(const std::string &path);
+
+// Returns the face among faces (those of one file) that draws family (any family when empty) in
+// style: the face whose style name is styleName when that is not empty, else the one nearest to
+// bold and italic as asked, of normal width. Throws GraphicsError naming the families or the
+// styles there are when none fits.
+FontFace ChooseFace(const std::vector<FontFace> &faces, const std::string &family,
+                    const std::string &styleName, bool bold, bool italic);
+
+// Returns the style names of the installed faces of family (letter case aside), sorted, each once;
+// empty when the family is not installed.
+std::vector<std::string> InstalledStyles(const std::string &family);
 
 // Returns the installed font families, sorted, each once.
 std::vector<std::string> InstalledFamilies();
@@ -40,3 +64,7 @@ bool AddFontFile(const std::string &path);
 // Returns how many font files AddFontFile has installed so far: once it changes, a name may
 // resolve to another face, so what was kept from DrawnFace is stale.
 unsigned FontFilesAdded();
+// Returns the whole font file at path, read into memory the program owns, so that a file changed
+// or cut short while it is drawn changes nothing already read; throws GraphicsError with the
+// reason (missing, not a regular file, not readable, a link loop, a name too long...).
+std::shared_ptr<const std::string> ReadFontFile(const std::string &path);

@@ -13,6 +13,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BDF_H
 #include FT_BITMAP_H
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -49,7 +51,8 @@ std::list<std::pair<std::string, std::shared_ptr<GlyphSet>>> cache;
 std::string keyOf(const TFont &font) {
     return font.Name() + '\n' + font.FontFile + '\n' + std::to_string(font.FaceIndex) + '\n' +
            std::to_string(font.PixelSize()) + '\n' + std::to_string(font.Style.Bits()) + '\n' +
-           font.EffectiveCodePage() + '\n' + (font.Smooth ? "smooth" : "crisp");
+           font.EffectiveCodePage() + '\n' + (font.Smooth ? "smooth" : "crisp") + '\n' +
+           font.StyleName;
 }
 
 int roundPixels(FT_Pos value26_6) {
@@ -115,9 +118,14 @@ void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g) {
 } // namespace
 
 struct GlyphSet::Engine {
+    std::shared_ptr<const std::string> file; // the font file's bytes, which face reads
     FT_Face face = nullptr;
     const ByteDecodeTable *decode = nullptr;
     bool symbolMap = false; // a symbol font's own character map: bytes are its codes
+    // For a bitmap font in a legacy code page of its own: the font's code of each character,
+    // from its code page's table (a character the font's page lacks is missing).
+    std::map<char32_t, unsigned> ownCodes;
+    bool ownCodePage = false;
     bool smooth = false;
     int boldPixels = 0;
     bool italic = false;
@@ -133,14 +141,51 @@ struct GlyphSet::Engine {
             const FT_UInt index = FT_Get_Char_Index(face, 0xF000u | byte);
             return index ? index : FT_Get_Char_Index(face, byte);
         }
-        return FT_Get_Char_Index(face, (*decode)[byte]);
+        const char32_t character = (*decode)[byte];
+        if (ownCodePage) {
+            const auto code = ownCodes.find(character);
+            return code == ownCodes.end() ? 0 : FT_Get_Char_Index(face, code->second);
+        }
+        return FT_Get_Char_Index(face, character);
     }
 };
 
 namespace {
 
+// Returns the iconv name of a bitmap font's charset registry and encoding ("ISO8859" "2" is
+// "ISO8859-2"), or an empty name when the font is in Unicode or Latin-1, which FreeType maps
+// itself, or says nothing of its charset.
+std::string bitmapCodePage(FT_Face face) {
+    const char *registry = nullptr, *encoding = nullptr;
+    if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !registry || !encoding)
+        return {};
+    const std::string name = std::string(registry) + '-' + encoding;
+    if (EqualsIgnoringAsciiCase(registry, "ISO10646") || EqualsIgnoringAsciiCase(name, "ISO8859-1"))
+        return {};
+    return name;
+}
+
+// Sets e to read the characters of a bitmap font in a code page of its own through that page:
+// each character becomes the font's code for it.
+void useOwnCodePage(GlyphSet::Engine &e) {
+    const std::string page = bitmapCodePage(e.face);
+    if (page.empty() || e.face->num_charmaps == 0 || !IsKnownCodePage(page) ||
+        !IsSingleByteCodePage(page))
+        return;
+    if (FT_Set_Charmap(e.face, e.face->charmaps[0]) != 0)
+        return;
+    const ByteDecodeTable &own = DecodeTableOf(page);
+    for (int code = 255; code >= 0; --code) // the lowest code wins where two share a character
+        if (own[code] != 0xFFFD)
+            e.ownCodes[own[code]] = static_cast<unsigned>(code);
+    e.ownCodePage = true;
+}
+
 void openFace(GlyphSet::Engine &e, const FontFace &face, int pixels) {
-    const FT_Error error = FT_New_Face(library(), face.File.c_str(), face.Index, &e.face);
+    e.file = ReadFontFile(face.File);
+    const FT_Error error =
+        FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte *>(e.file->data()),
+                           static_cast<FT_Long>(e.file->size()), face.Index, &e.face);
     if (error != 0) {
         e.face = nullptr;
         throw GraphicsError("Cannot load font file \"" + face.File + "\". FreeType error " +
@@ -157,6 +202,7 @@ void openFace(GlyphSet::Engine &e, const FontFace &face, int pixels) {
                 best = i;
         FT_Select_Size(e.face, best);
     }
+    useOwnCodePage(e);
     if (!e.face->charmap && FT_Select_Charmap(e.face, FT_ENCODING_MS_SYMBOL) == 0)
         e.symbolMap = true;
 }
@@ -293,6 +339,29 @@ RenderedGlyph GlyphSet::Render(unsigned char byte) {
         for (const GlyphLine &line : lines_)
             g->Ink = unite(g->Ink, TRect{0, line.Top, g->Advance, line.Top + line.Rows});
     return result;
+}
+
+bool GlyphSet::HasGlyph(unsigned char byte) const {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    return engine_->face && engine_->glyphIndex(byte) != 0;
+}
+
+FaceCoverage CoverageOf(const TFont &font) {
+    TFont sized = font;
+    if (sized.PixelSize() == 0) // the character map is the same at every size
+        sized.SetHeight(-1);
+    const std::shared_ptr<GlyphSet> set = GlyphSet::Of(sized);
+    const ByteDecodeTable &decode = DecodeTableOf(font.EffectiveCodePage());
+    FaceCoverage coverage;
+    for (int byte = 32; byte < 256; ++byte) {
+        const char32_t c = decode[byte];
+        if (c == 0xFFFD || c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            continue;
+        ++coverage.Printable;
+        if (set->HasGlyph(static_cast<unsigned char>(byte)))
+            ++coverage.Present;
+    }
+    return coverage;
 }
 
 void ForgetGlyphSets() {

@@ -53,6 +53,8 @@ public:
     const RenderedGlyph &Glyph(unsigned char byte);
     // Returns the glyph of byte rendered afresh, its coverage always included.
     RenderedGlyph Render(unsigned char byte);
+    // Returns true when the face has a glyph of its own for the character byte stands for.
+    bool HasGlyph(unsigned char byte) const;
 
     struct Engine;
 
@@ -64,6 +66,16 @@ private:
     std::vector<GlyphLine> lines_;
     std::unique_ptr<RenderedGlyph> glyphs_[256];
 };
+
+// The printable characters of a font's code page, and how many of them its face has.
+struct FaceCoverage {
+    int Printable = 0; // bytes 32 to 255 that stand for a character that is no control code
+    int Present = 0;   // of those, the ones whose character the face has a glyph for
+};
+
+// Returns how many of the printable characters of font's code page its face has (a symbol
+// font's bytes are its own codes); throws GraphicsError when the face cannot be found or read.
+FaceCoverage CoverageOf(const TFont &font);
 
 // Drops the shared glyph sets, so fonts are resolved and rendered afresh (GlyphSet::Of does so by
 // itself after AddFontFile).

@@ -143,15 +143,49 @@ TEST(Charset, EveryOfferedPageIsKnownEightBitAndNamedAsUsual) {
     }
 }
 
+// What the list offers is what a name may stand for: the listed pages under any of their names,
+// and nothing else, however the codec reads the name.
+TEST(Charset, OnlyListedPagesAndTheirOtherNamesAreAccepted) {
+    const struct {
+        const char *name;
+        const char *listed; // "" for a refused name
+    } cases[] = {
+        {"windows-1251", "windows-1251"},
+        {"CP1251", "windows-1251"},
+        {"latin2", "ISO-8859-2"},
+        {"866", "IBM866"},
+        {"koi8-u", "KOI8-U"},
+        {"CP1125", ""},   // an 8-bit page the codec knows and the list does not offer
+        {"US-ASCII", ""}, // likewise
+        {"UTF-8", ""},
+        {"JOHAB", ""},
+        {"!", ""},
+        {" ", ""},
+        {"@@", ""},
+        {"?", ""},
+        {"\xff\xfe", ""},
+        {"", ""},
+        {"windows-1252//TRANSLIT", ""},
+        {"windows-1252,", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ListedCodePage(c.name), c.listed);
+    }
+    for (const std::string &page : EightBitCodePages())
+        EXPECT_EQ(ListedCodePage(page), page);
+}
+
 // Every charset a user can pick reads its bytes through a page the codec knows, and only the
-// East Asian ones are multi-byte.
+// East Asian ones (Japanese, the two Korean, the two Chinese) are multi-byte.
 TEST(Charset, EveryCharsetHasAKnownCodePage) {
     for (int charset = 0; charset < 256; ++charset) {
         const std::string page = CodePageOfCharset(static_cast<TFontCharset>(charset));
         SCOPED_TRACE(std::to_string(charset) + " " + page);
         EXPECT_TRUE(IsKnownCodePage(page));
         const bool eastAsian = charset == SHIFTJIS_CHARSET || charset == HANGEUL_CHARSET ||
-                               charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET;
+                               charset == JOHAB_CHARSET || charset == GB2312_CHARSET ||
+                               charset == CHINESEBIG5_CHARSET;
         EXPECT_EQ(IsSingleByteCodePage(page), !eastAsian);
     }
 }

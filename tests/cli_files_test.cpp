@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -353,6 +354,117 @@ TEST_F(CliFilesTest, AnUnwritableOutputIsReportedBeforeTheFontIsLookedUp) {
                              "\": No such file or directory.\n");
     }
     EXPECT_EQ(snapshot().size(), 0u); // no output and no temporary file
+}
+
+// A font file that cannot be read says why: each reason the system gives is its own, never
+// "No such file" for all of them.
+TEST_F(CliFilesTest, AFontFileThatCannotBeReadGivesItsOwnReason) {
+    const bool root = ::geteuid() == 0;
+    fs::create_symlink(path("loop2.ttf"), path("loop1.ttf"));
+    fs::create_symlink(path("loop1.ttf"), path("loop2.ttf"));
+    fs::create_directory(path("closed"));
+    fs::copy_file(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf", path("closed/f.ttf"));
+    ::chmod(path("closed").c_str(), 0600);
+    ASSERT_EQ(::mkfifo(path("fifo.ttf").c_str(), 0644), 0);
+    fs::create_directory(path("dir.ttf"));
+    std::string deep = dir_.string();
+    while (deep.size() <= PATH_MAX)
+        deep += "/" + std::string(200, 'd');
+    const std::string longName = path(std::string(NAME_MAX + 1, 'n') + ".ttf");
+    const struct {
+        const char *name;
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"missing", path("none.ttf"), "No such file or directory"},
+        {"a loop of links", path("loop1.ttf"), "Too many levels of symbolic links"},
+        {"in a folder the user cannot search", path("closed/f.ttf"), "Permission denied"},
+        {"a path longer than PATH_MAX", deep + "/f.ttf", "File name too long"},
+        {"a name longer than NAME_MAX", longName, "File name too long"},
+        {"a pipe, never opened", path("fifo.ttf"), "it is a named pipe (FIFO), not a regular file"},
+        {"a folder", path("dir.ttf"), "Is a directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        if (root) { // root may search any folder
+            options.prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+            options.unset = {"XDG_RUNTIME_DIR"};
+        }
+        const CliRun r = runCli({"convert", "--font-file", c.file, "-o", path("out.gdf")}, options);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err, "glyphorn-cli: Cannot read \"" + c.file + "\": " + c.reason + ".\n");
+        EXPECT_FALSE(fs::exists(path("out.gdf")));
+    }
+    ::chmod(path("closed").c_str(), 0755);
+}
+
+// The font is read into memory before it is drawn: a font file cut short or rewritten while a big
+// conversion runs changes nothing already read, and never ends the program with a signal.
+TEST_F(CliFilesTest, AFontChangedDuringAConversionIsNeverACrash) {
+    const std::string original = readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(original.empty()) << "fonts-dejavu-core is not installed";
+    for (const bool rewrite : {false, true}) {
+        SCOPED_TRACE(rewrite ? "rewritten with other bytes" : "cut short");
+        writeFile(path("f.ttf"), original);
+        RunOptions options;
+        options.whileRunning = [&](pid_t) {
+            // Change the file in place (the same inode) many times while the glyphs are drawn.
+            for (int i = 0; i < 40; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                if (rewrite) {
+                    std::fstream f(path("f.ttf"), std::ios::in | std::ios::out | std::ios::binary);
+                    f << std::string(original.size() / 2, static_cast<char>(0x5A + i));
+                } else {
+                    std::error_code error;
+                    fs::resize_file(path("f.ttf"), i % 2 ? 0 : 1000, error);
+                }
+            }
+        };
+        const CliRun r = runCli(
+            {"convert", "--font-file", path("f.ttf"), "--pixel-size", "1200", "-o", path("o.gdf")},
+            options);
+        EXPECT_EQ(r.signal, 0) << "ended by " << strsignal(r.signal);
+        EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << ": " << r.err;
+        if (r.exitCode == 1) {
+            EXPECT_FALSE(fs::exists(path("o.gdf")));
+        }
+        fs::remove(path("o.gdf"));
+    }
+}
+
+// --encoding takes only the pages "encodings" lists and their other names, and every double-byte
+// charset is refused alike; each of these is a usage error that writes nothing.
+TEST_F(CliFilesTest, CodePagesTheListDoesNotOfferAreRefused) {
+    const struct {
+        const char *name;
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {"an 8-bit page the list does not offer",
+         {"--encoding", "CP1125"},
+         "encoding \"CP1125\" is none of the code pages"},
+        {"an exclamation mark", {"--encoding", "!"}, "encoding \"!\""},
+        {"a space", {"--encoding", " "}, "encoding \" \""},
+        {"two at signs", {"--encoding", "@@"}, "encoding \"@@\""},
+        {"a question mark", {"--encoding", "?"}, "encoding \"?\""},
+        {"bytes that are not UTF-8", {"--encoding", "\xff\xfe"}, "encoding \"\\xFF\\xFE\""},
+        {"JOHAB, a double-byte charset", {"--charset", "130"}, "encoding \"JOHAB\" uses more"},
+        {"Shift_JIS, likewise", {"--charset", "128"}, "encoding \"Shift_JIS\" uses more"},
+        {"a face number without a font file",
+         {"--face-index", "1"},
+         "--face-index picks a face of a --font-file"},
+        {"a style without a family", {"--style", "Bold"}, "--style picks a style of the family"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{"convert", "-o", path("x.gdf")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun r = runCli(arguments);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err.rfind("glyphorn-cli: " + c.message, 0), 0u) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir_));
+    }
 }
 
 // Returns true when process pid holds an open file below folder that has no name or a temporary

@@ -342,6 +342,9 @@ TEST_F(CliTest, FontFileDrawsItsOwnFaceAndStylesAreNotDoubled) {
         {"bold file with --bold is not emboldened again", {"--font-file", bold, "--bold"}, 6},
         {"regular file with --bold is emboldened", {"--font-file", kFixtureTtf, "--bold"}, 5},
         {"a family name longer than 31 characters", {"--font-file", longName}, 4},
+        {"an installed family longer than 31 characters",
+         {"--font", "Glyphorn Fixture Whose Family Name Is Longer"},
+         4},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,6 +364,202 @@ TEST_F(CliTest, FontFileDrawsItsOwnFaceAndStylesAreNotDoubled) {
             width += g[static_cast<std::size_t>(row) * font.Header.w + x];
         EXPECT_EQ(width, c.width) << picture(g, font.Header.w);
     }
+}
+
+// The fonts of Debian packages that show how a face is picked; a test skips when one is missing.
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+const QString kCarlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
+const QString kInter = QStringLiteral("/usr/share/fonts/truetype/inter-vf/");
+const QString kMisc = QStringLiteral("/usr/share/fonts/X11/misc/");
+
+// Returns a TrueType collection of the font files, in their order: each font's table directory is
+// copied with its table offsets moved to where the font lands in the collection.
+QByteArray collectionOf(const QStringList &files) {
+    QList<QByteArray> fonts;
+    for (const QString &file : files) {
+        const std::vector<std::uint8_t> b = fileBytes(file);
+        fonts.append(QByteArray(reinterpret_cast<const char *>(b.data()), qsizetype(b.size())));
+    }
+    const auto put32 = [](QByteArray &to, qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            to[at + i] = char(v >> (24 - 8 * i));
+    };
+    const auto get32 = [](const QByteArray &from, qsizetype at) {
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = (v << 8) | quint8(from[at + i]);
+        return v;
+    };
+    QByteArray ttc("ttcf\0\1\0\0", 8);
+    ttc.append(4, '\0');
+    put32(ttc, 8, quint32(fonts.size()));
+    ttc.append(4 * fonts.size(), '\0');
+    for (qsizetype i = 0; i < fonts.size(); ++i) {
+        while (ttc.size() % 4)
+            ttc.append('\0');
+        const quint32 base = quint32(ttc.size());
+        put32(ttc, 12 + 4 * i, base);
+        QByteArray font = fonts[i];
+        const int tables = (quint8(font[4]) << 8) | quint8(font[5]);
+        for (int t = 0; t < tables; ++t)
+            put32(font, 12 + 16 * t + 8, get32(font, 12 + 16 * t + 8) + base);
+        ttc.append(font);
+    }
+    return ttc;
+}
+
+// Every way of picking a face draws the face's own file or named instance, byte for byte: a
+// family's named style, a collection's face by style or number, a variable font's instance by
+// bold, italic or name, and a bitmap font in its own code page equals the Unicode one.
+TEST_F(CliTest, EveryPickedFaceIsTheFacesOwnFileOrInstance) {
+    for (const QString &needed :
+         {kDejaVu + "DejaVuSansCondensed-Bold.ttf", kCarlito + "Carlito-Bold.ttf",
+          kInter + "Inter-roman.var.ttf", kMisc + "9x15-KOI8-R.pcf.gz"})
+        if (!QFile::exists(needed))
+            GTEST_SKIP() << needed.toStdString()
+                         << " is missing: fonts-dejavu-extra, fonts-crosextra-carlito, "
+                            "fonts-inter-variable and xfonts-base give the faces";
+    const QString ttc = path(QStringLiteral("carlito.ttc"));
+    {
+        QFile f(ttc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            collectionOf({kCarlito + "Carlito-Regular.ttf", kCarlito + "Carlito-Bold.ttf",
+                          kCarlito + "Carlito-Italic.ttf", kCarlito + "Carlito-BoldItalic.ttf"}));
+    }
+    const QString roman = kInter + "Inter-roman.var.ttf", italic = kInter + "Inter-italic.var.ttf";
+    const struct {
+        const char *name;
+        QStringList picked, own;
+    } cases[] = {
+        {"a family's named style",
+         {"--font", "DejaVu Sans", "--style", "Condensed Bold"},
+         {"--font-file", kDejaVu + "DejaVuSansCondensed-Bold.ttf"}},
+        {"a light style",
+         {"--font", "DejaVu Sans", "--style", "ExtraLight"},
+         {"--font-file", kDejaVu + "DejaVuSans-ExtraLight.ttf"}},
+        {"a style name in another letter case",
+         {"--font", "DejaVu Serif", "--style", "condensed italic"},
+         {"--font-file", kDejaVu + "DejaVuSerifCondensed-Italic.ttf"}},
+        {"a style of a file's family",
+         {"--font-file", kDejaVu + "DejaVuSans.ttf", "--style", "Book"},
+         {"--font-file", kDejaVu + "DejaVuSans.ttf"}},
+        {"bold in a collection",
+         {"--font-file", ttc, "--font", "Carlito", "--bold"},
+         {"--font-file", kCarlito + "Carlito-Bold.ttf"}},
+        {"bold italic in a collection",
+         {"--font-file", ttc, "--bold", "--italic"},
+         {"--font-file", kCarlito + "Carlito-BoldItalic.ttf"}},
+        {"a collection's face by number",
+         {"--font-file", ttc, "--face-index", "2"},
+         {"--font-file", kCarlito + "Carlito-Italic.ttf"}},
+        {"a collection's face by style",
+         {"--font-file", ttc, "--style", "Bold Italic"},
+         {"--font-file", kCarlito + "Carlito-BoldItalic.ttf"}},
+        {"the regular face of a collection", {"--font-file", ttc}, {"--font", "Carlito"}},
+        {"bold of an installed variable font",
+         {"--font", "Inter", "--bold"},
+         {"--font-file", roman, "--style", "Bold"}},
+        {"bold of a variable font file",
+         {"--font-file", roman, "--bold"},
+         {"--font", "Inter", "--style", "Bold"}},
+        {"a variable font's named instance",
+         {"--font", "Inter", "--style", "Semi Bold"},
+         {"--font-file", roman, "--style", "semi bold"}},
+        {"italic of a variable font",
+         {"--font", "Inter", "--italic"},
+         {"--font-file", italic, "--style", "Italic"}},
+        {"bold italic of a variable font",
+         {"--font-file", italic, "--bold", "--italic"},
+         {"--font", "Inter", "--style", "Bold Italic"}},
+        {"a bitmap font in ISO-8859-2",
+         {"--font-file", kMisc + "9x15-ISO8859-2.pcf.gz", "--encoding", "ISO-8859-2"},
+         {"--font-file", kMisc + "9x15.pcf.gz", "--encoding", "ISO-8859-2"}},
+        {"a bitmap font in KOI8-R",
+         {"--font-file", kMisc + "6x13-KOI8-R.pcf.gz", "--charset", "russian", "--encoding",
+          "KOI8-R"},
+         {"--font-file", kMisc + "6x13.pcf.gz", "--encoding", "KOI8-R"}},
+        {"a bitmap font in ISO-8859-5",
+         {"--font-file", kMisc + "10x20-ISO8859-5.pcf.gz", "--encoding", "ISO-8859-5"},
+         {"--font-file", kMisc + "10x20.pcf.gz", "--encoding", "ISO-8859-5"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *size : {"13", "24"}) {
+            const QStringList common{"convert", "--pixel-size", size, "-q", "-o"};
+            const RunResult picked = runCli(common + QStringList{path("picked.gdf")} + c.picked);
+            const RunResult own = runCli(common + QStringList{path("own.gdf")} + c.own);
+            ASSERT_EQ(picked.exitCode, 0) << picked.err.toStdString();
+            ASSERT_EQ(own.exitCode, 0) << own.err.toStdString();
+            EXPECT_EQ(fileBytes(path("picked.gdf")), fileBytes(path("own.gdf"))) << size << " px";
+        }
+    }
+    // The instance is Inter's own Bold, not its Regular emboldened.
+    const QStringList common{"convert", "--pixel-size", "24", "-q", "-o"};
+    ASSERT_EQ(runCli(common + QStringList{path("bold.gdf"), "--font", "Inter", "--bold"}).exitCode,
+              0);
+    ASSERT_EQ(runCli(common + QStringList{path("synthetic.gdf"), "--font-file", roman, "--style",
+                                          "Regular", "--bold"})
+                  .exitCode,
+              0);
+    EXPECT_NE(fileBytes(path("bold.gdf")), fileBytes(path("synthetic.gdf")));
+}
+
+// A style, face or family the font does not have is an error that names what it has.
+TEST_F(CliTest, AMissingStyleOrFaceNamesWhatTheFontHas) {
+    if (!QFile::exists(kDejaVu + "DejaVuSansCondensed-Bold.ttf") ||
+        !QFile::exists(kInter + "Inter-roman.var.ttf"))
+        GTEST_SKIP() << "fonts-dejavu-extra and fonts-inter-variable give the faces";
+    const struct {
+        const char *name;
+        QStringList options;
+        QString message;
+    } cases[] = {
+        {"an installed family's unknown style",
+         {"--font", "DejaVu Sans", "--style", "Condensed Boldest"},
+         "Font family \"DejaVu Sans\" has no style \"Condensed Boldest\"; it has Bold, Bold "
+         "Oblique, Book, Condensed, Condensed Bold, Condensed Bold Oblique, Condensed Oblique, "
+         "ExtraLight, Oblique"},
+        {"a variable font's unknown instance",
+         {"--font-file", kInter + "Inter-roman.var.ttf", "--style", "Heavy"},
+         "has no style \"Heavy\"; it has Regular, Thin, Extra Light, Light, Medium, Semi Bold, "
+         "Bold, Extra Bold, Black"},
+        {"a face number past the file's faces",
+         {"--font-file", kFixtureTtf, "--face-index", "3"},
+         "has no face 3; its faces are numbered 0 to 0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runCli(QStringList{"convert", "-o", path("x.gdf")} + c.options);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_EQ(entries(), QStringList());
+    }
+}
+
+// A face with almost none of the code page's characters is refused with the count, unless the
+// font is asked for anyway; a face with most of them is written as usual.
+TEST_F(CliTest, AFaceWithAlmostNoneOfThePageIsRefusedUnlessAskedFor) {
+    const QString cursor = kMisc + "cursor.pcf.gz";
+    if (!QFile::exists(cursor))
+        GTEST_SKIP() << "xfonts-base gives the cursor font";
+    const QStringList convert{"convert", "-q", "-o", path("c.gdf"), "--font-file", cursor};
+    const RunResult refused = runCli(convert);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(
+        refused.err.toStdString(),
+        "glyphorn-cli: the face has 0 of the 218 printable characters of windows-1252; the "
+        "rest would be missing-glyph boxes (--allow-missing-glyphs writes the font anyway)\n");
+    EXPECT_EQ(entries(), QStringList());
+    const RunResult anyway = runCli(convert + QStringList{"--allow-missing-glyphs"});
+    EXPECT_EQ(anyway.exitCode, 0) << anyway.err.toStdString();
+    EXPECT_EQ(loadGdf(path("c.gdf")).Header.nchars, 224);
+    // The fixture has ASCII and Latin-1 letters: well over a quarter of windows-1251's
+    // characters, though not one Cyrillic letter.
+    EXPECT_EQ(runCli({"convert", "-q", "-o", path("f.gdf"), "--font-file", kFixtureTtf, "--charset",
+                      "russian"})
+                  .exitCode,
+              0);
 }
 
 // convert without --preview, info, sample and fonts draw and read without the GUI: a platform
@@ -554,7 +753,7 @@ TEST_F(CliTest, FailuresExitOneNameTheCauseAndWriteNothing) {
          path("missing/p.png")},
         {"missing font file",
          {"convert", "--font-file", path("none.ttf"), "-o", path("a")},
-         "\"" + path("none.ttf") + "\". No such file"},
+         "Cannot read \"" + path("none.ttf") + "\": No such file or directory."},
         {"font file that is no font",
          {"convert", "--font-file", path("not-a-font.ttf"), "-o", path("a")},
          "\"" + path("not-a-font.ttf") + "\". It holds no font"},

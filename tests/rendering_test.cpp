@@ -4,12 +4,14 @@
 #include "fixture_font.h"
 #include "font_face.h"
 #include "gd_font_file.h"
+#include "glyph_set.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -203,5 +205,94 @@ TEST(Rendering, SoftHyphenIsDrawnAsTheFontsGlyph) {
         EXPECT_GT(ink.Width(), 0);
         EXPECT_GT(ink.Height(), 0);
         EXPECT_GT(canvas.TextWidth("\xAD"), 0);
+    }
+}
+
+// One rule for bytes without a character of their own: a byte the code page leaves undefined
+// stands for U+FFFD, drawn as the face's glyph for it when the face has one; a control code
+// (0x7F, a C1 control) is drawn as the face's glyph for it, which faces rarely have; whatever the
+// face lacks is its missing glyph, glyph 0.
+TEST(Rendering, BytesWithoutACharacterAreTheReplacementCharacterElseGlyphZero) {
+    FT_Library raw = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&raw));
+    std::unique_ptr<FT_LibraryRec_, FtDeleter> library(raw);
+    const struct {
+        const char *family;
+        const char *codePage;
+        unsigned char byte;
+        char32_t drawn;    // the character whose glyph is drawn
+        bool faceHasDrawn; // whether the face has that glyph, else glyph 0 is drawn
+    } cases[] = {
+        {"DejaVu Sans", "windows-1252", 0x81, 0xFFFD, true},
+        {"DejaVu Sans", "windows-1253", 0xAA, 0xFFFD, true},
+        {"DejaVu Sans", "windows-1252", 0x7F, 0x7F, false},
+        {"DejaVu Sans", "ISO-8859-1", 0x85, 0x85, false},
+        {"Glyphorn Fixture", "windows-1252", 0x81, 0xFFFD, false},
+        {"Glyphorn Fixture", "windows-1252", 0x7F, 0x7F, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + c.codePage + " byte " + std::to_string(c.byte));
+        TFont font = FixtureFont(17);
+        font.SetName(c.family);
+        font.CodePage = c.codePage;
+        ASSERT_EQ(static_cast<std::uint32_t>(DecodeTableOf(c.codePage)[c.byte]),
+                  static_cast<std::uint32_t>(c.drawn));
+        const FontFace face = DrawnFace(font);
+        ASSERT_FALSE(face.Substitute);
+        FT_Face rawFace = nullptr;
+        ASSERT_EQ(0, FT_New_Face(library.get(), face.File.c_str(), face.Index, &rawFace));
+        std::unique_ptr<FT_FaceRec_, FtDeleter> ftFace(rawFace);
+        const FT_UInt index = FT_Get_Char_Index(rawFace, c.drawn);
+        ASSERT_EQ(index != 0, c.faceHasDrawn);
+        FT_Set_Pixel_Sizes(rawFace, 0, 17);
+        ASSERT_EQ(0, FT_Load_Glyph(rawFace, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO));
+        const FT_Bitmap &b = rawFace->glyph->bitmap;
+
+        const RenderedGlyph g = GlyphSet::Of(font)->Render(c.byte);
+        EXPECT_EQ(g.X, rawFace->glyph->bitmap_left);
+        ASSERT_EQ(g.Width, static_cast<int>(b.width));
+        ASSERT_EQ(g.Height, static_cast<int>(b.rows));
+        for (int y = 0; y < g.Height; ++y)
+            for (int x = 0; x < g.Width; ++x)
+                ASSERT_EQ(RenderedGlyph::BitSet(g.Row(y), x),
+                          (b.buffer[y * b.pitch + (x >> 3)] & (0x80 >> (x & 7))) != 0)
+                    << "pixel " << x << "," << y;
+    }
+}
+
+// The count the command line refuses a near-empty face by: the printable characters of the code
+// page (no controls, no undefined bytes) and how many of them the face has.
+TEST(Rendering, CoverageCountsThePagesPrintableCharactersTheFaceHas) {
+    const std::string misc = "/usr/share/fonts/X11/misc/";
+    const struct {
+        const char *family;   // an installed family, or nullptr for the file
+        const char *fontFile; // a font file, or nullptr
+        const char *codePage;
+        int printable, present;
+    } cases[] = {
+        // windows-1252: 224 bytes less 0x7F and the five it leaves undefined.
+        {"DejaVu Sans", nullptr, "windows-1252", 218, 218},
+        // The fixture: ASCII, the soft hyphen and U+00C0..U+00FF.
+        {"Glyphorn Fixture", nullptr, "windows-1252", 218, 160},
+        // windows-1251 leaves only 0x98 undefined; the fixture has ASCII and the soft hyphen.
+        {"Glyphorn Fixture", nullptr, "windows-1251", 222, 96},
+        // A bitmap font in KOI8-R read in KOI8-R, and the cursor font, which has no letters.
+        {nullptr, "9x15-KOI8-R.pcf.gz", "KOI8-R", 223, 223},
+        {nullptr, "cursor.pcf.gz", "windows-1252", 218, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.family ? c.family : c.fontFile) + " " + c.codePage);
+        TFont font = FixtureFont(13);
+        if (c.family)
+            font.SetName(c.family);
+        if (c.fontFile) {
+            font.FontFile = misc + c.fontFile;
+            if (!std::ifstream(font.FontFile))
+                GTEST_SKIP() << font.FontFile << " is missing (xfonts-base)";
+        }
+        font.CodePage = c.codePage;
+        const FaceCoverage coverage = CoverageOf(font);
+        EXPECT_EQ(coverage.Printable, c.printable);
+        EXPECT_EQ(coverage.Present, c.present);
     }
 }
