@@ -323,7 +323,7 @@ TEST_F(CliTest, CellOptionCutsTheCellAsAsked) {
     }
     const RunResult bad = runCli({"convert", "--cell", "snug", "-o", path("x")});
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_TRUE(bad.err.contains(QStringLiteral("--cell must be whole, tight or metrics")))
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("--cell must be whole, tight, metrics or even")))
         << bad.err.toStdString();
 }
 
