@@ -274,9 +274,14 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     RenderedGlyph *g = &result;
     Engine &e = *engine_;
     const FT_Int32 load = e.smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    // A glyph whose hinting fails (a damaged program, or one that never ends and is stopped) is
+    // drawn from its outline as it is, rather than not at all.
+    const auto loaded = [&](FT_UInt index) {
+        return FT_Load_Glyph(e.face, index, load) == 0 ||
+               FT_Load_Glyph(e.face, index, load | FT_LOAD_NO_HINTING) == 0;
+    };
     // A character the face lacks is drawn as the face's own missing glyph, glyph 0.
-    if (e.face && (FT_Load_Glyph(e.face, e.glyphIndex(byte), load) == 0 ||
-                   FT_Load_Glyph(e.face, 0, load) == 0)) {
+    if (e.face && (loaded(e.glyphIndex(byte)) || loaded(0))) {
         FT_GlyphSlot slot = e.face->glyph;
         g->Advance = roundPixels(slot->advance.x) + e.boldPixels;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
