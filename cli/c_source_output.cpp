@@ -35,6 +35,8 @@ const char *const kFontOptions[] = {
     "preview",
     "preview-size",
     "cell",
+    "cell-width",
+    "codes",
 };
 
 // Returns true when name ends in ".c", in any letter case.
@@ -105,15 +107,18 @@ std::string outputFileName(const ParsedOptions &p, OutputFormat format) {
     return format == OutputFormat::Gdf ? EnsureGdfExtension(output) : output;
 }
 
-std::string gdfReport(const std::string &output, std::int32_t w, std::int32_t h) {
-    return fileio::DisplayName(output) + ": cell " + std::to_string(w) + " x " + std::to_string(h) +
-           " pixels, " + std::to_string(GdFontFileSize({w, h})) + " bytes\n";
+std::string gdfReport(const std::string &output, const GdFontHeader &header) {
+    const std::int64_t size = static_cast<std::int64_t>(kGdHeaderBytes) +
+                              std::int64_t{header.nchars} * header.w * header.h;
+    return fileio::DisplayName(output) + ": cell " + std::to_string(header.w) + " x " +
+           std::to_string(header.h) + " pixels, " + std::to_string(size) + " bytes\n";
 }
 
 PreparedOutput prepareCSourceOfFont(const ParsedOptions &p, const std::string &output,
-                                    const TFont &font, CellMode mode) {
+                                    const TFont &font, const CellChoice &cell,
+                                    const GdCodeRange &codes) {
     const std::string name = cName(p, output);
-    const GdFont gd = renderGdFont(font, output, mode);
+    const GdFont gd = renderGdFont(font, output, cell, {}, codes);
     return {prepareGdFontCFiles(output, gd, name, describeFont(font)),
             cReport(output, name, gd.Header)};
 }
@@ -140,7 +145,7 @@ int convertFromGdf(const ParsedOptions &p) {
         EncodeGdFontHeader(gd.Header, reinterpret_cast<std::uint8_t *>(bytes.data()));
         bytes.append(gd.Glyphs.begin(), gd.Glyphs.end());
         fileio::WriteFileSafely(output, bytes);
-        line = gdfReport(output, gd.Header.w, gd.Header.h);
+        line = gdfReport(output, gd.Header);
     }
     if (!p.isSet("quiet"))
         printOut(line);

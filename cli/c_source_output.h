@@ -28,8 +28,8 @@ OutputFormat outputFormat(const ParsedOptions &p);
 // .gdf format unless it already ends so. Throws UsageError when it names a folder.
 std::string outputFileName(const ParsedOptions &p, OutputFormat format);
 
-// Returns the line convert prints about a .gdf file of cell w x h at output.
-std::string gdfReport(const std::string &output, std::int32_t w, std::int32_t h);
+// Returns the line convert prints about a .gdf file at output whose header is header.
+std::string gdfReport(const std::string &output, const GdFontHeader &header);
 
 // Files complete on disk beside their targets, and the line convert prints once they are in place.
 struct PreparedOutput {
@@ -37,10 +37,12 @@ struct PreparedOutput {
     std::string Report;
 };
 
-// Returns the C source of font, its cell cut as mode asks, and its header, prepared beside output
-// and the header's path. Throws fileio::FileError (GdFontError for a cell too large for GD).
+// Returns the C source of font, its cell cut as cell asks, holding codes, and its header,
+// prepared beside output and the header's path. Throws fileio::FileError (GdFontError for a cell
+// GD cannot load).
 PreparedOutput prepareCSourceOfFont(const ParsedOptions &p, const std::string &output,
-                                    const TFont &font, CellMode mode);
+                                    const TFont &font, const CellChoice &cell,
+                                    const GdCodeRange &codes);
 
 // Runs convert --from FILE: turns the .gdf FILE into C source, or copies it to another .gdf,
 // after checking that GD loads it. Returns the exit code; throws UsageError when a font option

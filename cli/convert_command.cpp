@@ -62,8 +62,20 @@ void addConvertOptions(CommandParser &p) {
          "printable characters (a symbol font)."},
         {"cell",
          "Glyph cell: whole (holds all ink, the default), tight (the smallest that holds all "
-         "ink) or metrics (the font's own cell; ink outside is cut off).",
+         "ink), metrics (the font's own cell; ink outside is cut off) or even (as wide as a "
+         "typical character, so text reads like the face: each character centred, wider ones "
+         "narrowed to fit).",
          "mode", "whole"},
+        {"cell-width",
+         "With --cell even only: the cell width in pixels instead of the face's typical width "
+         "(the mean advance of a-z and 0-9). The other cells take their width from the glyphs "
+         "and refuse it.",
+         "px"},
+        {"codes",
+         "The character codes the file holds, FIRST-LAST from 0 to 255 (default 32-255; 0-255 "
+         "is all that GD can draw). Codes below 32 are the code page's characters where it "
+         "has them (IBM437's smileys, hearts, arrows...), else the face's missing glyph.",
+         "first-last", "32-255"},
         {"output",
          "File to write; for .gdf output \".gdf\" is appended unless present.",
          "file",
@@ -165,12 +177,19 @@ void applyNamedFamily(const ParsedOptions &p, TFont &font) {
         resolveFont(p, font);
 }
 
-// Returns the cell mode --cell names; throws UsageError for an unknown one.
-CellMode cellModeOption(const ParsedOptions &p) {
+// Returns the cell --cell and --cell-width ask for; throws UsageError for an unknown mode, and
+// for a width given with a cell other than even, whose width comes from the glyphs.
+CellChoice cellOption(const ParsedOptions &p) {
     CellMode mode = CellMode::Whole;
     if (!CellModeNamed(p.value("cell"), mode))
-        throw UsageError("--cell must be whole, tight or metrics, not " + quoted(p.value("cell")));
-    return mode;
+        throw UsageError("--cell must be whole, tight, metrics or even, not " +
+                         quoted(p.value("cell")));
+    if (!p.isSet("cell-width"))
+        return mode;
+    if (mode != CellMode::Even)
+        throw UsageError("--cell-width needs --cell even; a " + std::string(CellModeName(mode)) +
+                         " cell takes its width from the glyphs");
+    return {mode, intOption(p, "cell-width", 1, kMaxPixelSize)};
 }
 
 // The files convert writes: the font (a .gdf, or C source with its header) and, when asked for,
@@ -216,12 +235,12 @@ void checkOutputsWritable(const OutputPaths &paths, OutputFormat format) {
     }
 }
 
-// Returns the window's preview picture of font, size pixels, its cells cut as mode asks, as PNG
-// prepared beside path.
+// Returns the window's preview picture of font's codes, size pixels, its cells cut as cell
+// asks, as PNG prepared beside path.
 fileio::PendingFile preparePreview(const std::string &path, const TFont &font, PictureSize size,
-                                   CellMode mode) {
+                                   const CellChoice &cell, const GdCodeRange &codes) {
     TBitmap work(size.width, size.height);
-    RenderPreview(work, font, GdCharacterSet(), mode);
+    RenderPreview(work, font, GdCharacterSet(codes), cell);
     return preparePng(path,
                       PngImage{PngImage::Pixels::Rgb32, work.Width(), work.Height(),
                                work.ScanLine(0), static_cast<std::size_t>(work.BytesPerLine())});
@@ -242,7 +261,8 @@ void printReport(const std::string &report, const OutputPaths &paths, PictureSiz
 int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     CommandParser cp(
         "convert",
-        "Writes the GD font file (.gdf) of a font: codes 32 to 255, each glyph a cell of bytes, 1 "
+        "Writes the GD font file (.gdf) of a font: codes 32 to 255 (or --codes), each glyph a "
+        "cell of bytes, 1 "
         "for ink and 0 for background. Or, for -o FILE.c or --format c, the same glyphs as C "
         "source for libgd: FILE.c defines gdFontGet<NAME>() and FILE.h declares it.\n"
         "Without --font or --font-file the font is the window's design font, \"MS Sans Serif\" "
@@ -260,7 +280,8 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     const OutputFormat format = outputFormat(p);
 
     TFont font = fontFromOptions(p);
-    const CellMode mode = cellModeOption(p);
+    const CellChoice cell = cellOption(p);
+    const GdCodeRange codes = parseCodeRange(p.value("codes"));
     const PictureSize previewSize = parsePreviewSize(p.value("preview-size"));
     const OutputPaths paths = outputPaths(p, format);
     checkOutputsWritable(paths, format);
@@ -270,14 +291,15 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     // Every output is complete on disk before any of them replaces anything.
     std::optional<fileio::PendingFile> preview;
     if (paths.preview)
-        preview.emplace(preparePreview(*paths.preview, font, previewSize, mode));
+        preview.emplace(preparePreview(*paths.preview, font, previewSize, cell, codes));
     PreparedOutput prepared;
     if (format == OutputFormat::C) {
-        prepared = prepareCSourceOfFont(p, paths.font, font, mode);
+        prepared = prepareCSourceOfFont(p, paths.font, font, cell, codes);
     } else {
-        PreparedGdFontFile gdf = PrepareGdFontFile(paths.font, font, {}, mode);
+        PreparedGdFontFile gdf = PrepareGdFontFile(paths.font, font, {}, cell, codes);
         prepared.Files.push_back(std::move(gdf.File));
-        prepared.Report = gdfReport(paths.font, gdf.Cell.Width, gdf.Cell.Height);
+        prepared.Report =
+            gdfReport(paths.font, {codes.Count(), codes.First, gdf.Cell.Width, gdf.Cell.Height});
     }
     std::vector<fileio::PendingFile *> outputs;
     for (fileio::PendingFile &file : prepared.Files)

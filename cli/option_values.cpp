@@ -105,4 +105,16 @@ PictureSize parsePreviewSize(const std::string &value) {
     return {*w, *h};
 }
 
+GdCodeRange parseCodeRange(const std::string &value) {
+    const std::size_t dash = value.find('-', value.find_first_not_of(" \t") + 1);
+    const std::optional<int> first = wholeNumber(value.substr(0, dash));
+    const std::optional<int> last =
+        dash == std::string::npos ? first : wholeNumber(value.substr(dash + 1));
+    if (!first || !last || *first < 0 || *last > 255 || *first > *last)
+        throw UsageError("--codes must be FIRST-LAST, two numbers from 0 to 255 with FIRST not "
+                         "above LAST (e.g. 32-255 or 0-255), not " +
+                         quoted(value));
+    return {*first, *last};
+}
+
 } // namespace cli

@@ -4,6 +4,7 @@
 #include "charset.h"
 #include "color.h"
 #include "command_parser.h"
+#include "gd_font_file.h"
 
 #include <string>
 
@@ -26,5 +27,9 @@ TColor parseColor(const std::string &value);
 
 // Returns the size in pixels for a --preview-size value WIDTHxHEIGHT.
 PictureSize parsePreviewSize(const std::string &value);
+
+// Returns the codes for a --codes value FIRST-LAST: two whole numbers from 0 to 255, FIRST not
+// above LAST (a single number N means N-N).
+GdCodeRange parseCodeRange(const std::string &value);
 
 } // namespace cli

@@ -162,8 +162,8 @@ GdFontCDescription describeFont(const TFont &font) {
     return d;
 }
 
-GdFont renderGdFont(const TFont &font, const std::string &targetName, CellMode mode,
-                    const std::function<void()> &afterEachGlyph) {
+GdFont renderGdFont(const TFont &font, const std::string &targetName, const CellChoice &cell,
+                    const std::function<void()> &afterEachGlyph, const GdCodeRange &codes) {
     std::vector<std::uint8_t> bytes;
     GdFontDiagnosis header;
     WriteGdFont(
@@ -181,7 +181,7 @@ GdFont renderGdFont(const TFont &font, const std::string &targetName, CellMode m
                 bytes.reserve(static_cast<std::size_t>(header.ExpectedSize));
             }
         },
-        font, afterEachGlyph, mode);
+        font, afterEachGlyph, cell, codes);
     GdFont result;
     result.Header = header.Header;
     bytes.erase(bytes.begin(), bytes.begin() + kGdHeaderBytes);

@@ -1,12 +1,13 @@
 // A GD font file, as GD's loaders read it (all integers 32-bit little-endian):
 //
 //   offset  size            field    value
-//   0       4               nchars   224, the number of glyphs
-//   4       4               offset   32, the code of the first glyph
+//   0       4               nchars   the number of glyphs (224 by default)
+//   4       4               offset   the code of the first glyph (32 by default)
 //   8       4               w        cell width in pixels
 //   12      4               h        cell height in pixels
-//   16      nchars * w * h  glyphs   codes 32..255 in order, each h rows of w bytes from the
-//                                    top-left, 1 for ink and 0 for background
+//   16      nchars * w * h  glyphs   codes offset..offset+nchars-1 (32..255) in order, each h
+//                                    rows of w bytes from the top-left, 1 for ink and 0 for
+//                                    background
 //
 // Nothing follows the last glyph; GD's stricter loaders refuse a file of any other length.
 #include "gd_font_file.h"
@@ -26,9 +27,9 @@ TFont DesignFont(int pixelsPerInch) {
     return font;
 }
 
-std::string GdCharacterSet() {
+std::string GdCharacterSet(const GdCodeRange &codes) {
     std::string chars;
-    for (int code = kGdFirstCode; code < kGdFirstCode + kGdGlyphCount; ++code)
+    for (int code = std::max(0, codes.First); code <= std::min(255, codes.Last); ++code)
         chars += static_cast<char>(code);
     return chars;
 }
@@ -49,13 +50,15 @@ const char *CellModeName(CellMode mode) {
         return "tight";
     case CellMode::Metrics:
         return "metrics";
+    case CellMode::Even:
+        return "even";
     default:
         return "whole";
     }
 }
 
 bool CellModeNamed(const std::string &name, CellMode &mode) {
-    for (CellMode m : {CellMode::Whole, CellMode::Tight, CellMode::Metrics})
+    for (CellMode m : {CellMode::Whole, CellMode::Tight, CellMode::Metrics, CellMode::Even})
         if (name == CellModeName(m)) {
             mode = m;
             return true;
@@ -63,19 +66,40 @@ bool CellModeNamed(const std::string &name, CellMode &mode) {
     return false;
 }
 
-CellLayout LayoutCell(const TCanvas &canvas, CellMode mode, const std::string &chars) {
-    if (mode == CellMode::Metrics)
-        return {MeasureCell(canvas, chars), 0, 0};
+int EvenCellWidth(const TCanvas &canvas) {
+    int sum = 0, count = 0;
+    for (const char *range : {"az", "09"})
+        for (char ch = range[0]; ch <= range[1]; ++ch)
+            if (const int advance = canvas.TextWidth(std::string_view(&ch, 1)); advance > 0) {
+                sum += advance;
+                ++count;
+            }
+    if (count == 0)
+        return std::max(1, MeasureCell(canvas).Width);
+    return std::max(1, (2 * sum + count) / (2 * count));
+}
+
+namespace {
+
+// Returns the union of two boxes, either of which may be empty.
+TRect unite(const TRect &a, const TRect &b) {
+    if (b.Width() <= 0 || b.Height() <= 0)
+        return a;
+    if (a.Width() <= 0 || a.Height() <= 0)
+        return b;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
+// Returns a / 2 rounded down, for negative a too.
+int halfDown(int a) {
+    return a >= 0 ? a / 2 : -((1 - a) / 2);
+}
+
+CellLayout wholeOrTight(const TCanvas &canvas, CellMode mode, const std::string &chars) {
     TRect ink;
-    for (char ch : chars) {
-        const TRect box = canvas.TextInk(std::string_view(&ch, 1));
-        if (box.Width() <= 0 || box.Height() <= 0)
-            continue;
-        ink = ink.Width() > 0
-                  ? TRect{std::min(ink.Left, box.Left), std::min(ink.Top, box.Top),
-                          std::max(ink.Right, box.Right), std::max(ink.Bottom, box.Bottom)}
-                  : box;
-    }
+    for (char ch : chars)
+        ink = unite(ink, canvas.TextInk(std::string_view(&ch, 1)));
     const CellSize metrics = MeasureCell(canvas, chars); // the glyphs are rendered by now
     if (ink.Width() <= 0)                                // nothing draws ink: nothing to hold
         return mode == CellMode::Tight
@@ -91,6 +115,65 @@ CellLayout LayoutCell(const TCanvas &canvas, CellMode mode, const std::string &c
             top};
 }
 
+// The Even layout for a typical width of width pixels.
+CellLayout even(const TCanvas &canvas, int width, const std::string &chars) {
+    // A face whose characters all have the typical width (or none) needs no centring and no
+    // narrowing: its even cell is its whole cell, byte for byte.
+    if (std::all_of(chars.begin(), chars.end(), [&](char ch) {
+            const int advance = canvas.TextWidth(std::string_view(&ch, 1));
+            return advance == 0 || advance == width;
+        }))
+        return wholeOrTight(canvas, CellMode::Whole, chars);
+    TCanvas narrow;
+    narrow.SetFont(canvas.Font());
+    narrow.SetMaxAdvance(width);
+    struct Placed {
+        unsigned char byte;
+        int advance;
+        TRect ink;
+    };
+    std::vector<Placed> placed;
+    TRect ink;
+    for (char ch : chars) {
+        const std::string_view one(&ch, 1);
+        placed.push_back(
+            {static_cast<unsigned char>(ch), narrow.TextWidth(one), narrow.TextInk(one)});
+        ink = unite(ink, placed.back().ink);
+    }
+    // The cell starts at the typical width and grows, a pixel at a time, until every character
+    // centred in it keeps all its ink: left and right margins of each advance then differ by at
+    // most one pixel, and nothing is cut.
+    int cellWidth = width;
+    const auto fits = [&](const Placed &p) {
+        const int x = halfDown(cellWidth - p.advance);
+        return p.ink.Width() <= 0 || (x + p.ink.Left >= 0 && x + p.ink.Right <= cellWidth);
+    };
+    while (!std::all_of(placed.begin(), placed.end(), fits))
+        ++cellWidth;
+    CellLayout layout;
+    const int top = ink.Height() > 0 ? std::max(0, -ink.Top) : 0;
+    const int height = MeasureCell(canvas, chars).Height;
+    layout.Size = {cellWidth, top + std::max(height, ink.Height() > 0 ? ink.Bottom : 0)};
+    layout.Y = top;
+    layout.Narrow = width;
+    for (const Placed &p : placed)
+        layout.Shift[p.byte] = halfDown(cellWidth - p.advance);
+    return layout;
+}
+
+} // namespace
+
+CellLayout LayoutCell(const TCanvas &canvas, const CellChoice &cell, const std::string &chars) {
+    switch (cell.Mode) {
+    case CellMode::Metrics:
+        return {MeasureCell(canvas, chars), 0, 0};
+    case CellMode::Even:
+        return even(canvas, cell.Width > 0 ? cell.Width : EvenCellWidth(canvas), chars);
+    default:
+        return wholeOrTight(canvas, cell.Mode, chars);
+    }
+}
+
 void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, const CellSize &size,
                     int x, int y) {
     cell.resize(static_cast<std::size_t>(std::max(0, size.Width)) * std::max(0, size.Height));
@@ -102,31 +185,43 @@ void RequireGdLoadable(const std::filesystem::path &fileName, const GdFontHeader
         throw GdFontError(fileio::CannotWriteMessage(fileName, GdSizeLimitProblem(header)));
 }
 
-std::int64_t GdFontFileSize(const CellSize &cell) {
+std::int64_t GdFontFileSize(const CellSize &cell, const GdCodeRange &codes) {
     return static_cast<std::int64_t>(kGdHeaderBytes) +
-           std::int64_t{kGdGlyphCount} * cell.Width * cell.Height;
+           std::int64_t{codes.Count()} * cell.Width * cell.Height;
 }
 
 namespace {
 
-CellLayout layoutOf(const TFont &font, CellMode mode) {
+// Returns the layout of font's cell for codes; throws GdFontError naming the font when the cell
+// has no width or no height: every glyph of a damaged face can fail to load, and a file of such
+// a cell is one no GD loads.
+CellLayout layoutOf(const TFont &font, const CellChoice &choice, const GdCodeRange &codes) {
     TCanvas canvas;
     canvas.SetFont(font);
-    return LayoutCell(canvas, mode);
+    const CellLayout layout = LayoutCell(canvas, choice, GdCharacterSet(codes));
+    if (layout.Size.Width <= 0 || layout.Size.Height <= 0)
+        throw GdFontError("Cannot convert \"" +
+                          (font.FontFile.empty() ? font.Name() : font.FontFile) +
+                          "\": its glyphs make a cell of " + std::to_string(layout.Size.Width) +
+                          " x " + std::to_string(layout.Size.Height) +
+                          " pixels, which no GD loads; the font file may be damaged.");
+    return layout;
 }
 
 void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &layout,
-                 const std::function<void()> &afterEachGlyph) {
+                 const GdCodeRange &codes, const std::function<void()> &afterEachGlyph) {
     const CellSize &cell = layout.Size;
     std::uint8_t header[kGdHeaderBytes];
-    EncodeGdFontHeader({kGdGlyphCount, kGdFirstCode, cell.Width, cell.Height}, header);
+    EncodeGdFontHeader({codes.Count(), codes.First, cell.Width, cell.Height}, header);
     sink(header, sizeof header);
 
     TCanvas canvas;
     canvas.SetFont(font);
+    canvas.SetMaxAdvance(layout.Narrow);
     GlyphCell buffer;
-    for (char ch : GdCharacterSet()) {
-        RasterizeGlyph(canvas, static_cast<unsigned char>(ch), buffer, cell, layout.X, layout.Y);
+    for (char ch : GdCharacterSet(codes)) {
+        const auto byte = static_cast<unsigned char>(ch);
+        RasterizeGlyph(canvas, byte, buffer, cell, layout.X + layout.Shift[byte], layout.Y);
         if (!buffer.empty())
             sink(buffer.data(), buffer.size());
         if (afterEachGlyph)
@@ -137,27 +232,30 @@ void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &la
 } // namespace
 
 CellSize WriteGdFont(const GdByteSink &sink, const TFont &font,
-                     const std::function<void()> &afterEachGlyph, CellMode mode) {
-    const CellLayout layout = layoutOf(font, mode);
-    writeGlyphs(sink, font, layout, afterEachGlyph);
+                     const std::function<void()> &afterEachGlyph, const CellChoice &choice,
+                     const GdCodeRange &codes) {
+    const CellLayout layout = layoutOf(font, choice, codes);
+    writeGlyphs(sink, font, layout, codes, afterEachGlyph);
     return layout.Size;
 }
 
 PreparedGdFontFile PrepareGdFontFile(const std::filesystem::path &fileName, const TFont &font,
-                                     const std::function<void()> &afterEachGlyph, CellMode mode) {
-    const CellLayout layout = layoutOf(font, mode);
+                                     const std::function<void()> &afterEachGlyph,
+                                     const CellChoice &choice, const GdCodeRange &codes) {
+    const CellLayout layout = layoutOf(font, choice, codes);
     const CellSize &cell = layout.Size;
-    RequireGdLoadable(fileName, {kGdGlyphCount, kGdFirstCode, cell.Width, cell.Height});
+    RequireGdLoadable(fileName, {codes.Count(), codes.First, cell.Width, cell.Height});
     fileio::PendingFile file(fileName);
-    writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, layout,
+    writeGlyphs([&file](const void *p, std::size_t n) { file.Write(p, n); }, font, layout, codes,
                 afterEachGlyph);
     file.Finish();
     return {std::move(file), cell};
 }
 
 CellSize WriteGdFontFile(const std::filesystem::path &fileName, const TFont &font,
-                         const std::function<void()> &afterEachGlyph, CellMode mode) {
-    PreparedGdFontFile prepared = PrepareGdFontFile(fileName, font, afterEachGlyph, mode);
+                         const std::function<void()> &afterEachGlyph, const CellChoice &choice,
+                         const GdCodeRange &codes) {
+    PreparedGdFontFile prepared = PrepareGdFontFile(fileName, font, afterEachGlyph, choice, codes);
     prepared.File.Commit();
     return prepared.Cell;
 }

@@ -7,6 +7,7 @@
 #include "gd_font_format.h"
 #include "safe_file.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,8 +18,18 @@
 // 13 pixels high (10 points at 96 pixels per inch), bold, window-text colour, default charset.
 TFont DesignFont(int pixelsPerInch = 96);
 
-// Returns the character set of a GD font file: the 224 single-byte codes 32 to 255 in order.
-std::string GdCharacterSet();
+// The character codes a font file holds: First to Last, both included, each from 0 to 255.
+struct GdCodeRange {
+    int First = kGdFirstCode;
+    int Last = kGdFirstCode + kGdGlyphCount - 1;
+    // Returns the number of codes, Last - First + 1.
+    int Count() const { return Last - First + 1; }
+    bool operator==(const GdCodeRange &o) const { return First == o.First && Last == o.Last; }
+};
+
+// Returns the characters of a GD font file holding codes: one byte each, in order (by default
+// the 224 codes 32 to 255).
+std::string GdCharacterSet(const GdCodeRange &codes = {});
 
 // Width and height of the glyph cell in pixels.
 struct CellSize {
@@ -35,9 +46,22 @@ enum class CellMode {
     Tight,
     // The font's own cell (MeasureCell), glyphs drawn at its top-left; ink outside is cut off.
     Metrics,
+    // As wide as a typical character of the face (EvenCellWidth), so text drawn with the file
+    // reads like the face: each character's advance centred in the cell, wider characters
+    // narrowed to fit, the height and baseline as Whole; nothing is cut.
+    Even,
 };
 
-// Returns the command-line name of mode: "whole", "tight" or "metrics".
+// The cell a font file is cut in: the mode and, for Even, the width chosen by hand.
+struct CellChoice {
+    CellChoice(CellMode mode = CellMode::Whole, int width = 0) : Mode(mode), Width(width) {}
+    CellMode Mode;
+    // Even only: the width characters are centred in and narrowed to, in pixels; 0 for the
+    // face's typical width.
+    int Width;
+};
+
+// Returns the command-line name of mode: "whole", "tight", "metrics" or "even".
 const char *CellModeName(CellMode mode);
 // Sets mode to the mode called name and returns true, or returns false for an unknown name.
 bool CellModeNamed(const std::string &name, CellMode &mode);
@@ -49,6 +73,11 @@ struct CellLayout {
     // The top-left of the character's text cell (TextOut's position) within the glyph cell.
     int X = 0;
     int Y = 0;
+    // Characters wider than this many pixels are narrowed to it (TCanvas::SetMaxAdvance); 0
+    // narrows nothing.
+    int Narrow = 0;
+    // Added to X for each byte: where Even centres that character's advance; 0 elsewhere.
+    std::array<int, 256> Shift{};
 };
 
 // One glyph as Width x Height bytes, row-major from the top-left: 1 where ink is, 0 where the
@@ -59,10 +88,18 @@ using GlyphCell = std::vector<std::uint8_t>;
 // among code 0 and the characters of chars (code 0 first, so an empty font still gets a cell).
 CellSize MeasureCell(const TCanvas &canvas, const std::string &chars = GdCharacterSet());
 
-// Returns the cell of canvas's font cut as mode asks, from the ink of the characters of chars
+// Returns the typical character width of canvas's font for the Even cell, in pixels: the mean
+// advance of the lower-case letters a to z and the digits 0 to 9, rounded to the nearest pixel
+// (those that have no width left out); where none has a width, the widest advance of code 0 and
+// codes 32 to 255. At least 1.
+int EvenCellWidth(const TCanvas &canvas);
+
+// Returns the cell of canvas's font cut as cell asks, from the ink of the characters of chars
 // (one rendering of each) and MeasureCell. Where no ink leaves the metrics cell, Whole gives
-// exactly the Metrics layout. Tight gives a 1 x 1 cell when nothing draws any ink.
-CellLayout LayoutCell(const TCanvas &canvas, CellMode mode,
+// exactly the Metrics layout. Tight gives a 1 x 1 cell when nothing draws any ink. Even gives
+// exactly the Whole layout when every character of chars with any advance has the typical
+// width (a monospaced face).
+CellLayout LayoutCell(const TCanvas &canvas, const CellChoice &cell,
                       const std::string &chars = GdCharacterSet());
 
 // Stores in cell, resized to size.Width x size.Height bytes, the glyph of ch in canvas's font
@@ -71,8 +108,8 @@ CellLayout LayoutCell(const TCanvas &canvas, CellMode mode,
 void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, const CellSize &size,
                     int x = 0, int y = 0);
 
-// Returns the size of the file for cell in bytes: 16 + 224 x width x height.
-std::int64_t GdFontFileSize(const CellSize &cell);
+// Returns the size of the file for cell in bytes: 16 + codes x width x height.
+std::int64_t GdFontFileSize(const CellSize &cell, const GdCodeRange &codes = {});
 
 // Throws GdFontError, "Cannot write "<fileName>": <GdSizeLimitProblem>.", when the glyphs header
 // announces are more than GD's loaders accept; every writer of GD glyphs checks this first.
@@ -81,12 +118,13 @@ void RequireGdLoadable(const std::filesystem::path &fileName, const GdFontHeader
 // Receives the bytes of a font file as they are produced.
 using GdByteSink = std::function<void(const void *data, std::size_t size)>;
 
-// Produces the whole font file for font, its cell cut as mode asks, into sink: the 16-byte
-// header, then the 224 glyphs, calling afterEachGlyph (if set) once each glyph has been handed
-// to sink. Returns the cell written.
+// Produces the whole font file for font, its cell cut as cell asks, into sink: the 16-byte
+// header, then the glyphs of codes, calling afterEachGlyph (if set) once each glyph has been
+// handed to sink. Returns the cell written. Throws GdFontError, before sink gets anything, when
+// the font draws a cell of no width or no height (a damaged face), which no GD loads.
 CellSize WriteGdFont(const GdByteSink &sink, const TFont &font,
                      const std::function<void()> &afterEachGlyph = {},
-                     CellMode mode = CellMode::Whole);
+                     const CellChoice &cell = CellMode::Whole, const GdCodeRange &codes = {});
 
 // A font file complete and on disk beside its target, not yet in its place, and its cell.
 struct PreparedGdFontFile {
@@ -94,18 +132,20 @@ struct PreparedGdFontFile {
     CellSize Cell;
 };
 
-// Returns the font file for font, its cell cut as mode asks, complete and on disk beside
-// fileName but not yet in its place, so that it can be put there together with other outputs
-// (fileio::CommitTogether); throws fileio::FileError naming the file and the reason, leaving
-// nothing behind. Refuses a cell too large for GD (RequireGdLoadable) before touching any file.
+// Returns the font file for font, its cell cut as cell asks, holding codes, complete and on disk
+// beside fileName but not yet in its place, so that it can be put there together with other
+// outputs (fileio::CommitTogether); throws fileio::FileError naming the file and the reason,
+// leaving nothing behind. Refuses an empty cell or one too large for GD (RequireGdLoadable)
+// before touching any file.
 PreparedGdFontFile PrepareGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                                      const std::function<void()> &afterEachGlyph = {},
-                                     CellMode mode = CellMode::Whole);
+                                     const CellChoice &cell = CellMode::Whole,
+                                     const GdCodeRange &codes = {});
 
-// Writes the font file for font, its cell cut as mode asks, to fileName, replacing any file of
-// that name only once the new one is complete, and returns the cell written; throws
-// fileio::FileError naming the file and the reason (the old file then stays as it was, and no
-// partial file is left).
+// Writes the font file for font, its cell cut as cell asks, holding codes, to fileName,
+// replacing any file of that name only once the new one is complete, and returns the cell
+// written; throws fileio::FileError naming the file and the reason (the old file then stays as
+// it was, and no partial file is left).
 CellSize WriteGdFontFile(const std::filesystem::path &fileName, const TFont &font,
                          const std::function<void()> &afterEachGlyph = {},
-                         CellMode mode = CellMode::Whole);
+                         const CellChoice &cell = CellMode::Whole, const GdCodeRange &codes = {});

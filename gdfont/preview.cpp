@@ -93,35 +93,38 @@ void copyCell(TBitmap &cell, TBitmap &bitmap, int left, int top, std::uint32_t b
 
 } // namespace
 
-CellSize PreviewCell(const TFont &font, const std::string &chars, CellMode mode) {
+CellSize PreviewCell(const TFont &font, const std::string &chars, const CellChoice &cell) {
     TBitmap bitmap(0, 0);
     bitmap.Canvas().SetFont(font);
-    return LayoutCell(bitmap.Canvas(), mode, chars).Size;
+    return LayoutCell(bitmap.Canvas(), cell, chars).Size;
 }
 
-CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars, CellMode mode,
-                       int columns, const PreviewOrigin &origin) {
+CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars,
+                       const CellChoice &choice, int columns, const PreviewOrigin &origin) {
     TCanvas &canvas = bitmap.Canvas();
     canvas.SetFont(font);
     const TColor background = PreviewBackground(font.Color);
     canvas.Brush.Color = background;
     canvas.FillRect(canvas.ClipRect());
 
-    const CellLayout layout = LayoutCell(canvas, mode, chars);
+    const CellLayout layout = LayoutCell(canvas, choice, chars);
     const CellSize cell = layout.Size;
     // Each glyph is drawn alone into a cell of the file's size, so the preview cuts it exactly
     // where the file does.
     TBitmap work(cell.Width, cell.Height);
     work.Canvas().SetFont(font);
+    work.Canvas().SetMaxAdvance(layout.Narrow);
     work.Canvas().Brush.Color = background;
     const std::uint32_t back = TBitmap::NativePixel(background) & 0x00FFFFFFu;
     const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(font.Color));
-    forEachPreviewCell(
-        bitmap, cell, chars.size(), columns, origin, [&](std::size_t i, int x, int y) {
-            work.Canvas().FillRect(work.Canvas().ClipRect());
-            work.Canvas().TextOut(layout.X, layout.Y, std::string_view(&chars[i], 1));
-            copyCell(work, bitmap, x, y, back, ink);
-        });
+    forEachPreviewCell(bitmap, cell, chars.size(), columns, origin,
+                       [&](std::size_t i, int x, int y) {
+                           work.Canvas().FillRect(work.Canvas().ClipRect());
+                           const auto byte = static_cast<unsigned char>(chars[i]);
+                           work.Canvas().TextOut(layout.X + layout.Shift[byte], layout.Y,
+                                                 std::string_view(&chars[i], 1));
+                           copyCell(work, bitmap, x, y, back, ink);
+                       });
     return cell;
 }
 

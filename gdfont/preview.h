@@ -29,15 +29,15 @@ TColor PreviewBackground(TColor color);
 // i mod columns and row i div columns, on the background PreviewBackground(font.Color); every pixel
 // that differs from the background is then set to the font's colour, so each pixel is either
 // ink or background. Each glyph is drawn in the cell and at the origin the font file uses for
-// mode, and cut at its cell's edges as the file cuts it. Returns the cell used.
-// With columns above 0 the glyphs are laid out in that many columns instead; origin is the
-// point of the whole picture that bitmap shows.
+// cell (narrowed where the file narrows it), and cut at its cell's edges as the file cuts it.
+// Returns the cell used. With columns above 0 the glyphs are laid out in that many columns instead;
+// origin is the point of the whole picture that bitmap shows.
 CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars,
-                       CellMode mode = CellMode::Whole, int columns = 0,
+                       const CellChoice &cell = CellMode::Whole, int columns = 0,
                        const PreviewOrigin &origin = {});
 
-// Returns the cell RenderPreview lays the glyphs of chars in font out in for mode.
-CellSize PreviewCell(const TFont &font, const std::string &chars, CellMode mode);
+// Returns the cell RenderPreview lays the glyphs of chars in font out in for cell.
+CellSize PreviewCell(const TFont &font, const std::string &chars, const CellChoice &cell);
 
 // Fills bitmap (at its current size) with the glyphs of a GD font in the grid RenderPreview
 // uses: glyph i (code offset + i) at cell column i mod columns and row i div columns, each pixel

@@ -38,8 +38,19 @@ struct TCanvas::Impl {
     TBitmap *owner = nullptr;
     TFont font;
     std::shared_ptr<GlyphSet> glyphs;
+    int maxAdvance = 0;
 
     Surface surface() const { return owner ? owner->d_->surface() : Surface{}; }
+    // Returns the glyph set of the font, made at its first use.
+    GlyphSet &set() {
+        if (!glyphs)
+            glyphs = GlyphSet::Of(font);
+        return *glyphs;
+    }
+    // Returns the glyph of byte as this canvas draws it, narrowed where it must be.
+    const RenderedGlyph &glyph(unsigned char byte) { return set().Glyph(byte, maxAdvance); }
+    // Returns the glyph of byte with its coverage, rendered again when the set did not keep it.
+    RenderedGlyph fresh(unsigned char byte) { return set().Render(byte, maxAdvance); }
 };
 
 namespace {
@@ -150,12 +161,18 @@ const TFont &TCanvas::Font() const {
     return d_->font;
 }
 
+void TCanvas::SetMaxAdvance(int pixels) {
+    d_->maxAdvance = std::max(0, pixels);
+}
+
+int TCanvas::MaxAdvance() const {
+    return d_->maxAdvance;
+}
+
 int TCanvas::TextWidth(std::string_view s) const {
-    if (!d_->glyphs)
-        d_->glyphs = GlyphSet::Of(d_->font);
     int width = 0;
     for (unsigned char byte : s)
-        width += d_->glyphs->Glyph(byte).Advance;
+        width += d_->glyph(byte).Advance;
     return width;
 }
 
@@ -172,12 +189,10 @@ int TCanvas::Ascent() const {
 }
 
 TRect TCanvas::TextInk(std::string_view s) const {
-    if (!d_->glyphs)
-        d_->glyphs = GlyphSet::Of(d_->font);
     TRect ink;
     int pen = 0;
     for (unsigned char byte : s) {
-        const RenderedGlyph &g = d_->glyphs->Glyph(byte);
+        const RenderedGlyph &g = d_->glyph(byte);
         if (g.Ink.Width() > 0 && g.Ink.Height() > 0) {
             const TRect box{g.Ink.Left + pen, g.Ink.Top, g.Ink.Right + pen, g.Ink.Bottom};
             ink = ink.Width() > 0
@@ -200,11 +215,11 @@ void TCanvas::TextOut(int x, int y, std::string_view s) {
     const std::uint32_t colour = TBitmap::NativePixel(ColorToRGB(d_->font.Color));
     int pen = x;
     for (unsigned char byte : s) {
-        const RenderedGlyph &g = d_->glyphs->Glyph(byte);
+        const RenderedGlyph &g = d_->glyph(byte);
         if (g.Kept)
             paintGlyph(image, pen, y, g, colour);
         else
-            paintGlyph(image, pen, y, d_->glyphs->Render(byte), colour);
+            paintGlyph(image, pen, y, d_->fresh(byte), colour);
         pen += g.Advance;
     }
     for (const GlyphLine &line : d_->glyphs->Lines())
@@ -226,9 +241,9 @@ void TCanvas::CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int 
     if (darkest == 0)
         return;
     const unsigned faintest = 127 / darkest; // the most coverage that still leaves white
-    const RenderedGlyph &kept = d_->glyphs->Glyph(byte);
+    const RenderedGlyph &kept = d_->glyph(byte);
     RenderedGlyph fresh;
-    const RenderedGlyph &g = kept.Kept ? kept : (fresh = d_->glyphs->Render(byte));
+    const RenderedGlyph &g = kept.Kept ? kept : (fresh = d_->fresh(byte));
     const int x0 = std::max(0, x + g.X), x1 = std::min(width, x + g.X + g.Width);
     const int y0 = std::max(0, y + g.Y), y1 = std::min(height, y + g.Y + g.Height);
     for (int py = y0; py < y1; ++py) {

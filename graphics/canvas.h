@@ -31,6 +31,12 @@ public:
     void SetFont(const TFont &font);
     const TFont &Font() const;
 
+    // Narrows every character whose advance is wider than pixels to an advance of pixels, for
+    // all later drawing and measuring: its outline is scaled horizontally before it is rendered,
+    // so it stays as crisp and as high as it was. 0 (the default) narrows nothing.
+    void SetMaxAdvance(int pixels);
+    int MaxAdvance() const;
+
     TBrush Brush;
 
     // Returns the advance width of s in pixels.

@@ -152,6 +152,38 @@ bool isPageName(const std::string &codePage) {
     return !codePage.empty() && codePage.find_first_of("/,") == std::string::npos;
 }
 
+// The characters the DOS code pages show for the bytes 1 to 31: the PC's own glyphs (smileys,
+// card suits, arrows...), which its screen drew for these codes and which text in those pages
+// means by them. The codec decodes them as control characters.
+constexpr char32_t kDosGlyphs[32] = {
+    0,         U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
+
+// Returns true when codePage names one of the DOS pages whose bytes 1 to 31 are kDosGlyphs, under
+// any of the codec's names for it (IBM437, cp437, 437, csPC8CodePage437...). The Arabic page 864
+// is left out: it puts other characters there.
+bool isDosPage(const std::string &codePage) {
+    std::string upper;
+    for (const char c : codePage)
+        upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const bool dosName = (!upper.empty() && upper[0] >= '0' && upper[0] <= '9') ||
+                         upper.rfind("IBM", 0) == 0 || upper.rfind("CP", 0) == 0 ||
+                         upper.rfind("CSIBM", 0) == 0 || upper.rfind("CSPC", 0) == 0;
+    std::string digits;
+    for (const char c : upper)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    if (!dosName || digits.size() < 3)
+        return false;
+    static const char *const pages[] = {"437", "737", "775", "850", "852", "855", "857",
+                                        "860", "861", "862", "863", "865", "866", "869"};
+    const std::string number = digits.substr(digits.size() - 3);
+    return std::any_of(std::begin(pages), std::end(pages),
+                       [&](const char *page) { return number == page; });
+}
+
 // Returns the decoding of codePage (empty: bytes taken as they are), or nullptr when iconv does
 // not know the page.
 std::unique_ptr<DecodedPage> decodePage(const std::string &codePage) {
@@ -175,6 +207,8 @@ std::unique_ptr<DecodedPage> decodePage(const std::string &codePage) {
         if (meaning == ByteMeaning::Partial)
             page->singleByte = false;
     }
+    if (isDosPage(codePage))
+        std::copy(std::begin(kDosGlyphs) + 1, std::end(kDosGlyphs), page->table.begin() + 1);
     return page;
 }
 

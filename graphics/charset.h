@@ -49,7 +49,9 @@ std::string CodePageOfCharset(TFontCharset charset);
 using ByteDecodeTable = std::array<char32_t, 256>;
 
 // Returns the table of the named 8-bit code page (empty name: bytes are taken as they are); a byte
-// the page leaves undefined, or that is only part of a longer sequence, stands for U+FFFD. Throws
+// the page leaves undefined, or that is only part of a longer sequence, stands for U+FFFD. The
+// bytes 1 to 31 of the DOS pages (IBM437, IBM850, IBM866...) stand for the PC's glyphs there
+// (U+263A smiley, U+2665 heart...); in the other pages they are control characters. Throws
 // std::invalid_argument when no codec knows the name.
 const ByteDecodeTable &DecodeTableOf(const std::string &codePage);
 

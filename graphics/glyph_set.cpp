@@ -288,29 +288,54 @@ GlyphSet::~GlyphSet() {
     engine_.reset();
 }
 
-const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex);
-    if (glyphs_[byte])
-        return *glyphs_[byte];
-    auto g = std::make_unique<RenderedGlyph>(Render(byte));
-    // Huge glyphs keep only their measures, so a set stays small at any size.
+namespace {
+
+// Returns glyph, whose coverage is dropped when it is huge: such glyphs keep only their
+// measures, so a set stays small at any size.
+std::unique_ptr<RenderedGlyph> keptGlyph(RenderedGlyph glyph) {
+    auto g = std::make_unique<RenderedGlyph>(std::move(glyph));
     if (static_cast<std::size_t>(g->Width) * g->Height > kKeptPixels) {
         g->Coverage = std::vector<std::uint8_t>(); // not = {}, which keeps the buffer
         g->Kept = false;
     }
-    glyphs_[byte] = std::move(g);
+    return g;
+}
+
+} // namespace
+
+const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    if (!glyphs_[byte])
+        glyphs_[byte] = keptGlyph(Render(byte));
     return *glyphs_[byte];
 }
 
-RenderedGlyph GlyphSet::Render(unsigned char byte) {
+const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    const RenderedGlyph &own = Glyph(byte);
+    if (maxAdvance <= 0 || own.Advance <= maxAdvance)
+        return own;
+    if (!narrowed_[byte] || narrowedTo_[byte] != maxAdvance) {
+        narrowed_[byte] = keptGlyph(Render(byte, maxAdvance));
+        narrowedTo_[byte] = maxAdvance;
+    }
+    return *narrowed_[byte];
+}
+
+RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     RenderedGlyph result;
     RenderedGlyph *g = &result;
     Engine &e = *engine_;
     const FT_Int32 load = e.smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    // A glyph whose hinting fails (a damaged program, or one that never ends and is stopped) is
+    // drawn from its outline as it is, rather than not at all.
+    const auto loaded = [&](FT_UInt index) {
+        return FT_Load_Glyph(e.face, index, load) == 0 ||
+               FT_Load_Glyph(e.face, index, load | FT_LOAD_NO_HINTING) == 0;
+    };
     // A character the face lacks is drawn as the face's own missing glyph, glyph 0.
-    if (e.face && (FT_Load_Glyph(e.face, e.glyphIndex(byte), load) == 0 ||
-                   FT_Load_Glyph(e.face, 0, load) == 0)) {
+    if (e.face && (loaded(e.glyphIndex(byte)) || loaded(0))) {
         FT_GlyphSlot slot = e.face->glyph;
         g->Advance = roundPixels(slot->advance.x) + e.boldPixels;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -320,6 +345,13 @@ RenderedGlyph GlyphSet::Render(unsigned char byte) {
             if (e.italic) {
                 FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
                 FT_Outline_Transform(&slot->outline, &shear);
+            }
+            // Narrowing scales the hinted outline around the pen: the rows the hinting placed
+            // stay where they are, so the glyph keeps its full height.
+            if (maxAdvance > 0 && g->Advance > maxAdvance) {
+                const FT_Matrix narrow{FT_DivFix(maxAdvance, g->Advance), 0, 0, 0x10000};
+                FT_Outline_Transform(&slot->outline, &narrow);
+                g->Advance = maxAdvance;
             }
             FT_Render_Glyph(slot, e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
         } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&

@@ -51,8 +51,15 @@ public:
     // Returns the glyph of the character byte stands for in the font's code page, rendered at
     // its first use; valid as long as this set lives.
     const RenderedGlyph &Glyph(unsigned char byte);
-    // Returns the glyph of byte rendered afresh, its coverage always included.
-    RenderedGlyph Render(unsigned char byte);
+    // Returns the glyph of byte as Glyph(byte) does, but narrowed to an advance of maxAdvance
+    // pixels when its own advance is wider (0: never narrowed); kept until another width is asked
+    // for the same byte.
+    const RenderedGlyph &Glyph(unsigned char byte, int maxAdvance);
+    // Returns the glyph of byte rendered afresh, its coverage always included; a glyph whose
+    // advance exceeds maxAdvance (when above 0) has its outline scaled horizontally before it is
+    // rendered, so that its advance is maxAdvance and its hinted rows stay as they are. A bitmap
+    // glyph has no outline and is not narrowed.
+    RenderedGlyph Render(unsigned char byte, int maxAdvance = 0);
     // Returns true when the face has a glyph of its own for the character byte stands for.
     bool HasGlyph(unsigned char byte) const;
 
@@ -65,6 +72,8 @@ private:
     int height_ = 0;
     std::vector<GlyphLine> lines_;
     std::unique_ptr<RenderedGlyph> glyphs_[256];
+    std::unique_ptr<RenderedGlyph> narrowed_[256]; // the last narrowed glyph of each byte
+    int narrowedTo_[256] = {};                     // and the advance it was narrowed to
 };
 
 // The printable characters of a font's code page, and how many of them its face has.

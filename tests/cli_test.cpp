@@ -291,7 +291,7 @@ TEST_F(CliTest, FileEqualsTheWindowsWriterForTheSameFont) {
         EXPECT_TRUE(fileBytes(cli) == expected) << "the files differ";
     }
     // Each cell mode, as the window will ask for it.
-    for (CellMode mode : {CellMode::Whole, CellMode::Tight, CellMode::Metrics}) {
+    for (CellMode mode : {CellMode::Whole, CellMode::Tight, CellMode::Metrics, CellMode::Even}) {
         SCOPED_TRACE(CellModeName(mode));
         const QString cli = path(QStringLiteral("cli.gdf"));
         const RunResult r = runCli({"convert", "-q", "-o", cli, "--font", "Liberation Sans",
@@ -323,7 +323,7 @@ TEST_F(CliTest, CellOptionCutsTheCellAsAsked) {
     }
     const RunResult bad = runCli({"convert", "--cell", "snug", "-o", path("x")});
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_TRUE(bad.err.contains(QStringLiteral("--cell must be whole, tight or metrics")))
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("--cell must be whole, tight, metrics or even")))
         << bad.err.toStdString();
 }
 
@@ -969,6 +969,182 @@ TEST_F(CliTest, HelpAndVersion) {
         const RunResult r = runCli(c.arguments);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(r.out.startsWith(QLatin1String(c.output))) << r.out.toStdString();
+    }
+}
+
+// The fixture's characters are 6 pixels wide but for 'W' (8, a rectangle filling its cell): the
+// even cell is 6 wide and narrows 'W' into it; a width by hand centres the others.
+TEST_F(CliTest, EvenCellCentresAndNarrowsTheFixturesGlyphs) {
+    const struct {
+        QStringList options;
+        int width;
+        int shift; // where the 6-pixel characters start
+    } cases[] = {
+        {{"--cell", "even"}, 6, 0},
+        {{"--cell", "even", "--cell-width", "7"}, 7, 0},
+        {{"--cell", "even", "--cell-width", "8"}, 8, 1},
+        {{"--cell", "even", "--cell-width", "11"}, 11, 2},
+    };
+    const ByteDecodeTable &decode = DecodeTableOf("windows-1252");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        const QString out = path(QStringLiteral("even.gdf"));
+        const RunResult r =
+            runCli(QStringList{"convert", "--font", kFixture, "--pixel-size", "10", "-o", out} +
+                   c.options);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("cell %1 x 10 pixels").arg(c.width)))
+            << r.out.toStdString();
+        const GdFont font = loadGdf(out);
+        ASSERT_EQ(font.Header.w, c.width);
+        for (int code = 32; code < 256; ++code) {
+            GlyphCell expected = ExpectedFixtureCell(decode[code], 10, c.width, 10, c.shift);
+            if (code == 'W') { // a full block, narrowed to the cell or centred in it
+                const int w = std::min(8, c.width), left = (c.width - w) / 2;
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    expected[i] = int(i % c.width) >= left && int(i % c.width) < left + w;
+            }
+            EXPECT_EQ(picture(glyphOf(font, code), c.width), picture(expected, c.width))
+                << "code " << code;
+        }
+    }
+}
+
+TEST_F(CliTest, CellWidthAndCodesAreRefusedWhereTheyMeanNothing) {
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{"--cell-width", "8"}, "--cell-width needs --cell even; a whole cell"},
+        {{"--cell", "tight", "--cell-width", "8"}, "--cell-width needs --cell even; a tight cell"},
+        {{"--cell", "even", "--cell-width", "0"}, "--cell-width must be a whole number from 1"},
+        {{"--cell", "even", "--cell-width", "wide"}, "--cell-width must be a whole number"},
+        {{"--codes", "128-127"}, "--codes must be FIRST-LAST"},
+        {{"--codes", "0-256"}, "--codes must be FIRST-LAST"},
+        {{"--codes", "-1-20"}, "--codes must be FIRST-LAST"},
+        {{"--codes", "a-z"}, "--codes must be FIRST-LAST"},
+        {{"--codes", ""}, "--codes must be FIRST-LAST"},
+        {{"--from", "x.gdf", "--codes", "0-255"}, "--codes cannot be used with it"},
+        {{"--from", "x.gdf", "--cell-width", "5"}, "--cell-width cannot be used with it"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const RunResult r = runCli(QStringList{"convert", "-o", path("x.gdf")} + c.arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r.err.toStdString();
+        EXPECT_EQ(entries(), QStringList());
+    }
+}
+
+// A file may hold any range of codes; info, C source, --from and sample take it as it is.
+TEST_F(CliTest, CodesChooseTheGlyphsTheFileHolds) {
+    const struct {
+        const char *codes;
+        int first, count;
+    } cases[] = {{"0-255", 0, 256}, {"32-126", 32, 95}, {"200-200", 200, 1}, {"65", 65, 1}};
+    const ByteDecodeTable &decode = DecodeTableOf("windows-1252");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.codes);
+        const QString out = path(QStringLiteral("codes.gdf"));
+        const RunResult r = runCli(
+            {"convert", "--font", kFixture, "--pixel-size", "10", "--codes", c.codes, "-o", out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const GdFont font = loadGdf(out);
+        EXPECT_EQ(font.Header.offset, c.first);
+        EXPECT_EQ(font.Header.nchars, c.count);
+        const std::int64_t size = 16 + std::int64_t{c.count} * font.Header.w * font.Header.h;
+        EXPECT_TRUE(r.out.contains(QStringLiteral(", %1 bytes").arg(size))) << r.out.toStdString();
+        for (int code = std::max(c.first, 32); code < c.first + c.count; ++code)
+            EXPECT_EQ(picture(glyphOf(font, code), font.Header.w),
+                      picture(ExpectedFixtureCell(decode[code], 10, font.Header.w, font.Header.h),
+                              font.Header.w))
+                << "code " << code;
+
+        const RunResult info = runCli({"info", out});
+        EXPECT_EQ(info.exitCode, 0) << info.out.toStdString();
+        EXPECT_TRUE(info.out.contains(
+            QStringLiteral("glyphs:    %1, first code %2").arg(c.count).arg(c.first)))
+            << info.out.toStdString();
+        const RunResult copy = runCli({"convert", "--from", out, "-q", "-o", path("copy.gdf")});
+        EXPECT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+        EXPECT_TRUE(fileBytes(path("copy.gdf")) == fileBytes(out));
+        const RunResult source = runCli({"convert", "--font", kFixture, "--pixel-size", "10",
+                                         "--codes", c.codes, "-o", path("codes.c")});
+        EXPECT_EQ(source.exitCode, 0) << source.err.toStdString();
+        EXPECT_TRUE(
+            source.out.contains(QStringLiteral("%1 glyphs from code %2").arg(c.count).arg(c.first)))
+            << source.out.toStdString();
+    }
+}
+
+// IBM437 shows its bytes 1 to 31 as the PC's glyphs: a file of all 256 codes holds them, and
+// sample draws them as GD does.
+TEST_F(CliTest, DosCodesBelow32AreThePcsGlyphs) {
+    const QString out = path(QStringLiteral("dos.gdf"));
+    const RunResult r = runCli({"convert", "--font", "DejaVu Sans Mono", "--pixel-size", "16",
+                                "--encoding", "IBM437", "--codes", "0-255", "-q", "-o", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const GdFont font = loadGdf(out);
+    ASSERT_EQ(font.Header.offset, 0);
+    for (int code = 1; code < 32; ++code)
+        EXPECT_GT(inkCount(glyphOf(font, code)), 0u) << "code " << code;
+    // The smiley and the heart are not the missing glyph that code 0 (a control) is.
+    EXPECT_NE(glyphOf(font, 1), glyphOf(font, 0));
+    EXPECT_NE(glyphOf(font, 3), glyphOf(font, 1));
+
+    const QString png = path(QStringLiteral("dos.png"));
+    const RunResult s = runCli(
+        {"sample", out, QString::fromUtf8("\u263A\u2665"), "--encoding", "IBM437", "-o", png});
+    ASSERT_EQ(s.exitCode, 0) << s.err.toStdString();
+    const QImage image(png);
+    ASSERT_EQ(image.size(), QSize(2 * font.Header.w, font.Header.h));
+    for (int i = 0; i < 2; ++i) {
+        const GlyphCell glyph = glyphOf(font, i == 0 ? 1 : 3);
+        for (int y = 0; y < font.Header.h; ++y)
+            for (int x = 0; x < font.Header.w; ++x)
+                ASSERT_EQ(glyph[std::size_t(y) * font.Header.w + x] != 0,
+                          qGray(image.pixel(i * font.Header.w + x, y)) < 128)
+                    << "character " << i << " pixel " << x << "," << y;
+    }
+}
+
+// Damaged fonts whose hinting fails or never ends are drawn from their outlines; a font that
+// draws nothing at all is refused. Either way the result is never a file GD cannot load.
+TEST_F(CliTest, DamagedFontsGiveALoadableFileOrAClearError) {
+    const QString damaged = QStringLiteral(GLYPHORN_FIXTURE_DIR "/../damaged/");
+    const QString sound = path(QStringLiteral("sound.gdf"));
+    ASSERT_EQ(
+        runCli({"convert", "--font-file", kFixtureTtf, "--pixel-size", "10", "-q", "-o", sound})
+            .exitCode,
+        0);
+    const struct {
+        const char *file;
+        bool loadable;
+    } cases[] = {{"EndlessHinting.ttf", true}, {"BadPrep.ttf", true}, {"NoGlyphs.ttf", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const char *cell : {"whole", "tight", "metrics", "even"}) {
+            SCOPED_TRACE(cell);
+            const QString out = path(QStringLiteral("d.gdf"));
+            QFile::remove(out);
+            const RunResult r = runCli({"convert", "--font-file", damaged + c.file, "--pixel-size",
+                                        "10", "--cell", cell, "-q", "-o", out});
+            if (!c.loadable) {
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_TRUE(r.err.contains(QLatin1String("which no GD loads; the font file may "
+                                                         "be damaged")))
+                    << r.err.toStdString();
+                EXPECT_FALSE(QFile::exists(out));
+                continue;
+            }
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+            const RunResult info = runCli({"info", out});
+            EXPECT_EQ(info.exitCode, 0) << info.out.toStdString();
+            EXPECT_TRUE(info.out.contains(QLatin1String("verdict:   loadable by GD")));
+            if (QLatin1String(cell) == QLatin1String("whole")) {
+                EXPECT_TRUE(fileBytes(out) == fileBytes(sound)) << "not the sound font's glyphs";
+            }
+        }
     }
 }
 

@@ -98,13 +98,19 @@ TEST(GdFontFile, EveryGlyphHoldsExactlyTheFixturePixels) {
     }
 }
 
-TEST(GdFontFile, ZeroSizedCellGivesTheHeaderAlone) {
+// A cell of no width or height is a file no GD loads: it is refused before a byte is produced,
+// in every cell mode.
+TEST(GdFontFile, ZeroSizedCellIsRefusedBeforeAnyByte) {
     TFont font = FixtureFont(10);
     font.SetHeight(0);
-    const std::string bytes = writeToMemory(font);
-    ASSERT_EQ(16u, bytes.size());
-    EXPECT_EQ(0, int32At(bytes, 8));
-    EXPECT_EQ(0, int32At(bytes, 12));
+    for (CellMode mode : {CellMode::Whole, CellMode::Tight, CellMode::Metrics, CellMode::Even}) {
+        SCOPED_TRACE(CellModeName(mode));
+        std::size_t bytes = 0;
+        EXPECT_THROW(WriteGdFont([&bytes](const void *, std::size_t n) { bytes += n; }, font, {},
+                                 mode),
+                     GdFontError);
+        EXPECT_EQ(bytes, 0u);
+    }
 }
 
 TEST(GdFontFile, MeasureCellTakesTheLargestAdvanceAndStartsFromCodeZero) {

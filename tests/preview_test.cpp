@@ -141,16 +141,26 @@ TEST(Preview, DegenerateCellsDrawWhatFitsWithoutCrashing) {
 
 // In every cell mode each preview cell shows exactly the glyph the font file stores, cut where
 // the file cuts it.
+// The even cell narrows the fixture's wide 'W' at its typical width of 6 pixels and centres every
+// other character at a width of 9.
 TEST(Preview, CellsAreTheFilesCellsInEveryMode) {
-    for (CellMode mode : {CellMode::Whole, CellMode::Tight, CellMode::Metrics}) {
-        SCOPED_TRACE(CellModeName(mode));
-        const TFont font = FixtureInkFont(10);
+    const struct {
+        TFont font;
+        CellChoice cell;
+    } cases[] = {
+        {FixtureInkFont(10), CellMode::Whole},   {FixtureInkFont(10), CellMode::Tight},
+        {FixtureInkFont(10), CellMode::Metrics}, {FixtureFont(10), CellMode::Even},
+        {FixtureFont(10), {CellMode::Even, 9}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(CellModeName(c.cell.Mode)) + " " + std::to_string(c.cell.Width));
+        const TFont &font = c.font;
         std::string file;
         const CellSize cell = WriteGdFont(
             [&file](const void *p, std::size_t n) { file.append(static_cast<const char *>(p), n); },
-            font, {}, mode);
+            font, {}, c.cell);
         TBitmap preview(130, 300);
-        ASSERT_EQ(cell, RenderPreview(preview, font, GdCharacterSet(), mode));
+        ASSERT_EQ(cell, RenderPreview(preview, font, GdCharacterSet(), c.cell));
         const int columns = PreviewColumns(preview.Width(), cell);
         const std::size_t size = std::size_t(cell.Width) * cell.Height;
         for (int i = 0; i < 224; ++i) {
