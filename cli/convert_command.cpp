@@ -46,8 +46,11 @@ void addConvertOptions(CommandParser &p) {
          "8-bit code page of the bytes, overriding the charset's (e.g. ISO-8859-2, KOI8-R, "
          "IBM866, windows-1251).",
          "name"},
-        {"color", "Ink colour RRGGBB, red first; pure white draws nothing.", "rrggbb"},
-        {"smooth", "Anti-aliased rendering; any non-white pixel is ink."},
+        {"color",
+         "Colour of the glyphs in --preview, RRGGBB, red first; the file is the same for every "
+         "colour.",
+         "rrggbb"},
+        {"smooth", "Anti-aliased rendering; every pixel the glyph touches is ink."},
         {"cell",
          "Glyph cell: whole (holds all ink, the default), tight (the smallest that holds all "
          "ink) or metrics (the font's own cell; ink outside is cut off).",
