@@ -7,6 +7,7 @@
 #include "code_page.h"
 #include "command_parser.h"
 #include "font.h"
+#include "font_face.h"
 #include "font_lookup.h"
 #include "gd_font_c_source.h"
 #include "gd_font_file.h"
@@ -143,21 +144,22 @@ struct OutputPaths {
     std::optional<std::string> preview;
 };
 
-// Returns the output files as byte-exact names; throws UsageError when -o names a folder or
-// --preview names a file the font output writes too.
+// Returns the output files as byte-exact names; throws UsageError when -o names a folder.
 OutputPaths outputPaths(const ParsedOptions &p, OutputFormat format) {
     OutputPaths paths{outputFileName(p, format), std::nullopt};
-    if (p.isSet("preview")) {
+    if (p.isSet("preview"))
         paths.preview = p.value("preview");
-        std::vector<std::string> written{paths.font};
-        if (format == OutputFormat::C)
-            written.push_back(gdFontCHeaderPath(paths.font));
-        for (const std::string &file : written)
-            if (fileio::SameTarget(file, *paths.preview))
-                throw UsageError("-o/--output and --preview name the same file, \"" +
-                                 fileio::DisplayName(file) + "\"");
-    }
     return paths;
+}
+
+// Returns every file convert writes, each with the option that names it.
+std::vector<fileio::NamedFile> namedOutputs(const OutputPaths &paths, OutputFormat format) {
+    std::vector<fileio::NamedFile> outputs{{paths.font, "-o/--output"}};
+    if (format == OutputFormat::C)
+        outputs.push_back({gdFontCHeaderPath(paths.font), "its header"});
+    if (paths.preview)
+        outputs.push_back({*paths.preview, "--preview"});
+    return outputs;
 }
 
 // Returns the window's preview picture of font, size pixels, its cells cut as mode asks, as PNG
@@ -207,7 +209,15 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     const CellMode mode = cellModeOption(p);
     const PictureSize previewSize = parsePreviewSize(p.value("preview-size"));
     const OutputPaths paths = outputPaths(p, format);
+    const std::vector<fileio::NamedFile> outputs = namedOutputs(paths, format);
+    std::vector<fileio::NamedFile> inputs;
+    if (p.isSet("font-file"))
+        inputs.push_back({p.value("font-file"), "--font-file"});
+    refuseClashes(inputs, outputs);
     applyNamedFamily(p, font);
+    // An installed face is read too: root could otherwise replace a system font.
+    if (font.FontFile.empty())
+        refuseClashes({{DrawnFace(font).File, "the installed font"}}, outputs);
 
     // Every output is complete on disk before any of them replaces anything.
     std::optional<fileio::PendingFile> preview;
@@ -221,12 +231,12 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
         prepared.Files.push_back(std::move(gdf.File));
         prepared.Report = gdfReport(paths.font, gdf.Cell.Width, gdf.Cell.Height);
     }
-    std::vector<fileio::PendingFile *> outputs;
+    std::vector<fileio::PendingFile *> pending;
     for (fileio::PendingFile &file : prepared.Files)
-        outputs.push_back(&file);
+        pending.push_back(&file);
     if (preview)
-        outputs.push_back(&*preview);
-    commitOutputs(outputs);
+        pending.push_back(&*preview);
+    commitOutputs(pending);
     if (!p.isSet("quiet"))
         printReport(prepared.Report, paths, previewSize);
     return 0;

@@ -47,6 +47,28 @@ std::string DisplayName(const std::filesystem::path &path) {
     return shown;
 }
 
+std::optional<FileClash> FindFileClash(const std::vector<NamedFile> &inputs,
+                                       const std::vector<NamedFile> &outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (const NamedFile &input : inputs)
+            if (SameTarget(outputs[i].Path, input.Path))
+                return FileClash{outputs[i], input, true};
+        for (std::size_t k = 0; k < i; ++k)
+            if (SameTarget(outputs[i].Path, outputs[k].Path))
+                return FileClash{outputs[k], outputs[i], false};
+    }
+    return std::nullopt;
+}
+
+std::string FileClashMessage(const FileClash &clash) {
+    const auto named = [](const NamedFile &file) {
+        return file.Role + " \"" + DisplayName(file.Path) + "\"";
+    };
+    if (clash.OtherIsInput)
+        return named(clash.Output) + " names the font file being read, " + named(clash.Other);
+    return named(clash.Output) + " and " + named(clash.Other) + " name the same file";
+}
+
 namespace platform {
 
 std::string cannotWrite(const std::filesystem::path &path, const std::string &reason) {
