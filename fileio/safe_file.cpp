@@ -90,8 +90,13 @@ const std::filesystem::path &PendingFile::Path() const {
 }
 
 void CommitTogether(const std::vector<PendingFile *> &files) {
-    for (PendingFile *file : files)
+    std::vector<std::filesystem::path> folders;
+    for (PendingFile *file : files) {
         platform::finish(*file->state_);
+        folders.push_back(platform::targetFolder(*file->state_));
+    }
+    // Taken before signals are held, so that a program waiting for its turn can still be ended.
+    const platform::CommitLock lock(folders);
     const platform::SignalHold hold;
     const bool several = files.size() > 1;
     std::size_t placed = 0;

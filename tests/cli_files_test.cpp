@@ -454,6 +454,32 @@ TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
 // Options take their values as "--name=value", "--name value", "-xvalue", "-x=value" and
 // "-x value", anywhere among the positional arguments, also where POSIXLY_CORRECT would stop
 // getopt at the first positional one; "--" ends them. Names are never abbreviated.
+// Eight programs writing the same C pair at once each put their pair in place whole, one after
+// the other: the header always declares the getter the source defines, every run succeeds, and
+// nothing but the pair is left.
+TEST_F(CliFilesTest, ConcurrentWritersOfACPairLeaveAMatchingPair) {
+    const std::string script =
+        "cd \"$0\" || exit 9; bad=0; failed=0\n"
+        "for round in $(seq 1 25); do\n"
+        "  pids=''\n"
+        "  for i in 1 2 3 4 5 6 7 8; do \"$@\" --c-name N$i -o t.c & pids=\"$pids $!\"; done\n"
+        "  for pid in $pids; do wait $pid || failed=$((failed + 1)); done\n"
+        "  c=$(grep -o 'gdFontGetN[0-9]' t.c | head -n 1)\n"
+        "  h=$(grep -o 'gdFontGetN[0-9]' t.h | head -n 1)\n"
+        "  [ -n \"$c\" ] && [ \"$c\" = \"$h\" ] || bad=$((bad + 1))\n"
+        "done\n"
+        "echo \"mismatched $bad failed $failed\"\n";
+    RunOptions options;
+    options.prefix = {"sh", "-c", script, dir_.string()};
+    const CliRun r =
+        runCli({"convert", "--font", "DejaVu Sans", "--pixel-size", "12", "--quiet"}, options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "mismatched 0 failed 0\n") << r.err;
+    const auto entries = snapshot();
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries.count("t.c") + entries.count("t.h"), 2u);
+}
+
 TEST_F(CliFilesTest, OptionsParseInEveryFormAndMistakesAreUsageErrors) {
     const std::string font = GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf";
     const std::string gdf = path("f.gdf"), png = path("s.png");

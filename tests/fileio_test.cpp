@@ -329,6 +329,23 @@ TEST(SafeWriter, OutputsCommittedTogetherAllLandOrNone) {
     EXPECT_FALSE(fs::exists(folder / "e.gdf")) << "a new first output is taken away again";
 }
 
+// What another program does to a target between preparing and placing counts: a file created
+// meanwhile gets its contents back when the set fails, instead of being removed as if new.
+TEST(SafeWriter, ASetThatFailsGivesBackWhatIsThereWhenItIsPlaced) {
+    Folder folder;
+    {
+        PendingFile a(folder / "a.c"), b(folder / "b.h");
+        a.Write("mine");
+        b.Write("mine");
+        writeFile(folder / "a.c", "another program's");
+        fs::create_directory(folder / "b.h");
+        writeFile(folder / "b.h" / "blocker", "x");
+        EXPECT_NE(errorOf([&] { fileio::CommitTogether({&a, &b}); }), "no error");
+    }
+    EXPECT_EQ(readFile(folder / "a.c"), "another program's");
+    EXPECT_EQ(snapshot(folder.path()).size(), 3u); // a.c, b.h and its blocker
+}
+
 // Names are bytes: one that is not UTF-8 is written as given and shown with \xNN; the temporary
 // name does not grow with the target's, so the longest legal name still works.
 TEST(SafeWriter, NamesAreBytesOfAnyLegalLength) {
