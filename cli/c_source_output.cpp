@@ -131,6 +131,10 @@ int convertFromGdf(const ParsedOptions &p) {
     const OutputFormat format = outputFormat(p);
     const std::string output = outputFileName(p, format);
     const std::string &from = p.value("from");
+    std::vector<fileio::NamedFile> outputs{{output, "-o/--output"}};
+    if (format == OutputFormat::C)
+        outputs.push_back({gdFontCHeaderPath(output), "its header"});
+    refuseClashes({{from, "--from"}}, outputs);
     const GdFont gd = LoadGdFontFile(from);
     std::string line;
     if (format == OutputFormat::C) {

@@ -3,6 +3,7 @@
 #include "cli_errors.h"
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace cli {
@@ -32,6 +33,12 @@ std::string quoted(const std::string &s) {
 
 void printOut(const std::string &text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void refuseClashes(const std::vector<fileio::NamedFile> &inputs,
+                   const std::vector<fileio::NamedFile> &outputs) {
+    if (const std::optional<fileio::FileClash> clash = fileio::FindFileClash(inputs, outputs))
+        throw UsageError(fileio::FileClashMessage(*clash) + "; nothing was written");
 }
 
 fileio::PendingFile preparePng(const std::string &path, const PngImage &image) {

@@ -23,6 +23,11 @@ std::u32string characters(const std::string &text);
 // Writes text, UTF-8, to standard output without adding a newline.
 void printOut(const std::string &text);
 
+// Throws UsageError when an output is one of inputs or two outputs are one file (links
+// followed): the font would be replaced by its own conversion, or one file written twice.
+void refuseClashes(const std::vector<fileio::NamedFile> &inputs,
+                   const std::vector<fileio::NamedFile> &outputs);
+
 // Returns image encoded as PNG, complete on disk beside path but not yet in its place; throws
 // Failure when it cannot be encoded, fileio::FileError when it cannot be written.
 fileio::PendingFile preparePng(const std::string &path, const PngImage &image);

@@ -7,6 +7,7 @@
 #include "code_page.h"
 #include "command_parser.h"
 #include "font.h"
+#include "font_face.h"
 #include "font_lookup.h"
 #include "gd_font_c_source.h"
 #include "gd_font_file.h"
@@ -55,8 +56,11 @@ void addConvertOptions(CommandParser &p) {
          "8-bit code page of the bytes, overriding the charset's (e.g. ISO-8859-2, KOI8-R, "
          "IBM866, windows-1251).",
          "name"},
-        {"color", "Ink colour RRGGBB, red first; pure white draws nothing.", "rrggbb"},
-        {"smooth", "Anti-aliased rendering; any non-white pixel is ink."},
+        {"color",
+         "Colour of the glyphs in --preview, RRGGBB, red first; the file is the same for every "
+         "colour.",
+         "rrggbb"},
+        {"smooth", "Anti-aliased rendering; every pixel the glyph touches is ink."},
         {"allow-missing-glyphs",
          "Write the font even when the face has fewer than a quarter of the code page's "
          "printable characters (a symbol font)."},
@@ -207,18 +211,22 @@ std::vector<std::string> fontFiles(const std::string &font, OutputFormat format)
     return files;
 }
 
-// Returns the output files as byte-exact names; throws UsageError when -o names a folder or
-// --preview names a file the font output writes too.
+// Returns the output files as byte-exact names; throws UsageError when -o names a folder.
 OutputPaths outputPaths(const ParsedOptions &p, OutputFormat format) {
     OutputPaths paths{outputFileName(p, format), std::nullopt};
-    if (p.isSet("preview")) {
+    if (p.isSet("preview"))
         paths.preview = p.value("preview");
-        for (const std::string &file : fontFiles(paths.font, format))
-            if (fileio::SameTarget(file, *paths.preview))
-                throw UsageError("-o/--output and --preview name the same file, \"" +
-                                 fileio::DisplayName(file) + "\"");
-    }
     return paths;
+}
+
+// Returns every file convert writes, each with the option that names it.
+std::vector<fileio::NamedFile> namedOutputs(const OutputPaths &paths, OutputFormat format) {
+    std::vector<fileio::NamedFile> outputs{{paths.font, "-o/--output"}};
+    if (format == OutputFormat::C)
+        outputs.push_back({gdFontCHeaderPath(paths.font), "its header"});
+    if (paths.preview)
+        outputs.push_back({*paths.preview, "--preview"});
+    return outputs;
 }
 
 // Throws Failure when an output cannot be created, before any font is looked up or drawn: a file
@@ -284,8 +292,16 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     const GdCodeRange codes = parseCodeRange(p.value("codes"));
     const PictureSize previewSize = parsePreviewSize(p.value("preview-size"));
     const OutputPaths paths = outputPaths(p, format);
+    const std::vector<fileio::NamedFile> outputs = namedOutputs(paths, format);
+    std::vector<fileio::NamedFile> inputs;
+    if (p.isSet("font-file"))
+        inputs.push_back({p.value("font-file"), "--font-file"});
+    refuseClashes(inputs, outputs);
     checkOutputsWritable(paths, format);
     applyNamedFamily(p, font);
+    // An installed face is read too: root could otherwise replace a system font.
+    if (font.FontFile.empty())
+        refuseClashes({{DrawnFace(font).File, "the installed font"}}, outputs);
     checkCoverage(p, font);
 
     // Every output is complete on disk before any of them replaces anything.
@@ -301,12 +317,12 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
         prepared.Report =
             gdfReport(paths.font, {codes.Count(), codes.First, gdf.Cell.Width, gdf.Cell.Height});
     }
-    std::vector<fileio::PendingFile *> outputs;
+    std::vector<fileio::PendingFile *> pending;
     for (fileio::PendingFile &file : prepared.Files)
-        outputs.push_back(&file);
+        pending.push_back(&file);
     if (preview)
-        outputs.push_back(&*preview);
-    fileio::CommitTogether(outputs);
+        pending.push_back(&*preview);
+    fileio::CommitTogether(pending);
     if (!p.isSet("quiet"))
         printReport(prepared.Report, paths, previewSize);
     return 0;

@@ -80,9 +80,7 @@ int runSample(const std::vector<std::string> &arguments, std::string &usage) {
 
     const std::string &fontFile = p.positional()[0];
     const std::string &output = p.value("output");
-    if (fileio::SameTarget(fontFile, output))
-        throw UsageError("-o/--output names the font file " + quoted(fontFile) +
-                         "; the picture would replace it");
+    refuseClashes({{fontFile, "FILE"}}, {{output, "-o/--output"}});
     const GdFont font = LoadGdFontFile(fontFile);
     const std::string bytes = encodeText(p.positional()[1], codePage);
     const GdTextPicture picture = DrawGdText(font, bytes);

@@ -47,6 +47,28 @@ std::string DisplayName(const std::filesystem::path &path) {
     return shown;
 }
 
+std::optional<FileClash> FindFileClash(const std::vector<NamedFile> &inputs,
+                                       const std::vector<NamedFile> &outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (const NamedFile &input : inputs)
+            if (SameTarget(outputs[i].Path, input.Path))
+                return FileClash{outputs[i], input, true};
+        for (std::size_t k = 0; k < i; ++k)
+            if (SameTarget(outputs[i].Path, outputs[k].Path))
+                return FileClash{outputs[k], outputs[i], false};
+    }
+    return std::nullopt;
+}
+
+std::string FileClashMessage(const FileClash &clash) {
+    const auto named = [](const NamedFile &file) {
+        return file.Role + " \"" + DisplayName(file.Path) + "\"";
+    };
+    if (clash.OtherIsInput)
+        return named(clash.Output) + " names the font file being read, " + named(clash.Other);
+    return named(clash.Output) + " and " + named(clash.Other) + " name the same file";
+}
+
 std::string CannotWriteMessage(const std::filesystem::path &path, const std::string &reason) {
     return "Cannot write \"" + DisplayName(path) + "\": " + reason + ".";
 }
@@ -68,8 +90,13 @@ const std::filesystem::path &PendingFile::Path() const {
 }
 
 void CommitTogether(const std::vector<PendingFile *> &files) {
-    for (PendingFile *file : files)
+    std::vector<std::filesystem::path> folders;
+    for (PendingFile *file : files) {
         platform::finish(*file->state_);
+        folders.push_back(platform::targetFolder(*file->state_));
+    }
+    // Taken before signals are held, so that a program waiting for its turn can still be ended.
+    const platform::CommitLock lock(folders);
     const platform::SignalHold hold;
     const bool several = files.size() > 1;
     std::size_t placed = 0;

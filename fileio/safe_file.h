@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,32 @@ std::filesystem::path ResolveTarget(const std::filesystem::path &path);
 
 // Returns true when writes to a and b would replace the same file (after following links).
 bool SameTarget(const std::filesystem::path &a, const std::filesystem::path &b);
+
+// A file an operation reads or writes, with the words that name it in messages, e.g.
+// "-o/--output" or "--font-file".
+struct NamedFile {
+    std::filesystem::path Path;
+    std::string Role;
+};
+
+// Two names of one file among an operation's files: an output and an input it reads, or two of
+// its outputs.
+struct FileClash {
+    NamedFile Output;
+    NamedFile Other;
+    bool OtherIsInput = false;
+};
+
+// Returns the first output that is the same file (SameTarget: links followed, then the same
+// device and inode, or for names not yet taken the same path) as one of inputs or as an earlier
+// output; nothing when every output is a file of its own. Writing a clashing set would replace
+// a file being read, or write one file twice.
+std::optional<FileClash> FindFileClash(const std::vector<NamedFile> &inputs,
+                                       const std::vector<NamedFile> &outputs);
+
+// Returns the sentence that refuses clash, naming both files, without a final full stop, e.g.
+// -o/--output "f.gdf" names the font file being read, --font-file "f.gdf".
+std::string FileClashMessage(const FileClash &clash);
 
 // What to do when the target's folder refuses a temporary file.
 enum class WhenFolderIsLocked {

@@ -4,7 +4,9 @@
 
 #include "safe_file.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fileio::platform {
 
@@ -20,6 +22,23 @@ void restore(PendingFile::State &state) noexcept;
 void settle(PendingFile::State &state);
 // Returns the path the caller gave.
 const std::filesystem::path &givenPath(const PendingFile::State &state);
+// Returns the folder the target is replaced in.
+const std::filesystem::path &targetFolder(const PendingFile::State &state);
+
+// Holds the folders of a set of outputs while they are put in place, so that several programs
+// putting the same files in place take turns and each set lands whole, one after the other.
+// Waits while another holds one of them; a folder that cannot be locked (not readable, or on a
+// file system without locks) is left unlocked. Released when dropped.
+class CommitLock {
+public:
+    explicit CommitLock(const std::vector<std::filesystem::path> &folders);
+    ~CommitLock();
+    CommitLock(const CommitLock &) = delete;
+    CommitLock &operator=(const CommitLock &) = delete;
+
+private:
+    std::vector<std::intptr_t> handles_;
+};
 
 // Holds back the signals that end a program while outputs are being put in place, so that none
 // ends it half-way; the signals arrive when it is dropped.

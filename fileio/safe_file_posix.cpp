@@ -6,6 +6,7 @@
 
 #include "safe_file_platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -340,13 +342,24 @@ void finish(PendingFile::State &s) {
     s.finished = true;
 }
 
+const fs::path &targetFolder(const PendingFile::State &s) {
+    return s.folder;
+}
+
 void backUp(PendingFile::State &s) {
-    if (!s.hadTarget || s.inPlace)
+    if (s.inPlace)
         return;
+    // The target is looked at again now: another program may have created or removed it since
+    // the output was prepared, and restore must give back what is there now.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = (s.folder / randomName()).string();
         if (::link(s.target.c_str(), name.c_str()) == 0) {
             s.backupName = name;
+            s.hadTarget = true;
+            return;
+        }
+        if (errno == ENOENT) {
+            s.hadTarget = false;
             return;
         }
         if (errno != EEXIST)
@@ -418,6 +431,45 @@ void settle(PendingFile::State &s) {
     // Some file systems cannot sync a folder; the file itself is on disk already.
     if (error != 0 && error != EINVAL && error != EROFS)
         s.fail(error);
+}
+
+CommitLock::CommitLock(const std::vector<fs::path> &folders) {
+    struct Held {
+        dev_t dev;
+        ino_t ino;
+        int fd;
+    };
+    std::vector<Held> held;
+    for (const fs::path &folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0)
+            continue;
+        const bool known =
+            ::fstat(fd, &st) != 0 || std::any_of(held.begin(), held.end(), [&](const Held &h) {
+                return h.dev == st.st_dev && h.ino == st.st_ino;
+            });
+        if (known) {
+            ::close(fd);
+            continue;
+        }
+        held.push_back({st.st_dev, st.st_ino, fd});
+    }
+    // Always in the same order, so that two programs with the same folders never wait on each
+    // other in a circle.
+    std::sort(held.begin(), held.end(), [](const Held &a, const Held &b) {
+        return a.dev != b.dev ? a.dev < b.dev : a.ino < b.ino;
+    });
+    for (const Held &h : held) {
+        while (::flock(h.fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        handles_.push_back(h.fd);
+    }
+}
+
+CommitLock::~CommitLock() {
+    for (const std::intptr_t fd : handles_)
+        ::close(static_cast<int>(fd));
 }
 
 SignalHold::SignalHold() {

@@ -179,6 +179,10 @@ void finish(PendingFile::State &s) {
     s.finished = true;
 }
 
+const fs::path &targetFolder(const PendingFile::State &s) {
+    return s.folder;
+}
+
 void backUp(PendingFile::State &s) {
     if (!s.hadTarget || s.inPlace)
         return;
@@ -226,6 +230,11 @@ void settle(PendingFile::State &s) {
         DeleteFileW(s.backupName.c_str());
     s.backupName.clear();
 }
+
+// Not on Windows yet: there, two programs putting the same set of files in place at the same
+// moment can still interleave.
+CommitLock::CommitLock(const std::vector<fs::path> &) {}
+CommitLock::~CommitLock() = default;
 
 SignalHold::SignalHold() : saved_{} {}
 SignalHold::~SignalHold() = default;

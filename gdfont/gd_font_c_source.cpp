@@ -228,9 +228,10 @@ std::vector<fileio::PendingFile> prepareGdFontCFiles(const std::string &sourcePa
                                                      const GdFont &font, const std::string &name,
                                                      const GdFontCDescription &description) {
     const std::string headerPath = gdFontCHeaderPath(sourcePath);
-    if (headerPath == sourcePath)
+    // A header that is the source under another name (a link) would hold both in one file.
+    if (headerPath == sourcePath || fileio::SameTarget(headerPath, sourcePath))
         throw GdFontError(fileio::CannotWriteMessage(
-            sourcePath, "the C source would overwrite its own header of the same name"));
+            sourcePath, "its header \"" + fileio::DisplayName(headerPath) + "\" is the same file"));
     const std::string headerName = baseName(headerPath);
     if (headerName.find_first_of("\"\n\r") != std::string::npos)
         throw GdFontError(

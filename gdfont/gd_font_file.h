@@ -80,8 +80,7 @@ struct CellLayout {
     std::array<int, 256> Shift{};
 };
 
-// One glyph as Width x Height bytes, row-major from the top-left: 1 where ink is, 0 where the
-// drawn pixel is pure white.
+// One glyph as Width x Height bytes, row-major from the top-left: 1 where ink is, 0 elsewhere.
 using GlyphCell = std::vector<std::uint8_t>;
 
 // Returns the cell of canvas's font: the largest text height and the largest advance width
@@ -103,8 +102,8 @@ CellLayout LayoutCell(const TCanvas &canvas, const CellChoice &cell,
                       const std::string &chars = GdCharacterSet());
 
 // Stores in cell, resized to size.Width x size.Height bytes, the glyph of ch in canvas's font
-// with the top-left of its text cell at (x, y): 1 where TextOut would draw a pixel that is not
-// pure white on a white cell, 0 elsewhere; ink outside the cell is cut off.
+// with the top-left of its text cell at (x, y): 1 where the glyph covers the pixel
+// (TCanvas::CharInk, whatever the font's colour), 0 elsewhere; ink outside the cell is cut off.
 void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, const CellSize &size,
                     int x = 0, int y = 0);
 

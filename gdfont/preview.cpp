@@ -76,18 +76,18 @@ int PreviewColumns(int width, const CellSize &cell) {
 
 namespace {
 
-// Copies cell to (left, top) of bitmap, clipped to the bitmap, with every pixel that is not the
-// background turned into ink: smoothed edges and any other shade become the full font colour.
-void copyCell(TBitmap &cell, TBitmap &bitmap, int left, int top, std::uint32_t back,
-              std::uint32_t ink) {
+// Paints mask (cell.Width x cell.Height bytes, 1 for ink) at (left, top) of bitmap, clipped to
+// the bitmap: ink pixels in ink, the others in back.
+void paintCell(const std::vector<std::uint8_t> &mask, const CellSize &cell, TBitmap &bitmap,
+               int left, int top, std::uint32_t back, std::uint32_t ink) {
     const int x0 = std::max(0, -left), y0 = std::max(0, -top);
-    const int w = std::min(cell.Width(), bitmap.Width() - left);
-    const int h = std::min(cell.Height(), bitmap.Height() - top);
+    const int w = std::min(cell.Width, bitmap.Width() - left);
+    const int h = std::min(cell.Height, bitmap.Height() - top);
     for (int y = y0; y < h; ++y) {
-        const std::uint32_t *from = cell.ScanLine(y);
+        const std::uint8_t *from = mask.data() + static_cast<std::size_t>(y) * cell.Width;
         std::uint32_t *to = bitmap.ScanLine(top + y) + left;
         for (int x = x0; x < w; ++x)
-            to[x] = (from[x] & 0x00FFFFFFu) == back ? from[x] : ink;
+            to[x] = from[x] ? ink : back;
     }
 }
 
@@ -109,21 +109,19 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
 
     const CellLayout layout = LayoutCell(canvas, choice, chars);
     const CellSize cell = layout.Size;
-    // Each glyph is drawn alone into a cell of the file's size, so the preview cuts it exactly
-    // where the file does.
-    TBitmap work(cell.Width, cell.Height);
-    work.Canvas().SetFont(font);
-    work.Canvas().SetMaxAdvance(layout.Narrow);
-    work.Canvas().Brush.Color = background;
-    const std::uint32_t back = TBitmap::NativePixel(background) & 0x00FFFFFFu;
+    // Each glyph is the file's own ink, cut at the file's cell and narrowed where the file
+    // narrows it, so the preview shows exactly the pixels the file holds, whatever the colour.
+    canvas.SetMaxAdvance(layout.Narrow);
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(std::max(0, cell.Width)) *
+                                   static_cast<std::size_t>(std::max(0, cell.Height)));
+    const std::uint32_t back = TBitmap::NativePixel(background);
     const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(font.Color));
     forEachPreviewCell(bitmap, cell, chars.size(), columns, origin,
                        [&](std::size_t i, int x, int y) {
-                           work.Canvas().FillRect(work.Canvas().ClipRect());
                            const auto byte = static_cast<unsigned char>(chars[i]);
-                           work.Canvas().TextOut(layout.X + layout.Shift[byte], layout.Y,
-                                                 std::string_view(&chars[i], 1));
-                           copyCell(work, bitmap, x, y, back, ink);
+                           canvas.CharInk(layout.X + layout.Shift[byte], layout.Y, byte,
+                                          mask.data(), cell.Width, cell.Height);
+                           paintCell(mask, cell, bitmap, x, y, back, ink);
                        });
     return cell;
 }

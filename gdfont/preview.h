@@ -26,10 +26,10 @@ int PreviewColumns(int width, const CellSize &cell);
 TColor PreviewBackground(TColor color);
 
 // Fills bitmap (at its current size) with the glyphs of chars in font, glyph i at cell column
-// i mod columns and row i div columns, on the background PreviewBackground(font.Color); every pixel
-// that differs from the background is then set to the font's colour, so each pixel is either
-// ink or background. Each glyph is drawn in the cell and at the origin the font file uses for
-// cell (narrowed where the file narrows it), and cut at its cell's edges as the file cuts it.
+// i mod columns and row i div columns: each pixel the file holds as ink (TCanvas::CharInk) in the
+// font's colour, every other one in PreviewBackground(font.Color). Each glyph is drawn in the cell
+// and at the origin the font file uses for cell (narrowed where the file narrows it), and cut at
+// its cell's edges as the file cuts it.
 // Returns the cell used. With columns above 0 the glyphs are laid out in that many columns instead;
 // origin is the point of the whole picture that bitmap shows.
 CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &chars,

@@ -233,14 +233,9 @@ void TCanvas::CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int 
     std::fill(mask, mask + static_cast<std::size_t>(width) * height, std::uint8_t{0});
     if (!d_->glyphs)
         d_->glyphs = GlyphSet::Of(d_->font);
-    // blend() over white leaves a channel of value c at 255 exactly while (255 - c) x coverage
-    // stays within 127, so a pixel turns from white where coverage x the distance of the
-    // darkest channel from white passes 127; white ink draws nothing.
-    const auto rgb = static_cast<std::uint32_t>(ColorToRGB(d_->font.Color));
-    const unsigned darkest = 255 - std::min({rgb & 0xFFu, (rgb >> 8) & 0xFFu, (rgb >> 16) & 0xFFu});
-    if (darkest == 0)
-        return;
-    const unsigned faintest = 127 / darkest; // the most coverage that still leaves white
+    // Ink is where the glyph covers the pixel, whatever the font's colour: the colour only
+    // paints the preview, so a white or pale colour (a dark desktop's text colour) still gives
+    // the glyphs. Crisp glyphs are the monochrome bitmap itself, smooth ones any coverage.
     const RenderedGlyph &kept = d_->glyph(byte);
     RenderedGlyph fresh;
     const RenderedGlyph &g = kept.Kept ? kept : (fresh = d_->fresh(byte));
@@ -253,7 +248,7 @@ void TCanvas::CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int 
             copyBits(cov, x + g.X, x0, x1, out);
         else
             for (int px = x0; px < x1; ++px)
-                out[px] = cov[px - x - g.X] > faintest;
+                out[px] = cov[px - x - g.X] != 0;
     }
     // The lines cross the character's advance, as TextOut draws them.
     const int left = std::max(0, x), right = std::min(width, x + g.Advance);

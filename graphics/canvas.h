@@ -53,9 +53,10 @@ public:
     // Draws s in the font colour with the top-left of its character cell at (x, y), on a
     // background of the brush colour; pixels outside the surface are dropped.
     void TextOut(int x, int y, std::string_view s);
-    // Stores in mask, width x height bytes row-major, 1 for each pixel that TextOut(x, y) of the
-    // one character byte would draw in a colour other than white on a white surface of that
-    // size with a white brush, and 0 for the others; needs no surface.
+    // Stores in mask, width x height bytes row-major, 1 for each pixel the glyph of the one
+    // character byte (its underline and strikeout included) covers when its text cell's top-left
+    // is at (x, y), and 0 for the others: in crisp mode the monochrome bitmap's set pixels, in
+    // smooth mode every pixel of any coverage. The font's colour plays no part; needs no surface.
     void CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int width, int height) const;
     // Paints rect in the brush colour.
     void FillRect(const TRect &rect);

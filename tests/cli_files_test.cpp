@@ -204,7 +204,8 @@ TEST_F(CliFilesTest, HostileTargetsAreRefusedAndNothingChanges) {
         {"the same file twice",
          {"convert", "-o", path("same.gdf"), "--preview", path("same.gdf")},
          2,
-         "-o/--output and --preview name the same file"},
+         "-o/--output \"" + path("same.gdf") + "\" and --preview \"" + path("same.gdf") +
+             "\" name the same file"},
         {"the same file once .gdf is appended",
          {"convert", "-o", path("same"), "--preview", path("same.gdf")},
          2,
@@ -216,7 +217,8 @@ TEST_F(CliFilesTest, HostileTargetsAreRefusedAndNothingChanges) {
         {"sample over its own font",
          {"sample", path("font.gdf"), "A", "-o", path("font.gdf")},
          2,
-         "-o/--output names the font file"},
+         "-o/--output \"" + path("font.gdf") + "\" names the font file being read, FILE \"" +
+             path("font.gdf") + "\""},
         {"sample into a FIFO",
          {"sample", path("font.gdf"), "A", "-o", path("fifo.gdf")},
          1,
@@ -242,6 +244,87 @@ TEST_F(CliFilesTest, HostileTargetsAreRefusedAndNothingChanges) {
             continue; // only root may make a device node
         const CliRun r = runCli(c.arguments);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(r.err.rfind("glyphorn-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// The font being read is never an output, under any of its names, and the two files of a C pair
+// are never one file: each is a usage error naming both files, and every file stays as it was.
+TEST_F(CliFilesTest, AnOutputThatIsTheFontOrAnotherOutputIsRefusedAndNothingChanges) {
+    const std::string fixture = GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf";
+    fs::copy_file(fixture, path("f.gdf")); // a font file whose name happens to end in .gdf
+    fs::copy_file(fixture, path("f.ttf"));
+    fs::copy_file(fixture, path("x.h"));
+    fs::create_symlink("f.ttf", path("o.gdf"));
+    fs::create_hard_link(path("f.ttf"), path("hard.gdf"));
+    // The installed face: a font folder of its own, found through its own configuration.
+    fs::create_directory(path("installed"));
+    fs::copy_file(fixture, path("installed/GlyphornFixture.ttf"));
+    fs::create_symlink("installed/GlyphornFixture.ttf", path("system.gdf"));
+    writeFile(path("fonts.conf"),
+              "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + path("installed") +
+                  "</dir><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>\n");
+    ASSERT_EQ(
+        runCli({"convert", "--font", "Glyphorn Fixture", "--quiet", "-o", path("g.gdf")}).exitCode,
+        0);
+    writeFile(path("t.c"), "source");
+    fs::create_symlink("t.c", path("t.h"));
+    writeFile(path("u.c"), "source");
+    fs::create_hard_link(path("u.c"), path("u.h"));
+    fs::create_symlink("g.gdf", path("g-link.gdf"));
+    const struct {
+        const char *name;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {"-o the font file",
+         {"convert", "--font-file", path("f.gdf"), "-o", path("f.gdf")},
+         "-o/--output \"" + path("f.gdf") + "\" names the font file being read, --font-file \"" +
+             path("f.gdf") + "\"; nothing was written"},
+        {"-o a symbolic link to the font",
+         {"convert", "--font-file", path("f.ttf"), "-o", path("o.gdf")},
+         "-o/--output \"" + path("o.gdf") + "\" names the font file being read"},
+        {"-o a hard link of the font",
+         {"convert", "--font-file", path("f.ttf"), "-o", path("hard.gdf")},
+         "-o/--output \"" + path("hard.gdf") + "\" names the font file being read"},
+        {"C source over the font",
+         {"convert", "--font-file", path("f.ttf"), "--format", "c", "-o", path("f.ttf")},
+         "-o/--output \"" + path("f.ttf") + "\" names the font file being read"},
+        {"the C header is the font",
+         {"convert", "--font-file", path("x.h"), "-o", path("x.c")},
+         "its header \"" + path("x.h") + "\" names the font file being read"},
+        {"--preview the font",
+         {"convert", "--font-file", path("f.ttf"), "-o", path("new.gdf"), "--preview",
+          path("f.ttf")},
+         "--preview \"" + path("f.ttf") + "\" names the font file being read"},
+        {"-o the installed font through a link",
+         {"convert", "--font", "Glyphorn Fixture", "-o", path("system.gdf")},
+         "names the font file being read, the installed font \"" +
+             path("installed/GlyphornFixture.ttf") + "\""},
+        {"--from the output",
+         {"convert", "--from", path("g.gdf"), "-o", path("g-link.gdf")},
+         "names the font file being read, --from"},
+        {"a header that is a symbolic link to its source",
+         {"convert", "--font", "Glyphorn Fixture", "-o", path("t.c")},
+         "-o/--output \"" + path("t.c") + "\" and its header \"" + path("t.h") +
+             "\" name the same file"},
+        {"a header that is a hard link of its source",
+         {"convert", "--from", path("g.gdf"), "-o", path("u.c")},
+         "-o/--output \"" + path("u.c") + "\" and its header \"" + path("u.h") +
+             "\" name the same file"},
+        {"sample over its own font through a link",
+         {"sample", path("g.gdf"), "A", "-o", path("g-link.gdf")},
+         "-o/--output \"" + path("g-link.gdf") + "\" names the font file being read"},
+    };
+    const auto before = snapshot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.set["FONTCONFIG_FILE"] = path("fonts.conf");
+        const CliRun r = runCli(c.arguments, options);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
         EXPECT_EQ(r.err.rfind("glyphorn-cli: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(snapshot(), before);
@@ -510,6 +593,32 @@ TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
 // Options take their values as "--name=value", "--name value", "-xvalue", "-x=value" and
 // "-x value", anywhere among the positional arguments, also where POSIXLY_CORRECT would stop
 // getopt at the first positional one; "--" ends them. Names are never abbreviated.
+// Eight programs writing the same C pair at once each put their pair in place whole, one after
+// the other: the header always declares the getter the source defines, every run succeeds, and
+// nothing but the pair is left.
+TEST_F(CliFilesTest, ConcurrentWritersOfACPairLeaveAMatchingPair) {
+    const std::string script =
+        "cd \"$0\" || exit 9; bad=0; failed=0\n"
+        "for round in $(seq 1 25); do\n"
+        "  pids=''\n"
+        "  for i in 1 2 3 4 5 6 7 8; do \"$@\" --c-name N$i -o t.c & pids=\"$pids $!\"; done\n"
+        "  for pid in $pids; do wait $pid || failed=$((failed + 1)); done\n"
+        "  c=$(grep -o 'gdFontGetN[0-9]' t.c | head -n 1)\n"
+        "  h=$(grep -o 'gdFontGetN[0-9]' t.h | head -n 1)\n"
+        "  [ -n \"$c\" ] && [ \"$c\" = \"$h\" ] || bad=$((bad + 1))\n"
+        "done\n"
+        "echo \"mismatched $bad failed $failed\"\n";
+    RunOptions options;
+    options.prefix = {"sh", "-c", script, dir_.string()};
+    const CliRun r =
+        runCli({"convert", "--font", "DejaVu Sans", "--pixel-size", "12", "--quiet"}, options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "mismatched 0 failed 0\n") << r.err;
+    const auto entries = snapshot();
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries.count("t.c") + entries.count("t.h"), 2u);
+}
+
 TEST_F(CliFilesTest, OptionsParseInEveryFormAndMistakesAreUsageErrors) {
     const std::string font = GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf";
     const std::string gdf = path("f.gdf"), png = path("s.png");

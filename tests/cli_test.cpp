@@ -167,13 +167,10 @@ TEST_F(CliTest, EachOptionChangesTheFileAsExpected) {
          {"--color", "FF0000"},
          {8, 10},
          [](const GdFont &f) { expectFixtureGlyphs(f, "windows-1252", 10); }},
-        {"white ink leaves nothing",
+        {"white ink (a dark desktop's text colour) still writes every glyph",
          {"--color", "#ffffff"},
          {8, 10},
-         [](const GdFont &f) {
-             EXPECT_EQ(std::count(f.Glyphs.begin(), f.Glyphs.end(), 0),
-                       static_cast<std::ptrdiff_t>(f.Glyphs.size()));
-         }},
+         [](const GdFont &f) { expectFixtureGlyphs(f, "windows-1252", 10); }},
         {"underline inks one row of the space below the baseline",
          {"--underline"},
          {8, 10},
@@ -226,6 +223,40 @@ TEST_F(CliTest, EachOptionChangesTheFileAsExpected) {
         EXPECT_EQ(font.Header.w, c.cell.Width);
         EXPECT_EQ(font.Header.h, c.cell.Height);
         c.check(font);
+    }
+}
+
+// The colour paints the preview only: every colour writes the bytes black ink writes, also for
+// smoothed edges, whose faint pixels a pale colour would hardly change on white.
+TEST_F(CliTest, TheColourChangesNothingInTheFile) {
+    const char *colours[] = {"000000", "FFFFFF", "EFF0F1", "FEFEFE", "808080", "FF0000"};
+    for (const bool smooth : {false, true}) {
+        QByteArray black;
+        for (const char *colour : colours) {
+            SCOPED_TRACE(std::string(colour) + (smooth ? " smooth" : " crisp"));
+            const QString out = path(QStringLiteral("colour.gdf"));
+            QStringList args = {QStringLiteral("convert"),
+                                QStringLiteral("--font"),
+                                QStringLiteral("DejaVu Sans"),
+                                QStringLiteral("--pixel-size"),
+                                QStringLiteral("17"),
+                                QStringLiteral("--italic"),
+                                QStringLiteral("--color"),
+                                QString::fromLatin1(colour),
+                                QStringLiteral("-q"),
+                                QStringLiteral("-o"),
+                                out};
+            if (smooth)
+                args << QStringLiteral("--smooth");
+            const RunResult r = runCli(args, false);
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+            QFile file(out);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            if (black.isEmpty())
+                black = bytes;
+            EXPECT_TRUE(bytes == black) << "differs from the black file";
+        }
     }
 }
 

@@ -134,6 +134,23 @@ TEST(SafeWriter, OutputsCommittedTogetherAllLandOrNone) {
     EXPECT_FALSE(fs::exists(folder / "e.gdf")) << "a new first output is taken away again";
 }
 
+// What another program does to a target between preparing and placing counts: a file created
+// meanwhile gets its contents back when the set fails, instead of being removed as if new.
+TEST(SafeWriter, ASetThatFailsGivesBackWhatIsThereWhenItIsPlaced) {
+    Folder folder;
+    {
+        PendingFile a(folder / "a.c"), b(folder / "b.h");
+        a.Write("mine");
+        b.Write("mine");
+        writeFile(folder / "a.c", "another program's");
+        fs::create_directory(folder / "b.h");
+        writeFile(folder / "b.h" / "blocker", "x");
+        EXPECT_NE(errorOf([&] { fileio::CommitTogether({&a, &b}); }), "no error");
+    }
+    EXPECT_EQ(readFile(folder / "a.c"), "another program's");
+    EXPECT_EQ(snapshot(folder.path()).size(), 3u); // a.c, b.h and its blocker
+}
+
 // A name in UTF-8 is written as given and shown as it is; a byte sequence that is not UTF-8 is
 // shown with \xNN.
 TEST(SafeWriter, NamesInUtf8AreWrittenAndShownAsGiven) {
@@ -173,6 +190,75 @@ TEST(SafeWriter, SameTargetSeesThroughSpelling) {
     EXPECT_TRUE(fileio::SameTarget(folder / "a.gdf", folder.path() / "." / "a.gdf"));
     EXPECT_TRUE(fileio::SameTarget(folder / "later.png", folder.path() / "." / "later.png"));
     EXPECT_FALSE(fileio::SameTarget(folder / "a.gdf", folder / "b.gdf"));
+}
+
+// An output that is a file being read, or two outputs that are one file, under any of the names
+// a file can have: the first clash is found and named with both roles.
+TEST(FileClash, AnOutputThatIsAnInputOrAnotherOutputIsFound) {
+    Folder folder;
+    writeFile(folder / "font.ttf", "font");
+    writeFile(folder / "t.c", "source");
+    fs::create_symlink("font.ttf", folder / "o.gdf");
+    fs::create_hard_link(folder / "font.ttf", folder / "hard.gdf");
+    fs::create_symlink("t.c", folder / "t.h");
+    fs::create_hard_link(folder / "t.c", folder / "u.h");
+    fs::create_directory(folder / "sub");
+    fs::create_symlink("..", folder / "sub" / "up");
+    fs::create_symlink("later.png", folder / "dangling");
+    using fileio::NamedFile;
+    const NamedFile font{folder / "font.ttf", "--font-file"};
+    const auto out = [&](const char *name, const char *role = "-o/--output") {
+        return NamedFile{folder / name, role};
+    };
+    const struct {
+        const char *name;
+        std::vector<NamedFile> inputs, outputs;
+        std::string message; // empty when nothing clashes
+    } cases[] = {
+        {"separate files", {font}, {out("a.gdf"), out("a.png", "--preview")}, ""},
+        {"no inputs, no clash", {}, {out("a.c"), out("a.h", "its header")}, ""},
+        {"the font itself",
+         {font},
+         {out("font.ttf")},
+         "-o/--output \"" + (folder / "font.ttf").string() +
+             "\" names the font file being read, --font-file"},
+        {"a symbolic link to the font", {font}, {out("o.gdf")}, "names the font file being read"},
+        {"a hard link of the font", {font}, {out("hard.gdf")}, "names the font file being read"},
+        {"the font through a linked folder",
+         {font},
+         {{folder / "sub" / "up" / "font.ttf", "--preview"}},
+         "--preview"},
+        {"the second output is the font",
+         {font},
+         {out("a.gdf"), out("font.ttf", "--preview")},
+         "--preview \""},
+        {"a header that is a link to its source",
+         {},
+         {out("t.c"), out("t.h", "its header")},
+         "-o/--output \"" + (folder / "t.c").string() + "\" and its header \"" +
+             (folder / "t.h").string() + "\" name the same file"},
+        {"a header that is a hard link of its source",
+         {},
+         {out("t.c"), out("u.h", "its header")},
+         "name the same file"},
+        {"two new names of one new file",
+         {},
+         {out("later.png"), out("dangling", "--preview")},
+         "name the same file"},
+        {"one name spelled twice",
+         {},
+         {out("n.gdf"), {folder.path() / "." / "n.gdf", "--preview"}},
+         "name the same file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<fileio::FileClash> clash = fileio::FindFileClash(c.inputs, c.outputs);
+        ASSERT_EQ(clash.has_value(), !c.message.empty());
+        if (clash) {
+            const std::string message = fileio::FileClashMessage(*clash);
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+    }
 }
 
 } // namespace

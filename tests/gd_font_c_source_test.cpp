@@ -1,9 +1,13 @@
 // The C source writer on its own: the getter's name rule, the header's path, and the text it
 // produces for glyphs and descriptions that could break it.
 #include "gd_font_c_source.h"
+#include "gd_font_error.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -127,4 +131,35 @@ TEST(GdFontCSource, DescriptionCannotEndTheCommentOrBreakItsLines) {
     EXPECT_EQ(text.substr(end, 12), "*/\n\n#include") << text;
     EXPECT_NE(text.find(" * Face:      Evil * / int x; /* Face\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" * Source:    two lines* /.gdf\n"), std::string::npos) << text;
+}
+
+// A header that is its source under another name would leave one file holding both: refused for
+// every caller (the window included), and the file keeps its contents.
+TEST(GdFontCFiles, AHeaderThatIsItsSourceIsRefused) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/gd_font_c_source_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    std::ofstream(folder / "s.c") << "keep";
+    std::ofstream(folder / "h.c") << "keep";
+    fs::create_symlink("s.c", folder / "s.h");
+    fs::create_hard_link(folder / "h.c", folder / "h.h");
+    const GdFont font = fontOf(1, 65, 1, 1, {1});
+    for (const char *name : {"s.c", "h.c"}) {
+        SCOPED_TRACE(name);
+        const fs::path source = folder / name;
+        try {
+            writeGdFontCFiles(source.string(), font, "Test", {});
+            ADD_FAILURE() << "written";
+        } catch (const GdFontError &e) {
+            EXPECT_NE(std::string(e.what()).find("is the same file"), std::string::npos)
+                << e.what();
+        }
+        std::ifstream in(source);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "keep");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
+    fs::remove_all(folder);
 }

@@ -136,7 +136,8 @@ TEST(GdFontFile, MeasureCellTakesTheLargestAdvanceAndStartsFromCodeZero) {
     }
 }
 
-TEST(GdFontFile, OnlyNonWhitePixelsAreInk) {
+// A dark desktop's text colour is white: the glyphs must not vanish with it.
+TEST(GdFontFile, InkIsWhereTheGlyphCoversWhateverTheColour) {
     TCanvas canvas;
     GlyphCell cell;
     struct Case {
@@ -148,7 +149,8 @@ TEST(GdFontFile, OnlyNonWhitePixelsAreInk) {
     } cases[] = {
         {"black letter", clBlack, {}, 'A', true},
         {"near-white letter is still ink", RGBColor(255, 255, 254), {}, 'A', true},
-        {"white letter cannot be told from the background", clWhite, {}, 'W', false},
+        {"white letter is ink too", clWhite, {}, 'W', true},
+        {"window-text colour", clWindowText, {}, 'W', true},
         {"space", clBlack, {}, ' ', false},
         {"underlined space", clBlack, {fsUnderline}, ' ', true},
         {"struck-out space", clBlack, {fsStrikeOut}, ' ', true},
@@ -160,6 +162,12 @@ TEST(GdFontFile, OnlyNonWhitePixelsAreInk) {
         font.Style = c.style;
         canvas.SetFont(font);
         RasterizeGlyph(canvas, c.ch, cell, {8, 10});
+        GlyphCell black;
+        font.Color = clBlack;
+        TCanvas blackCanvas;
+        blackCanvas.SetFont(font);
+        RasterizeGlyph(blackCanvas, c.ch, black, {8, 10});
+        EXPECT_EQ(black, cell);
         const bool anyInk = std::any_of(cell.begin(), cell.end(), [](auto b) { return b != 0; });
         EXPECT_EQ(c.anyInk, anyInk);
         EXPECT_TRUE(std::all_of(cell.begin(), cell.end(), [](auto b) { return b <= 1; }));
@@ -194,9 +202,9 @@ TEST(GdFontFile, SmoothedEdgesBecomeInk) {
 }
 
 // The file's glyphs are read from the glyph coverage, not from a drawing: each must hold exactly
-// the pixels TextOut draws in a colour other than white, for every colour, smoothing, style,
-// origin and clipping.
-TEST(GdFontFile, GlyphCellHoldsThePixelsTextOutDrawsNotWhite) {
+// the pixels TextOut draws in black on white (every pixel the glyph covers at all), whatever the
+// font's colour, smoothing, style, origin and clipping.
+TEST(GdFontFile, GlyphCellHoldsThePixelsTextOutDrawsInBlackForEveryColour) {
     const auto with = [](TFont font, TColor color, bool smooth, TFontStyles style) {
         font.Color = color;
         font.Smooth = smooth;
@@ -224,14 +232,16 @@ TEST(GdFontFile, GlyphCellHoldsThePixelsTextOutDrawsNotWhite) {
          with(FixtureInkFont(10), clRed, true, {fsBold, fsItalic, fsUnderline}), all, 12, 12, 1, 1,
          true},
         {"smoothed black", with(dejaVu, clBlack, true, {}), all, 18, 20, 0, 0, true},
-        {"smoothed near white: only coverage past half leaves white",
+        {"smoothed near white: every covered pixel, as for black",
          with(dejaVu, RGBColor(254, 254, 254), true, {fsStrikeOut}), all, 18, 20, 0, 0, true},
         {"smoothed with one pale channel", with(dejaVu, RGBColor(255, 230, 255), true, {}), all, 18,
          20, 0, 0, true},
         {"system colour", with(dejaVu, clWindowText, false, {fsUnderline}), all, 18, 20, 0, 0,
          true},
-        {"white ink draws nothing", with(dejaVu, clWhite, true, {fsUnderline}), all, 18, 20, 0, 0,
-         false},
+        {"smoothed white ink: the same glyphs as black", with(dejaVu, clWhite, true, {fsUnderline}),
+         all, 18, 20, 0, 0, true},
+        {"crisp white ink: the same glyphs as black", with(dejaVu, clWhite, false, {}), all, 18, 20,
+         0, 0, true},
         {"cut off left and above", with(dejaVu, clBlack, true, {fsUnderline}), all, 9, 11, -4, -6,
          true},
         {"cut off right and below", with(dejaVu, clBlack, false, {fsUnderline}), all, 12, 14, 5, 7,
@@ -246,7 +256,7 @@ TEST(GdFontFile, GlyphCellHoldsThePixelsTextOutDrawsNotWhite) {
         TCanvas canvas;
         canvas.SetFont(c.font);
         TBitmap drawn(c.width, c.height);
-        drawn.Canvas().SetFont(c.font);
+        drawn.Canvas().SetFont(with(c.font, clBlack, c.font.Smooth, c.font.Style));
         GlyphCell cell;
         bool anyInk = false;
         for (char ch : c.chars) {

@@ -103,26 +103,35 @@ TEST(ReadableGdFont, KeepsEveryCompleteGlyphUnderTheHeaderThatMakesSense) {
 }
 
 // The file of a font, drawn from its bytes, looks exactly like the rendered preview of that
-// font: the same grid, the same background and ink, the same strips left over.
+// font in every colour: the same grid, the same background and ink, the same strips left over.
+// Smoothed slanted glyphs have faint edges, which are ink in the file for pale colours too.
 TEST(GdFontPreview, AFontsFileLooksLikeItsRenderedPreview) {
-    const TColor colors[] = {clBlack, clRed, clWhite, clWindowText, 0x00808080};
+    const TColor colors[] = {clBlack,      clRed,     clWhite, RGBColor(0xEF, 0xF0, 0xF1),
+                             clWindowText, 0x00808080};
     const std::pair<int, int> sizes[] = {{100, 200}, {471, 180}, {5, 40}};
-    const GdFont file = parsed(fileOf(FixtureFont(10)));
-    for (TColor color : colors)
-        for (const auto &[width, height] : sizes) {
-            SCOPED_TRACE(::testing::Message() << std::hex << "colour 0x" << color << std::dec
-                                              << ", picture " << width << " x " << height);
-            TFont font = FixtureFont(10);
-            font.Color = color;
-            TBitmap rendered(width, height), drawn(width, height);
-            const CellSize renderedCell = RenderPreview(rendered, font, GdCharacterSet());
-            const CellSize drawnCell = drawGdFontPreview(drawn, file, color);
-            ASSERT_EQ(renderedCell, drawnCell);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                    ASSERT_EQ(rendered.Canvas().Pixel(x, y), drawn.Canvas().Pixel(x, y))
-                        << "pixel " << x << "," << y;
-        }
+    TFont smooth = FixtureInkFont(10);
+    smooth.Smooth = true;
+    smooth.Style = {fsItalic};
+    const TFont fonts[] = {FixtureFont(10), smooth};
+    for (const TFont &base : fonts) {
+        const GdFont file = parsed(fileOf(base));
+        for (TColor color : colors)
+            for (const auto &[width, height] : sizes) {
+                SCOPED_TRACE(::testing::Message()
+                             << std::hex << "colour 0x" << color << std::dec << ", picture "
+                             << width << " x " << height << (base.Smooth ? ", smooth" : ""));
+                TFont font = base;
+                font.Color = color;
+                TBitmap rendered(width, height), drawn(width, height);
+                const CellSize renderedCell = RenderPreview(rendered, font, GdCharacterSet());
+                const CellSize drawnCell = drawGdFontPreview(drawn, file, color);
+                ASSERT_EQ(renderedCell, drawnCell);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(rendered.Canvas().Pixel(x, y), drawn.Canvas().Pixel(x, y))
+                            << "pixel " << x << "," << y;
+            }
+    }
 }
 
 // Cells straight from the bytes: any non-zero byte is ink, glyph i in column i mod columns.
