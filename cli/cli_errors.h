@@ -1,5 +1,6 @@
 // The two kinds of error glyphorn-cli reports: a mistake in the command line and a failure of
-// the requested work.
+// the requested work. The errors of the layers below (fileio::FileError and the font-file code's
+// GdFontError, GraphicsError) pass through unchanged and are reported as failures are.
 #pragma once
 
 #include <stdexcept>

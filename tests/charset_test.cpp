@@ -82,6 +82,32 @@ TEST(Charset, BytesDecodeToTheirCharacters) {
     EXPECT_THROW(DecodeTableOf("no-such-page"), std::invalid_argument);
 }
 
+// Names match in any letter case of ASCII, and in nothing more: not by folding other bytes the
+// way a letter's case bit would, not Latin-1 or UTF-8 letters.
+TEST(Charset, NamesAreComparedIgnoringAsciiCaseOnly) {
+    const struct {
+        const char *a, *b;
+        bool same;
+    } cases[] = {
+        {"windows-1251", "WINDOWS-1251", true},
+        {"c", "C", true},
+        {"gdf", "gdf", true},
+        {"", "", true},
+        {"gdf", "gdfx", false},
+        {"a", "", false},
+        {"@", "`", false},
+        {"[", "{", false},
+        {"Z", "z", true},
+        {"caf\xC3\xA9", "CAF\xC3\x89", false},
+        {"\xE9", "\xC9", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.same);
+        EXPECT_EQ(EqualsIgnoringAsciiCase(c.b, c.a), c.same);
+    }
+}
+
 // Each charset reads its bytes through its own code page: the page's name, and bytes where that
 // page differs from its neighbours (windows-1251 against ISO-8859-5 and KOI8-R, windows-1250
 // against ISO-8859-2, and so on), so a charset mapped to a near miss is caught.

@@ -162,7 +162,7 @@ TEST(SafeWriter, NamesInUtf8AreWrittenAndShownAsGiven) {
               fileio::DisplayName(folder.path()) +
                   std::string(1, static_cast<char>(fs::path::preferred_separator)) +
                   "caf\xC3\xA9.gdf");
-    EXPECT_EQ(fileio::DisplayName("caf\xC3\xA9"), "caf\xC3\xA9");
+    EXPECT_EQ(fileio::DisplayName(fs::u8path("caf\xC3\xA9")), "caf\xC3\xA9");
     EXPECT_EQ(snapshot(folder.path()).size(), 1u);
 }
 

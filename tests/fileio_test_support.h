@@ -36,7 +36,9 @@ public:
     Folder(const Folder &) = delete;
     Folder &operator=(const Folder &) = delete;
     const std::filesystem::path &path() const { return path_; }
-    std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::filesystem::path &name) const {
+        return path_ / name;
+    }
 
 private:
     std::filesystem::path path_;
