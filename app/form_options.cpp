@@ -1,6 +1,9 @@
-// The window's conversion and preview options: a font file, the encoding, smoothing, the cell,
-// the zoom and grid, and the sample text.
+// The window's font choice: a font file, the encoding, smoothing and the cell, and the files
+// dropped on the window.
 #include "unit1.h"
+
+#include "gd_font_view.h"
+#include "generate_flow.h"
 
 #include "charset.h"
 #include "error_report.h"
@@ -20,8 +23,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
-#include <QSpinBox>
+#include <QTimer>
 #include <QUrl>
 
 #include <iterator>
@@ -29,9 +31,6 @@
 #include <utility>
 
 namespace {
-
-// The text the sample line starts with.
-const char kDefaultSample[] = "The quick brown fox jumps over the lazy dog 0123456789";
 
 // Endings of the font files FreeType reads that the window opens, lower case.
 const char *const kFontFileEndings[] = {".ttf", ".ttc", ".otf",    ".otc", ".pfb",
@@ -48,10 +47,6 @@ bool isFontFileName(const QString &name) {
 }
 
 } // namespace
-
-QString TForm1::DefaultSample() {
-    return QString::fromUtf8(kDefaultSample);
-}
 
 void TForm1::createToolControls() {
     toolRow_ = new QWidget(this);
@@ -104,25 +99,6 @@ void TForm1::createToolControls() {
     row->addWidget(ComboEncoding, 1);
     row->addWidget(CheckSmooth);
     row->addWidget(ComboCell);
-
-    SpinZoom = new QSpinBox(this);
-    SpinZoom->setObjectName(QStringLiteral("SpinZoom"));
-    SpinZoom->setRange(1, TImage::kMaxZoom);
-    SpinZoom->setSuffix(QStringLiteral("x"));
-    SpinZoom->setToolTip(
-        QStringLiteral("Zoom: each pixel of the file as a square (Ctrl+wheel, Ctrl++, Ctrl+-)"));
-    CheckGrid = new QCheckBox(QStringLiteral("Grid"), this);
-    CheckGrid->setObjectName(QStringLiteral("CheckGrid"));
-    CheckGrid->setChecked(true);
-    CheckGrid->setEnabled(false);
-    CheckGrid->setToolTip(QStringLiteral("Lines between the pixels and the cells, from 4x on"));
-
-    EditSample = new QLineEdit(DefaultSample(), this);
-    EditSample->setObjectName(QStringLiteral("EditSample"));
-    // A settings value holds 2047 bytes: 500 characters fit whatever their UTF-8 length.
-    EditSample->setMaxLength(500);
-    EditSample->setToolTip(QStringLiteral(
-        "Sample text, drawn under the glyphs as GD's imagestring() draws it with the file"));
 }
 
 void TForm1::connectToolControls() {
@@ -165,28 +141,6 @@ void TForm1::connectToolControls() {
     });
     connect(ComboCell, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this] { RunGuarded([this] { UpdatePreview(); }, this); });
-    connect(SpinZoom, qOverload<int>(&QSpinBox::valueChanged), this,
-            [this](int zoom) { setZoom(zoom); });
-    connect(CheckGrid, &QCheckBox::toggled, this, [this](bool on) { Image1->SetGrid(on); });
-    connect(Image1, &TImage::viewMoved, this, [this] { previewMoved(); });
-    connect(Image1, &TImage::zoomStepRequested, this,
-            [this](int step) { SpinZoom->setValue(SpinZoom->value() + step); });
-    const auto shortcut = [this](const QKeySequence &keys, int step) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this,
-                [this, step] { SpinZoom->setValue(step == 0 ? 1 : SpinZoom->value() + step); });
-    };
-    shortcut(QKeySequence::ZoomIn, 1);
-    shortcut(QKeySequence(QStringLiteral("Ctrl+=")), 1);
-    shortcut(QKeySequence::ZoomOut, -1);
-    shortcut(QKeySequence(QStringLiteral("Ctrl+0")), 0);
-    connect(EditSample, &QLineEdit::textChanged, this,
-            [this] { RunGuarded([this] { UpdatePreview(); }, this); });
-}
-
-void TForm1::setZoom(int zoom) {
-    CheckGrid->setEnabled(zoom >= TImage::kGridZoom);
-    Image1->SetZoom(zoom);
-    RunGuarded([this] { UpdatePreview(); }, this);
 }
 
 CellMode TForm1::Cell() const {
@@ -194,10 +148,9 @@ CellMode TForm1::Cell() const {
     return i >= 0 && i < int(std::size(kCellModes)) ? kCellModes[i] : CellMode::Whole;
 }
 
-void TForm1::showOptions(CellMode cell, int zoom, bool grid) {
+void TForm1::showFontOptions(CellMode cell) {
     const QSignalBlocker blockers[] = {QSignalBlocker(ComboEncoding), QSignalBlocker(CheckSmooth),
-                                       QSignalBlocker(ComboCell), QSignalBlocker(SpinZoom),
-                                       QSignalBlocker(CheckGrid)};
+                                       QSignalBlocker(ComboCell)};
     const TFont &font = FontDialog1->Font;
     const int page = ComboEncoding->findData(QString::fromStdString(font.CodePage));
     ComboEncoding->setCurrentIndex(page >= 0 ? page : 0);
@@ -205,11 +158,6 @@ void TForm1::showOptions(CellMode cell, int zoom, bool grid) {
     for (int i = 0; i < int(std::size(kCellModes)); ++i)
         if (kCellModes[i] == cell)
             ComboCell->setCurrentIndex(i);
-    SpinZoom->setValue(zoom);
-    CheckGrid->setChecked(grid);
-    CheckGrid->setEnabled(zoom >= TImage::kGridZoom);
-    Image1->SetZoom(SpinZoom->value());
-    Image1->SetGrid(grid);
 }
 
 void TForm1::OpenFontFile(const QString &path) {
@@ -250,7 +198,7 @@ QString TForm1::DroppedFontFile(const QMimeData *data) {
 
 QString TForm1::droppable(const QMimeData *data) const {
     // Nothing is opened while a file is written.
-    if (generating_)
+    if (generate_->Busy())
         return QString();
     const QString gdf = GdFontView::DroppedGdFont(data);
     return gdf.isEmpty() ? DroppedFontFile(data) : gdf;
