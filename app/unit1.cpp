@@ -2,6 +2,7 @@
 
 #include "error_report.h"
 #include "folder_access.h"
+#include "font_choice.h"
 #include "gd_font_view.h"
 #include "generate_flow.h"
 #include "glyphorn_version.h"
@@ -122,10 +123,9 @@ void TForm1::createControls() {
     FontDialog1 = std::make_unique<TFontDialog>();
     FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window
     SaveDialog1 = std::make_unique<TSaveDialog>();
-    createToolControls();
     placement_ = new WindowPlacement(*this);
-    preview_ = new PreviewPane(*this, *Image1, *Label2,
-                               [this] { RunGuarded([this] { UpdatePreview(); }, this); });
+    const auto redraw = [this] { RunGuarded([this] { UpdatePreview(); }, this); };
+    preview_ = new PreviewPane(*this, *Image1, *Label2, redraw);
     generate_ = new GenerateFlow(*this, *SaveDialog1,
                                  [this](bool generating) { setGenerating(generating); });
     gdFontView_ = new GdFontView(this, Label2, [this] {
@@ -133,20 +133,14 @@ void TForm1::createControls() {
         Button1->setEnabled(!gdFontView_->IsOpen());
         UpdatePreview();
     });
+    fontChoice_ = new FontChoice(*this, FontDialog1->Font, *gdFontView_, redraw);
     setAcceptDrops(true); // font files and .gdf files
-    QWidget *const order[] = {Button2,
-                              preview_->ZoomBox(),
-                              preview_->GridBox(),
-                              gdFontView_->OpenButton(),
-                              ButtonOpenFontFile,
-                              ComboEncoding,
-                              CheckSmooth,
-                              ComboCell,
-                              Image1,
-                              preview_->SampleEdit(),
-                              Button1,
-                              Button3};
-    for (std::size_t i = 1; i < std::size(order); ++i)
+    const QList<QWidget *> order =
+        QList<QWidget *>{Button2, preview_->ZoomBox(), preview_->GridBox(),
+                         gdFontView_->OpenButton()} +
+        fontChoice_->Controls() +
+        QList<QWidget *>{Image1, preview_->SampleEdit(), Button1, Button3};
+    for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     TimerResize = new QTimer(this);
@@ -175,7 +169,6 @@ void TForm1::connectHandlers() {
             [this] { RunGuarded([this] { Button3Click(); }, this); });
     connect(TimerResize, &QTimer::timeout, this,
             [this] { RunGuarded([this] { TimerResizeTimer(); }, this); });
-    connectToolControls();
 }
 
 int TForm1::scaled(int designPixels) const {
@@ -197,7 +190,8 @@ void TForm1::layoutControls() {
     const int zoomWidth = std::max(scaled(40), zoom->sizeHint().width());
     zoom->setGeometry(gridLeft - scaled(4) - zoomWidth, scaled(29), zoomWidth, scaled(18));
     Label1->setGeometry(0, scaled(32), std::min(w, zoom->x() - scaled(2)), scaled(13));
-    toolRow_->setGeometry(0, scaled(49), w - scaled(1), scaled(kToolRowHeight) - scaled(2));
+    fontChoice_->Row()->setGeometry(0, scaled(49), w - scaled(1),
+                                    scaled(kToolRowHeight) - scaled(2));
     const int imageTop = scaled(48) + scaled(kToolRowHeight);
     const int under = scaled(57) + scaled(kStatusHeight) + scaled(kSampleHeight);
     Image1->setGeometry(0, imageTop, w, std::max(0, h - imageTop - under));
@@ -294,8 +288,8 @@ void TForm1::LoadSettings() {
         LoadWindowSettings(SettingsPath(), currentSettings(), DefaultSample());
     FontDialog1->Font = stored.font;
     if (!stored.fontFileNote.isEmpty())
-        fontFileNote_ = stored.fontFileNote;
-    showFontOptions(stored.cell);
+        fontChoice_->SetNote(stored.fontFileNote);
+    fontChoice_->ShowOptions(stored.cell);
     preview_->ShowOptions(stored.zoom, stored.grid, stored.sample);
     generate_->SetSaveFolder(stored.saveFolder);
     // Position and size are the outer bounds, kept on the screen the window opens on.
@@ -324,7 +318,7 @@ void TForm1::Button2Click() {
             font.FontFile.clear();
             font.FaceIndex = 0;
         }
-        fontFileNote_.clear();
+        fontChoice_->SetNote(QString());
         gdFontView_->Close();
         UpdatePreview();
     }
@@ -338,7 +332,7 @@ void TForm1::setGenerating(bool generating) {
     Button1->setEnabled(!generating);
     Button2->setEnabled(!generating);
     gdFontView_->OpenButton()->setEnabled(!generating);
-    toolRow_->setEnabled(!generating);
+    fontChoice_->Row()->setEnabled(!generating);
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
@@ -369,7 +363,7 @@ void TForm1::TimerResizeTimer() {
 }
 
 void TForm1::UpdatePreview() {
-    preview_->Draw(FontDialog1->Font, Chars, Cell(), *gdFontView_, fontFileNote_);
+    preview_->Draw(FontDialog1->Font, Chars, Cell(), *gdFontView_, fontChoice_->Note());
 }
 
 void CloseForSignal(TForm1 *window) {

@@ -15,11 +15,10 @@
 #include <memory>
 #include <string>
 
+class FontChoice;
 class GdFontView;
 class GenerateFlow;
 class PreviewPane;
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QMimeData;
 class QPushButton;
@@ -113,11 +112,6 @@ private:
     QLabel *Label2;       // status under the preview: face drawn, cell, file size
     QPushButton *Button3; // "Reset all settings to default"
     QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
-    // The tool row above the preview: the font and how it becomes the file.
-    QPushButton *ButtonOpenFontFile; // "Open font file...": a font that is not installed
-    QComboBox *ComboEncoding;        // "From script" or one of EightBitCodePages()
-    QCheckBox *CheckSmooth;          // "Smooth edges"
-    QComboBox *ComboCell;            // whole, tight or font metrics
 
     std::string Chars; // the character set, codes 32 to 255
     QString AppDir;    // folder of the executable, with a trailing separator
@@ -127,20 +121,17 @@ private:
 
     // The rooms, owned by the window as its QObject children.
     WindowPlacement *placement_ = nullptr;
+    FontChoice *fontChoice_ = nullptr; // the tool row: font file, encoding, smoothing, cell
     PreviewPane *preview_ = nullptr;
     GenerateFlow *generate_ = nullptr;
     GdFontView *gdFontView_ = nullptr; // a .gdf shown instead of the rendered font
 
     void createControls();
-    void createToolControls();
     void connectHandlers();
-    void connectToolControls();
     void layoutControls();
     int scaled(int designPixels) const;
     // Turns the controls that change the font or the file off while a file is written.
     void setGenerating(bool generating);
-    // Shows the font's encoding and smoothing and the cell in their controls.
-    void showFontOptions(CellMode cell);
     // Returns the file a drag carries that the window can open now, or an empty string.
     QString droppable(const QMimeData *data) const;
     void openDropped(const QString &path);
@@ -148,9 +139,7 @@ private:
     void SaveSettings();
     WindowSettings currentSettings() const;
 
-    QWidget *toolRow_ = nullptr;
-    QString fontFileNote_; // why the stored font file is not drawn
-    QString openAtStart_;  // a file to open once the settings are loaded
+    QString openAtStart_; // a file to open once the settings are loaded
     double scale_ = 1.0;
 };
 
