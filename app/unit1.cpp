@@ -1,12 +1,15 @@
 #include "unit1.h"
 
-#include "drawn_face.h"
 #include "error_report.h"
 #include "folder_access.h"
-#include "gd_font_c_source.h"
-#include "gd_font_file.h"
+#include "font_choice.h"
+#include "gd_font_view.h"
+#include "generate_flow.h"
 #include "glyphorn_version.h"
 #include "palette_colors.h"
+#include "preview_pane.h"
+#include "window_placement.h"
+#include "window_settings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,12 +22,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,24 +46,9 @@ constexpr int kMinClientWidth = 471;  // an outer minimum of 479 less the frame
 constexpr int kMinClientHeight = 229; // an outer minimum of 256 less frame and title
 constexpr int kDesignFontHeight = 13;
 
-// Files above this size, in bytes, are written only when the user confirms: PHP's
-// imageloadfont() reads the whole file into memory, and 128 MiB is a common memory limit there.
-constexpr std::int64_t kLargeFileBytes = 128 * 1024 * 1024;
-
-// The largest preview picture drawn whole, in pixels (64 MiB); a larger one is drawn around the
-// part in view.
-constexpr std::int64_t kLargestWholePreview = 16 * 1024 * 1024;
-// The largest font file whose glyphs draw the sample line, in bytes.
-constexpr std::int64_t kLargestSampleFont = 64 * 1024 * 1024;
+static_assert(kStoredZoom.max == TImage::kMaxZoom, "the stored zoom is the preview's");
 
 const char kCaption[] = "Glyphorn " GLYPHORN_VERSION " - by the Glyphorn team";
-
-// Returns n with its digits grouped in the user's locale ("89,392" in English).
-QString groupedNumber(qint64 n) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(n);
-}
 
 int screenDpi() {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -79,11 +65,32 @@ TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     if (!appDir.isEmpty())
         AppDir = QDir(appDir).absolutePath() + QLatin1Char('/');
     // Font files go next to a portable copy; an installed one offers the home folder.
-    saveFolder_ = FolderIsWritable(AppDir) ? QDir(AppDir).absolutePath() : QDir::homePath();
+    generate_->SetSaveFolder(FolderIsWritable(AppDir) ? QDir(AppDir).absolutePath()
+                                                      : QDir::homePath());
 }
 
 TForm1::~TForm1() {
     RunGuarded([this] { FormDestroy(); });
+}
+
+const TFont &TForm1::Font() const {
+    return FontDialog1->Font;
+}
+
+void TForm1::SetFont(const TFont &font) {
+    FontDialog1->Font = font;
+}
+
+QString TForm1::SaveFolder() const {
+    return generate_->SaveFolder();
+}
+
+void TForm1::SetLauncher(Launcher launch) {
+    launch_ = std::move(launch);
+}
+
+QString TForm1::DefaultSample() {
+    return PreviewPane::DefaultSample();
 }
 
 void TForm1::createControls() {
@@ -116,30 +123,25 @@ void TForm1::createControls() {
     FontDialog1 = std::make_unique<TFontDialog>();
     FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window
     SaveDialog1 = std::make_unique<TSaveDialog>();
-    createToolControls();
+    placement_ = new WindowPlacement(*this);
+    const auto redraw = [this] { RunGuarded([this] { UpdatePreview(); }, this); };
+    preview_ = new PreviewPane(*this, *Image1, *Label2, redraw);
+    generate_ = new GenerateFlow(*this, *SaveDialog1,
+                                 [this](bool generating) { setGenerating(generating); });
     gdFontView_ = new GdFontView(this, Label2, [this] {
         // Generating writes the chosen font, so it waits until that font is shown again.
         Button1->setEnabled(!gdFontView_->IsOpen());
         UpdatePreview();
     });
+    fontChoice_ = new FontChoice(*this, FontDialog1->Font, *gdFontView_, redraw);
     setAcceptDrops(true); // font files and .gdf files
-    QWidget *const order[] = {Button2,
-                              SpinZoom,
-                              CheckGrid,
-                              gdFontView_->OpenButton(),
-                              ButtonOpenFontFile,
-                              ComboEncoding,
-                              CheckSmooth,
-                              ComboCell,
-                              Image1,
-                              EditSample,
-                              Button1,
-                              Button3};
-    for (std::size_t i = 1; i < std::size(order); ++i)
+    const QList<QWidget *> order =
+        QList<QWidget *>{Button2, preview_->ZoomBox(), preview_->GridBox(),
+                         gdFontView_->OpenButton()} +
+        fontChoice_->Controls() +
+        QList<QWidget *>{Image1, preview_->SampleEdit(), Button1, Button3};
+    for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-
-    frameWatch_.setInterval(20);
-    connect(&frameWatch_, &QTimer::timeout, this, [this] { keepRestoredBounds(); });
 
     TimerResize = new QTimer(this);
     TimerResize->setObjectName(QStringLiteral("TimerResize"));
@@ -167,7 +169,6 @@ void TForm1::connectHandlers() {
             [this] { RunGuarded([this] { Button3Click(); }, this); });
     connect(TimerResize, &QTimer::timeout, this,
             [this] { RunGuarded([this] { TimerResizeTimer(); }, this); });
-    connectToolControls();
 }
 
 int TForm1::scaled(int designPixels) const {
@@ -181,33 +182,24 @@ void TForm1::layoutControls() {
     // Beside the label, from the right: "Open GD font...", the grid and the zoom.
     const int openLeft = w - scaled(101);
     gdFontView_->OpenButton()->setGeometry(openLeft, scaled(29), scaled(100), scaled(18));
-    const int gridWidth = CheckGrid->sizeHint().width();
+    QCheckBox *grid = preview_->GridBox();
+    const int gridWidth = grid->sizeHint().width();
     const int gridLeft = openLeft - scaled(6) - gridWidth;
-    CheckGrid->setGeometry(gridLeft, scaled(30), gridWidth, scaled(16));
-    const int zoomWidth = std::max(scaled(40), SpinZoom->sizeHint().width());
-    SpinZoom->setGeometry(gridLeft - scaled(4) - zoomWidth, scaled(29), zoomWidth, scaled(18));
-    Label1->setGeometry(0, scaled(32), std::min(w, SpinZoom->x() - scaled(2)), scaled(13));
-    toolRow_->setGeometry(0, scaled(49), w - scaled(1), scaled(kToolRowHeight) - scaled(2));
+    grid->setGeometry(gridLeft, scaled(30), gridWidth, scaled(16));
+    QSpinBox *zoom = preview_->ZoomBox();
+    const int zoomWidth = std::max(scaled(40), zoom->sizeHint().width());
+    zoom->setGeometry(gridLeft - scaled(4) - zoomWidth, scaled(29), zoomWidth, scaled(18));
+    Label1->setGeometry(0, scaled(32), std::min(w, zoom->x() - scaled(2)), scaled(13));
+    fontChoice_->Row()->setGeometry(0, scaled(49), w - scaled(1),
+                                    scaled(kToolRowHeight) - scaled(2));
     const int imageTop = scaled(48) + scaled(kToolRowHeight);
     const int under = scaled(57) + scaled(kStatusHeight) + scaled(kSampleHeight);
     Image1->setGeometry(0, imageTop, w, std::max(0, h - imageTop - under));
-    EditSample->setGeometry(0, h - under + scaled(2), w - scaled(1),
-                            scaled(kSampleHeight) - scaled(2));
+    preview_->SampleEdit()->setGeometry(0, h - under + scaled(2), w - scaled(1),
+                                        scaled(kSampleHeight) - scaled(2));
     Label2->setGeometry(0, h - scaled(57) - scaled(kStatusHeight) + scaled(1), w, scaled(13));
     Button1->setGeometry(0, h - scaled(53), w - scaled(1), scaled(25));
     Button3->setGeometry(0, h - scaled(25), w - scaled(1), scaled(25));
-}
-
-const TFont &TForm1::Font() const {
-    return FontDialog1->Font;
-}
-
-void TForm1::SetFont(const TFont &font) {
-    FontDialog1->Font = font;
-}
-
-void TForm1::SetLauncher(Launcher launch) {
-    launch_ = std::move(launch);
 }
 
 void TForm1::FormCreate() {
@@ -217,30 +209,13 @@ void TForm1::FormCreate() {
     SaveOnExit = true;
 }
 
-bool TForm1::settingsBesideProgram() const {
-    // A portable copy keeps its file next to it; an installed copy, in a folder its user cannot
-    // write, keeps it in the user's configuration folder.
-    const QFileInfo beside(AppDir + QStringLiteral("settings.ini"));
-    return beside.exists() || beside.isSymLink() || FolderIsWritable(AppDir);
-}
-
 QString TForm1::SettingsPath() const {
-    if (settingsBesideProgram())
-        return AppDir + QStringLiteral("settings.ini");
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-           QStringLiteral("/settings.ini");
+    return SettingsPathFor(AppDir);
 }
 
 void TForm1::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        if (const QScreen *screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    placement_->Shown();
     // Without a window manager the window is never activated, so the first showing counts as
     // the first activation.
     if (!Activated)
@@ -256,13 +231,13 @@ void TForm1::changeEvent(QEvent *event) {
 void TForm1::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     layoutControls();
-    keepRestoredBounds();
+    placement_->Changed();
     RunGuarded([this] { FormResize(); }, this);
 }
 
 void TForm1::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
-    keepRestoredBounds();
+    placement_->Changed();
 }
 
 void TForm1::FormActivate() {
@@ -294,6 +269,45 @@ bool TForm1::closeQuietly() {
     return saved;
 }
 
+WindowSettings TForm1::currentSettings() const {
+    WindowSettings settings;
+    settings.font = FontDialog1->Font;
+    settings.cell = Cell();
+    settings.zoom = preview_->Zoom();
+    settings.grid = preview_->Grid();
+    settings.sample = preview_->Sample();
+    settings.saveFolder = generate_->SaveFolder();
+    const QRect bounds = placement_->StoredBounds();
+    settings.bounds = StoredBounds{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+    settings.maximized = isMaximized();
+    return settings;
+}
+
+void TForm1::LoadSettings() {
+    const WindowSettings stored =
+        LoadWindowSettings(SettingsPath(), currentSettings(), DefaultSample());
+    FontDialog1->Font = stored.font;
+    if (!stored.fontFileNote.isEmpty())
+        fontChoice_->SetNote(stored.fontFileNote);
+    fontChoice_->ShowOptions(stored.cell);
+    preview_->ShowOptions(stored.zoom, stored.grid, stored.sample);
+    generate_->SetSaveFolder(stored.saveFolder);
+    // Position and size are the outer bounds, kept on the screen the window opens on.
+    if (stored.bounds)
+        placement_->Restore(stored.bounds->left, stored.bounds->top, stored.bounds->width,
+                            stored.bounds->height);
+    if (stored.maximized)
+        setWindowState(*stored.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void TForm1::SaveSettings() {
+    const QString path = SettingsPath();
+    // The user's configuration folder may not exist yet.
+    if (!SettingsBesideProgram(AppDir))
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    SaveWindowSettings(path, currentSettings(), AppDir);
+}
+
 void TForm1::Button2Click() {
     const std::string face = FontDialog1->Font.Name();
     if (FontDialog1->Execute(this)) {
@@ -304,117 +318,26 @@ void TForm1::Button2Click() {
             font.FontFile.clear();
             font.FaceIndex = 0;
         }
-        fontFileNote_.clear();
+        fontChoice_->SetNote(QString());
         gdFontView_->Close();
         UpdatePreview();
     }
 }
 
 void TForm1::Button1Click() {
-    QString fileName;
-    if (fontIsWorthWriting() && askFileName(fileName))
-        writeFontFile(fileName);
+    generate_->Run(FontDialog1->Font, Chars, Cell());
 }
 
-bool TForm1::fontIsWorthWriting() {
-    const TFont &font = FontDialog1->Font;
-    const CellSize cell = PreviewCell(font, Chars, Cell());
-    if (cell.Width <= 0 || cell.Height <= 0) {
-        ShowErrorReport(QStringLiteral("\"%1\" at %2 pixels has a glyph cell of %3 x %4 pixels: GD "
-                                       "cannot load a font file without pixels. Choose a larger "
-                                       "size")
-                            .arg(QString::fromStdString(font.Name()))
-                            .arg(font.PixelSize())
-                            .arg(cell.Width)
-                            .arg(cell.Height),
-                        this);
-        return false;
-    }
-    // The file stores set pixels where the drawing is not pure white.
-    if (ColorToRGB(font.Color) == clWhite &&
-        !AskYesNo(QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"),
-                  this))
-        return false;
-    // A cell too large for GD at all is refused by the writer, naming the file.
-    const std::int64_t bytes = GdFontFileSize(cell);
-    return bytes <= kLargeFileBytes || bytes - 16 > kGdMaxDataBytes ||
-           AskYesNo(QStringLiteral("The file will be %1 bytes, more than 128 MiB: PHP's "
-                                   "imageloadfont() reads it whole into memory, where 128 MiB is a "
-                                   "common limit. Write anyway?")
-                        .arg(groupedNumber(bytes)),
-                    this);
-}
-
-bool TForm1::askFileName(QString &fileName) {
-    SaveDialog1->FileName =
-        QString::fromStdString(FontDialog1->Font.Name()) + QStringLiteral(".gdf");
-    SaveDialog1->InitialDir = saveFolder_;
-    if (!SaveDialog1->Execute(this))
-        return false;
-    // Asked about the name really written, extension included; C source keeps the name given.
-    fileName = SaveDialog1->CSource
-                   ? SaveDialog1->FileName
-                   : QFile::decodeName(QByteArray::fromStdString(EnsureGdfExtension(
-                         QFile::encodeName(SaveDialog1->FileName).toStdString())));
-    if (QFileInfo::exists(fileName) &&
-        !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                      .arg(QDir::toNativeSeparators(fileName)),
-                  this))
-        return false;
-    saveFolder_ = QFileInfo(fileName).absolutePath();
-    return true;
-}
-
-void TForm1::writeFontFile(const QString &fileName) {
-    Button1->setEnabled(false);
-    Button2->setEnabled(false);
-    generating_ = true;
-    gdFontView_->OpenButton()->setEnabled(false);
-    toolRow_->setEnabled(false); // the font and the cell stay as they are until the file is done
-    struct Reenable {
-        TForm1 *form;
-        ~Reenable() {
-            form->generating_ = false;
-            form->Button1->setEnabled(true);
-            form->Button2->setEnabled(true);
-            form->gdFontView_->OpenButton()->setEnabled(true);
-            form->toolRow_->setEnabled(true);
-            // A close asked for while the file was written happens now, after any report.
-            if (form->closeRequested_)
-                QTimer::singleShot(0, form, &QWidget::close);
-        }
-    } reenable{this};
-
-    const std::string name = QFile::encodeName(fileName).toStdString();
-    const auto afterEachGlyph = [] { QCoreApplication::processEvents(); };
-    const TFont &font = FontDialog1->Font;
-    QString written;
-    if (SaveDialog1->CSource) {
-        const GdFont gd = renderGdFont(font, name, Cell(), afterEachGlyph);
-        writeGdFontCFiles(name, gd, gdFontCNameOfPath(name), describeFont(font));
-        written = QStringLiteral("%1 and %2: cell %3 x %4 pixels")
-                      .arg(QDir::toNativeSeparators(fileName),
-                           QDir::toNativeSeparators(QFile::decodeName(
-                               QByteArray::fromStdString(gdFontCHeaderPath(name)))))
-                      .arg(gd.Header.w)
-                      .arg(gd.Header.h);
-    } else {
-        const CellSize cell = WriteGdFontFile(name, font, afterEachGlyph, Cell());
-        written = QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes")
-                      .arg(QDir::toNativeSeparators(fileName))
-                      .arg(cell.Width)
-                      .arg(cell.Height)
-                      .arg(groupedNumber(GdFontFileSize(cell)));
-    }
-    if (closeRequested_)
-        return; // nobody waits for the message any more
-    ShowMessage(QStringLiteral("Fontfile generated!\n") + written, this);
+void TForm1::setGenerating(bool generating) {
+    Button1->setEnabled(!generating);
+    Button2->setEnabled(!generating);
+    gdFontView_->OpenButton()->setEnabled(!generating);
+    fontChoice_->Row()->setEnabled(!generating);
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
     // The window stays until the file being written is complete, and then closes.
-    if (generating_) {
-        closeRequested_ = true;
+    if (generate_->HoldClose()) {
         Button3->setEnabled(false);
         event->ignore();
         return;
@@ -439,137 +362,8 @@ void TForm1::TimerResizeTimer() {
     UpdatePreview();
 }
 
-void TForm1::showStatus(const CellSize &cell) {
-    const TFont &font = FontDialog1->Font;
-    const FaceInUse face = FaceDrawnFor(font);
-    static const QStringList plainStyles = {QStringLiteral("Regular"), QStringLiteral("Book"),
-                                            QStringLiteral("Normal"), QStringLiteral("Roman")};
-    QString text = face.family;
-    if (!face.style.isEmpty() && !plainStyles.contains(face.style, Qt::CaseInsensitive))
-        text += QLatin1Char(' ') + face.style;
-    if (face.substituted)
-        text = QStringLiteral("Substitute: %1 (for %2)")
-                   .arg(text, QString::fromStdString(font.Name()));
-    const QString file = QFile::decodeName(QByteArray::fromStdString(font.FontFile));
-    if (!file.isEmpty())
-        text += QStringLiteral(" from %1").arg(QFileInfo(file).fileName());
-    text += QStringLiteral(", %1 px, cell %2 x %3, %4 bytes")
-                .arg(font.PixelSize())
-                .arg(cell.Width)
-                .arg(cell.Height)
-                .arg(groupedNumber(GdFontFileSize(cell)));
-    if (!fontFileNote_.isEmpty())
-        text = fontFileNote_ + QStringLiteral("; ") + text;
-    Label2->setText(text);
-    Label2->setToolTip(file.isEmpty() ? QString() : QDir::toNativeSeparators(file));
-    // A substitute is shown in red: the file will not hold the face the user asked for.
-    const bool warn = face.substituted || !fontFileNote_.isEmpty();
-    Label2->setStyleSheet(warn ? QStringLiteral("color: #b00000") : QString());
-}
-
-void TForm1::showSampleNote(const GdSampleText &sample) {
-    QString note;
-    if (!sample.Missing.empty()) {
-        QStringList named;
-        for (const char32_t c : sample.Missing)
-            named << QStringLiteral("\"%1\" (U+%2)")
-                         .arg(QString::fromUcs4(&c, 1), QString::number(static_cast<uint>(c), 16)
-                                                            .toUpper()
-                                                            .rightJustified(4, QLatin1Char('0')));
-        named.removeDuplicates();
-        const std::string page = FontDialog1->Font.EffectiveCodePage();
-        note =
-            QStringLiteral("Not in %1, framed in the sample: %2")
-                .arg(page.empty() ? QStringLiteral("the symbol set") : QString::fromStdString(page),
-                     named.join(QStringLiteral(", ")));
-    }
-    EditSample->setToolTip(note.isEmpty() ? QStringLiteral("Sample text, drawn under the glyphs "
-                                                           "as GD's imagestring() draws it with "
-                                                           "the file")
-                                          : note);
-    Image1->setToolTip(note);
-}
-
-const GdFont *TForm1::sampleGlyphs(const TFont &font, CellMode mode, const CellSize &cell) {
-    // GD's glyphs of a huge font would take gigabytes: the sample is left out there.
-    if (GdFontFileSize(cell) > kLargestSampleFont)
-        return nullptr;
-    if (!sampleGlyphs_ || sampleFont_ != font || sampleMode_ != mode) {
-        sampleGlyphs_.reset();
-        sampleFont_ = font;
-        sampleMode_ = mode;
-        try {
-            sampleGlyphs_ = renderGdFont(font, std::string(), mode);
-        } catch (const std::exception &) {
-            // No cell GD could load: no sample either.
-        }
-    }
-    return sampleGlyphs_ ? &*sampleGlyphs_ : nullptr;
-}
-
 void TForm1::UpdatePreview() {
-    const TFont &font = FontDialog1->Font;
-    const CellMode mode = Cell();
-    // The glyphs GD will draw the sample with: the file shown, or the one the font gives.
-    const GdFont *drawn = nullptr;
-    CellSize cell;
-    int count = 0;
-    if (gdFontView_->IsOpen()) {
-        drawn = &gdFontView_->Shown();
-        cell = {drawn->Header.w, drawn->Header.h};
-        count = std::max(0, drawn->Header.nchars);
-    } else {
-        cell = PreviewCell(font, Chars, mode);
-        count = static_cast<int>(Chars.size());
-        drawn = sampleGlyphs(font, mode, cell);
-    }
-    const GdSampleText sample =
-        EncodeSampleText(EditSample->text().toStdU32String(), font.EffectiveCodePage());
-    const int sampleLength = drawn ? static_cast<int>(sample.Bytes.size()) : 0;
-
-    // The room shrinks by the scroll bars the content needs, which may change the columns.
-    QSize room = Image1->RoomFor(0, 0);
-    PreviewPlan plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
-    for (int pass = 0; pass < 3; ++pass) {
-        const QSize needed = Image1->RoomFor(plan.Width, plan.Height);
-        if (needed == room)
-            break;
-        room = needed;
-        plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
-    }
-
-    // A picture too large to hold is drawn around the part in view, and again when that moves.
-    const QRect whole(0, 0, plan.Width, plan.Height);
-    QRect part = whole;
-    if (std::int64_t{plan.Width} * plan.Height > kLargestWholePreview) {
-        const QRect view = Image1->Visible();
-        part = view.adjusted(-view.width(), -view.height(), view.width(), view.height())
-                   .intersected(whole);
-    }
-    const PreviewOrigin origin{part.x(), part.y()};
-    TBitmap work(part.width(), part.height());
-    if (gdFontView_->IsOpen())
-        gdFontView_->Draw(work, font.Color, plan.Columns, origin); // the file itself
-    else
-        showStatus(RenderPreview(work, font, Chars, mode, plan.Columns, origin));
-    if (drawn && sampleLength > 0)
-        DrawSampleLine(work, plan.SampleTop, *drawn, sample, font.Color, origin);
-    showSampleNote(sample);
-    Image1->SetCells(cell.Width, cell.Height, plan.RowsHeight);
-    if (work.Width() == 0 || work.Height() == 0) {
-        Image1->SetPicture(QImage());
-        return;
-    }
-    const QImage view(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
-                      work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
-    Image1->SetPicture(view.copy(), part.topLeft(), whole.size());
-}
-
-void TForm1::previewMoved() {
-    const QRect drawn(Image1->PictureOrigin(), Image1->Picture().size());
-    const QRect needed = Image1->Visible().intersected(QRect(QPoint(), Image1->WholeSize()));
-    if (!drawn.contains(needed))
-        RunGuarded([this] { UpdatePreview(); }, this);
+    preview_->Draw(FontDialog1->Font, Chars, Cell(), *gdFontView_, fontChoice_->Note());
 }
 
 void CloseForSignal(TForm1 *window) {

@@ -1,33 +1,30 @@
-// The main window: choose a font, see its glyphs, write the font file, reset the settings.
+// The main window: choose a font, see its glyphs, write the font file, reset the settings. It
+// holds the window's controls and wires the rooms that do the work: placement, the settings
+// file, the preview pane, the generate flow and the .gdf view.
 #pragma once
 
 #include "font_dialog.h"
 #include "gd_font_file.h"
-#include "gd_font_view.h"
 #include "image.h"
-#include "ini_file.h"
-#include "preview.h"
 #include "save_dialog.h"
 
-#include <QElapsedTimer>
-#include <QMargins>
-#include <QRect>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-class QCheckBox;
-class QComboBox;
+class FontChoice;
+class GdFontView;
+class GenerateFlow;
+class PreviewPane;
 class QLabel;
-class QLineEdit;
 class QMimeData;
 class QPushButton;
-class QSpinBox;
+class QTimer;
+class WindowPlacement;
+struct WindowSettings;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -48,7 +45,7 @@ public:
     // Returns the character set, codes 32 to 255 in order.
     const std::string &Characters() const { return Chars; }
     // Returns the folder the save dialog opens in.
-    QString SaveFolder() const { return saveFolder_; }
+    QString SaveFolder() const;
     // Replaces what starts the program again after a reset (tests start nothing).
     void SetLauncher(Launcher launch);
     // Returns true once the window has been activated and has loaded its settings.
@@ -115,77 +112,35 @@ private:
     QLabel *Label2;       // status under the preview: face drawn, cell, file size
     QPushButton *Button3; // "Reset all settings to default"
     QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
-    // The tool row above the preview and the controls beside and under it.
-    QPushButton *ButtonOpenFontFile; // "Open font file...": a font that is not installed
-    QComboBox *ComboEncoding;        // "From script" or one of EightBitCodePages()
-    QCheckBox *CheckSmooth;          // "Smooth edges"
-    QComboBox *ComboCell;            // whole, tight or font metrics
-    QSpinBox *SpinZoom;              // preview zoom, 1x to 8x
-    QCheckBox *CheckGrid;            // pixel grid from 4x on
-    QLineEdit *EditSample;           // text drawn under the glyphs as GD draws it
 
     std::string Chars; // the character set, codes 32 to 255
     QString AppDir;    // folder of the executable, with a trailing separator
-    // Where the save dialog opens: the folder of the last file written, at first the program's
-    // folder (the home folder when the program's cannot be written).
-    QString saveFolder_;
     bool Activated = false;
     bool SaveOnExit = true;
+    Launcher launch_; // starts the program again after a reset
 
-    // Starts the program again after a reset; replaceable so tests start nothing.
-    Launcher launch_;
+    // The rooms, owned by the window as its QObject children.
+    WindowPlacement *placement_ = nullptr;
+    FontChoice *fontChoice_ = nullptr; // the tool row: font file, encoding, smoothing, cell
+    PreviewPane *preview_ = nullptr;
+    GenerateFlow *generate_ = nullptr;
+    GdFontView *gdFontView_ = nullptr; // a .gdf shown instead of the rendered font
 
     void createControls();
-    void createToolControls();
-    void connectToolControls();
-    // Shows the font's encoding and smoothing, the cell, zoom and grid in their controls.
-    void showOptions(CellMode cell, int zoom, bool grid);
-    void setZoom(int zoom);
-    // Returns the file a drag carries that the window can open now, or an empty string.
-    QString droppable(const QMimeData *data) const;
-    void openDropped(const QString &path);
     void connectHandlers();
     void layoutControls();
     int scaled(int designPixels) const;
+    // Turns the controls that change the font or the file off while a file is written.
+    void setGenerating(bool generating);
+    // Returns the file a drag carries that the window can open now, or an empty string.
+    QString droppable(const QMimeData *data) const;
+    void openDropped(const QString &path);
     void LoadSettings();
-    // Reads the font file, encoding, smoothing, cell, zoom, grid and sample text.
-    void loadOptions(const IniFile &ini);
     void SaveSettings();
+    WindowSettings currentSettings() const;
 
-    // The steps of "Generate fontfile": refuse or confirm the font, ask for the file name (and
-    // whether to replace it), write the file.
-    bool fontIsWorthWriting();
-    bool askFileName(QString &fileName);
-    void writeFontFile(const QString &fileName);
-    bool settingsBesideProgram() const;
-    void showStatus(const CellSize &cell);
-    void showSampleNote(const GdSampleText &sample);
-    // Returns the glyphs the file for font would hold, for the sample line, or nullptr when it
-    // cannot be written or is too large to draw from; kept until the font or mode changes.
-    const GdFont *sampleGlyphs(const TFont &font, CellMode mode, const CellSize &cell);
-    // Draws the preview again when the part in view was not drawn.
-    void previewMoved();
-    // Gives the window the outer bounds outer (frame included), now and again once the window
-    // manager's frame is known.
-    void restoreOuterBounds(const QRect &outer);
-    void applyRestoredBounds();
-    void keepRestoredBounds();
-
-    bool generating_ = false; // a font file is being written
-    QWidget *toolRow_ = nullptr;
-    QString fontFileNote_; // why the stored font file is not drawn
-    QString openAtStart_;  // a file to open once the settings are loaded
-    std::optional<GdFont> sampleGlyphs_;
-    TFont sampleFont_;
-    CellMode sampleMode_ = CellMode::Whole;
-    bool closeRequested_ = false;      // closing waits for the file being written
-    GdFontView *gdFontView_ = nullptr; // a .gdf shown instead of the rendered font
+    QString openAtStart_; // a file to open once the settings are loaded
     double scale_ = 1.0;
-    bool centred_ = false;
-    std::optional<QRect> restoredBounds_; // outer bounds to keep while the frame may change
-    QMargins appliedFrame_;               // the frame they were applied with
-    QTimer frameWatch_;                   // looks for the window manager's frame
-    QElapsedTimer frameWatchClock_;
 };
 
 // Ends the program as a close of window by the user would, but without a message box: the window

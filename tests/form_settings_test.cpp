@@ -185,8 +185,8 @@ private slots:
         // A charset is a byte: both ends are taken, one step beyond either is not.
         for (int inRange : {0, 255})
             QTest::addRow("charset %d is in range", inRange)
-                << QByteArray("[Font]\nCharset=") + QByteArray::number(inRange) + "\n" << design
-                << kDesignSize << 1 << int(clWindowText) << inRange;
+                << QByteArray("[Font]\nCharset=") + QByteArray::number(inRange) + "\n"
+                << design << kDesignSize << 1 << int(clWindowText) << inRange;
         for (int outOfRange : {-1, 256})
             QTest::addRow("charset %d is out of range", outOfRange)
                 << QByteArray("[Font]\nCharset=") + QByteArray::number(outOfRange) + "\n"
@@ -489,8 +489,8 @@ private slots:
                                            << script << false << "whole" << 1 << true;
         QTest::newRow("Zoom=0x3") << QByteArray("[Preview]\nZoom=0x3\n") << script << false
                                   << "whole" << 3 << true;
-        QTest::newRow("Zoom=8, the largest") << QByteArray("[Preview]\nZoom=8\n") << script
-                                             << false << "whole" << 8 << true;
+        QTest::newRow("Zoom=8, the largest")
+            << QByteArray("[Preview]\nZoom=8\n") << script << false << "whole" << 8 << true;
         QTest::newRow("Cell=round")
             << QByteArray("[Font]\nCell=round\n") << script << false << "whole" << 1 << true;
         for (const char *page : {"UTF-8", "nonsense", "Shift_JIS"})

@@ -1,0 +1,126 @@
+#include "generate_flow.h"
+
+#include "error_report.h"
+#include "gd_font_c_source.h"
+#include "grouped_number.h"
+#include "preview.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// Files above this size, in bytes, are written only when the user confirms: PHP's
+// imageloadfont() reads the whole file into memory, and 128 MiB is a common memory limit there.
+constexpr std::int64_t kLargeFileBytes = 128 * 1024 * 1024;
+
+} // namespace
+
+GenerateFlow::GenerateFlow(QWidget &window, TSaveDialog &saveDialog,
+                           std::function<void(bool busy)> busyChanged)
+    : QObject(&window), window_(window), saveDialog_(saveDialog),
+      busyChanged_(std::move(busyChanged)) {}
+
+void GenerateFlow::Run(const TFont &font, const std::string &chars, CellMode cell) {
+    QString fileName;
+    if (fontIsWorthWriting(font, chars, cell) && askFileName(font, fileName))
+        write(font, cell, fileName);
+}
+
+bool GenerateFlow::HoldClose() {
+    if (busy_)
+        closeRequested_ = true;
+    return busy_;
+}
+
+bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &chars, CellMode mode) {
+    const CellSize cell = PreviewCell(font, chars, mode);
+    if (cell.Width <= 0 || cell.Height <= 0) {
+        ShowErrorReport(QStringLiteral("\"%1\" at %2 pixels has a glyph cell of %3 x %4 pixels: GD "
+                                       "cannot load a font file without pixels. Choose a larger "
+                                       "size")
+                            .arg(QString::fromStdString(font.Name()))
+                            .arg(font.PixelSize())
+                            .arg(cell.Width)
+                            .arg(cell.Height),
+                        &window_);
+        return false;
+    }
+    // The file stores set pixels where the drawing is not pure white.
+    if (ColorToRGB(font.Color) == clWhite &&
+        !AskYesNo(QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"),
+                  &window_))
+        return false;
+    // A cell too large for GD at all is refused by the writer, naming the file.
+    const std::int64_t bytes = GdFontFileSize(cell);
+    return bytes <= kLargeFileBytes || bytes - 16 > kGdMaxDataBytes ||
+           AskYesNo(QStringLiteral("The file will be %1 bytes, more than 128 MiB: PHP's "
+                                   "imageloadfont() reads it whole into memory, where 128 MiB is a "
+                                   "common limit. Write anyway?")
+                        .arg(GroupedNumber(bytes)),
+                    &window_);
+}
+
+bool GenerateFlow::askFileName(const TFont &font, QString &fileName) {
+    saveDialog_.FileName = QString::fromStdString(font.Name()) + QStringLiteral(".gdf");
+    saveDialog_.InitialDir = saveFolder_;
+    if (!saveDialog_.Execute(&window_))
+        return false;
+    // Asked about the name really written, extension included; C source keeps the name given.
+    fileName = saveDialog_.CSource ? saveDialog_.FileName
+                                   : QFile::decodeName(QByteArray::fromStdString(EnsureGdfExtension(
+                                         QFile::encodeName(saveDialog_.FileName).toStdString())));
+    if (QFileInfo::exists(fileName) &&
+        !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                      .arg(QDir::toNativeSeparators(fileName)),
+                  &window_))
+        return false;
+    saveFolder_ = QFileInfo(fileName).absolutePath();
+    return true;
+}
+
+void GenerateFlow::write(const TFont &font, CellMode cell, const QString &fileName) {
+    busy_ = true;
+    busyChanged_(true); // the font and the cell stay as they are until the file is done
+    struct Done {
+        GenerateFlow *flow;
+        ~Done() {
+            flow->busy_ = false;
+            flow->busyChanged_(false);
+            // A close asked for while the file was written happens now, after any report.
+            if (flow->closeRequested_)
+                QTimer::singleShot(0, &flow->window_, &QWidget::close);
+        }
+    } done{this};
+
+    const std::string name = QFile::encodeName(fileName).toStdString();
+    const auto afterEachGlyph = [] { QCoreApplication::processEvents(); };
+    QString written;
+    if (saveDialog_.CSource) {
+        const GdFont gd = renderGdFont(font, name, cell, afterEachGlyph);
+        writeGdFontCFiles(name, gd, gdFontCNameOfPath(name), describeFont(font));
+        written = QStringLiteral("%1 and %2: cell %3 x %4 pixels")
+                      .arg(QDir::toNativeSeparators(fileName),
+                           QDir::toNativeSeparators(QFile::decodeName(
+                               QByteArray::fromStdString(gdFontCHeaderPath(name)))))
+                      .arg(gd.Header.w)
+                      .arg(gd.Header.h);
+    } else {
+        const CellSize size = WriteGdFontFile(name, font, afterEachGlyph, cell);
+        written = QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes")
+                      .arg(QDir::toNativeSeparators(fileName))
+                      .arg(size.Width)
+                      .arg(size.Height)
+                      .arg(GroupedNumber(GdFontFileSize(size)));
+    }
+    if (closeRequested_)
+        return; // nobody waits for the message any more
+    ShowMessage(QStringLiteral("Fontfile generated!\n") + written, &window_);
+}

@@ -1,0 +1,51 @@
+// "Generate fontfile": refuses a font that gives no pixels, asks about white ink and very large
+// files, asks for the file name (and whether to replace it), writes the file while the window
+// keeps drawing, and holds a close of the window until the file is complete.
+#pragma once
+
+#include "font.h"
+#include "gd_font_file.h"
+#include "save_dialog.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+class GenerateFlow : public QObject {
+public:
+    // Asks its questions over window with saveDialog (both owned by the caller); busyChanged is
+    // called with true before a file is written and with false once it is done.
+    GenerateFlow(QWidget &window, TSaveDialog &saveDialog,
+                 std::function<void(bool busy)> busyChanged);
+
+    // Returns the folder the save dialog opens in, and replaces it.
+    const QString &SaveFolder() const { return saveFolder_; }
+    void SetSaveFolder(const QString &folder) { saveFolder_ = folder; }
+
+    // Returns true while a file is being written.
+    bool Busy() const { return busy_; }
+
+    // Runs the whole flow for the glyphs of chars in font, cut to cell; throws the writer's
+    // error naming the file when it cannot be written.
+    void Run(const TFont &font, const std::string &chars, CellMode cell);
+
+    // Returns true when a close of the window must wait for the file being written; the window
+    // is closed once the file is complete.
+    bool HoldClose();
+
+private:
+    bool fontIsWorthWriting(const TFont &font, const std::string &chars, CellMode cell);
+    bool askFileName(const TFont &font, QString &fileName);
+    void write(const TFont &font, CellMode cell, const QString &fileName);
+
+    QWidget &window_;
+    TSaveDialog &saveDialog_;
+    std::function<void(bool)> busyChanged_;
+    QString saveFolder_;
+    bool busy_ = false;
+    bool closeRequested_ = false;
+};

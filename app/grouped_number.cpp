@@ -1,0 +1,9 @@
+#include "grouped_number.h"
+
+#include <QLocale>
+
+QString GroupedNumber(qint64 n) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(n);
+}

@@ -1,0 +1,238 @@
+#include "preview_pane.h"
+
+#include "drawn_face.h"
+#include "gd_font_c_source.h"
+#include "grouped_number.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// The text the sample line starts with.
+const char kDefaultSample[] = "The quick brown fox jumps over the lazy dog 0123456789";
+
+const char kSampleTip[] =
+    "Sample text, drawn under the glyphs as GD's imagestring() draws it with the file";
+
+// The largest preview picture drawn whole, in pixels (64 MiB); a larger one is drawn around the
+// part in view.
+constexpr std::int64_t kLargestWholePreview = 16 * 1024 * 1024;
+// The largest font file whose glyphs draw the sample line, in bytes.
+constexpr std::int64_t kLargestSampleFont = 64 * 1024 * 1024;
+
+} // namespace
+
+PreviewPane::PreviewPane(QWidget &window, TImage &image, QLabel &statusLine,
+                         std::function<void()> redraw)
+    : QObject(&window), window_(window), image_(image), status_(statusLine),
+      redraw_(std::move(redraw)) {
+    zoom_ = new QSpinBox(&window);
+    zoom_->setObjectName(QStringLiteral("SpinZoom"));
+    zoom_->setRange(1, TImage::kMaxZoom);
+    zoom_->setSuffix(QStringLiteral("x"));
+    zoom_->setToolTip(
+        QStringLiteral("Zoom: each pixel of the file as a square (Ctrl+wheel, Ctrl++, Ctrl+-)"));
+    grid_ = new QCheckBox(QStringLiteral("Grid"), &window);
+    grid_->setObjectName(QStringLiteral("CheckGrid"));
+    grid_->setChecked(true);
+    grid_->setEnabled(false);
+    grid_->setToolTip(QStringLiteral("Lines between the pixels and the cells, from 4x on"));
+
+    sample_ = new QLineEdit(DefaultSample(), &window);
+    sample_->setObjectName(QStringLiteral("EditSample"));
+    // A settings value holds 2047 bytes: 500 characters fit whatever their UTF-8 length.
+    sample_->setMaxLength(500);
+    sample_->setToolTip(QString::fromUtf8(kSampleTip));
+    connectControls();
+}
+
+QString PreviewPane::DefaultSample() {
+    return QString::fromUtf8(kDefaultSample);
+}
+
+void PreviewPane::connectControls() {
+    connect(zoom_, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this](int zoom) { setZoom(zoom); });
+    connect(grid_, &QCheckBox::toggled, this, [this](bool on) { image_.SetGrid(on); });
+    connect(&image_, &TImage::viewMoved, this, [this] { viewMoved(); });
+    connect(&image_, &TImage::zoomStepRequested, this,
+            [this](int step) { zoom_->setValue(zoom_->value() + step); });
+    const auto shortcut = [this](const QKeySequence &keys, int step) {
+        connect(new QShortcut(keys, &window_), &QShortcut::activated, this,
+                [this, step] { zoom_->setValue(step == 0 ? 1 : zoom_->value() + step); });
+    };
+    shortcut(QKeySequence::ZoomIn, 1);
+    shortcut(QKeySequence(QStringLiteral("Ctrl+=")), 1);
+    shortcut(QKeySequence::ZoomOut, -1);
+    shortcut(QKeySequence(QStringLiteral("Ctrl+0")), 0);
+    connect(sample_, &QLineEdit::textChanged, this, [this] { redraw_(); });
+}
+
+int PreviewPane::Zoom() const {
+    return zoom_->value();
+}
+
+bool PreviewPane::Grid() const {
+    return grid_->isChecked();
+}
+
+QString PreviewPane::Sample() const {
+    return sample_->text();
+}
+
+void PreviewPane::ShowOptions(int zoom, bool grid, const QString &sample) {
+    const QSignalBlocker blockers[] = {QSignalBlocker(zoom_), QSignalBlocker(grid_),
+                                       QSignalBlocker(sample_)};
+    zoom_->setValue(zoom);
+    grid_->setChecked(grid);
+    grid_->setEnabled(zoom >= TImage::kGridZoom);
+    image_.SetZoom(zoom_->value());
+    image_.SetGrid(grid);
+    sample_->setText(sample);
+}
+
+void PreviewPane::setZoom(int zoom) {
+    grid_->setEnabled(zoom >= TImage::kGridZoom);
+    image_.SetZoom(zoom);
+    redraw_();
+}
+
+void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const QString &fontFileNote) {
+    const FaceInUse face = FaceDrawnFor(font);
+    static const QStringList plainStyles = {QStringLiteral("Regular"), QStringLiteral("Book"),
+                                            QStringLiteral("Normal"), QStringLiteral("Roman")};
+    QString text = face.family;
+    if (!face.style.isEmpty() && !plainStyles.contains(face.style, Qt::CaseInsensitive))
+        text += QLatin1Char(' ') + face.style;
+    if (face.substituted)
+        text = QStringLiteral("Substitute: %1 (for %2)")
+                   .arg(text, QString::fromStdString(font.Name()));
+    const QString file = QFile::decodeName(QByteArray::fromStdString(font.FontFile));
+    if (!file.isEmpty())
+        text += QStringLiteral(" from %1").arg(QFileInfo(file).fileName());
+    text += QStringLiteral(", %1 px, cell %2 x %3, %4 bytes")
+                .arg(font.PixelSize())
+                .arg(cell.Width)
+                .arg(cell.Height)
+                .arg(GroupedNumber(GdFontFileSize(cell)));
+    if (!fontFileNote.isEmpty())
+        text = fontFileNote + QStringLiteral("; ") + text;
+    status_.setText(text);
+    status_.setToolTip(file.isEmpty() ? QString() : QDir::toNativeSeparators(file));
+    // A substitute is shown in red: the file will not hold the face the user asked for.
+    const bool warn = face.substituted || !fontFileNote.isEmpty();
+    status_.setStyleSheet(warn ? QStringLiteral("color: #b00000") : QString());
+}
+
+void PreviewPane::showSampleNote(const TFont &font, const GdSampleText &sample) {
+    QString note;
+    if (!sample.Missing.empty()) {
+        QStringList named;
+        for (const char32_t c : sample.Missing)
+            named << QStringLiteral("\"%1\" (U+%2)")
+                         .arg(QString::fromUcs4(&c, 1), QString::number(static_cast<uint>(c), 16)
+                                                            .toUpper()
+                                                            .rightJustified(4, QLatin1Char('0')));
+        named.removeDuplicates();
+        const std::string page = font.EffectiveCodePage();
+        note =
+            QStringLiteral("Not in %1, framed in the sample: %2")
+                .arg(page.empty() ? QStringLiteral("the symbol set") : QString::fromStdString(page),
+                     named.join(QStringLiteral(", ")));
+    }
+    sample_->setToolTip(note.isEmpty() ? QString::fromUtf8(kSampleTip) : note);
+    image_.setToolTip(note);
+}
+
+const GdFont *PreviewPane::sampleGlyphs(const TFont &font, CellMode mode, const CellSize &cell) {
+    // GD's glyphs of a huge font would take gigabytes: the sample is left out there.
+    if (GdFontFileSize(cell) > kLargestSampleFont)
+        return nullptr;
+    if (!sampleGlyphs_ || sampleFont_ != font || sampleMode_ != mode) {
+        sampleGlyphs_.reset();
+        sampleFont_ = font;
+        sampleMode_ = mode;
+        try {
+            sampleGlyphs_ = renderGdFont(font, std::string(), mode);
+        } catch (const std::exception &) {
+            // No cell GD could load: no sample either.
+        }
+    }
+    return sampleGlyphs_ ? &*sampleGlyphs_ : nullptr;
+}
+
+void PreviewPane::Draw(const TFont &font, const std::string &chars, CellMode mode,
+                       const GdFontView &view, const QString &fontFileNote) {
+    // The glyphs GD will draw the sample with: the file shown, or the one the font gives.
+    const GdFont *drawn = nullptr;
+    CellSize cell;
+    int count = 0;
+    if (view.IsOpen()) {
+        drawn = &view.Shown();
+        cell = {drawn->Header.w, drawn->Header.h};
+        count = std::max(0, drawn->Header.nchars);
+    } else {
+        cell = PreviewCell(font, chars, mode);
+        count = static_cast<int>(chars.size());
+        drawn = sampleGlyphs(font, mode, cell);
+    }
+    const GdSampleText sample =
+        EncodeSampleText(sample_->text().toStdU32String(), font.EffectiveCodePage());
+    const int sampleLength = drawn ? static_cast<int>(sample.Bytes.size()) : 0;
+
+    // The room shrinks by the scroll bars the content needs, which may change the columns.
+    QSize room = image_.RoomFor(0, 0);
+    PreviewPlan plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize needed = image_.RoomFor(plan.Width, plan.Height);
+        if (needed == room)
+            break;
+        room = needed;
+        plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
+    }
+
+    // A picture too large to hold is drawn around the part in view, and again when that moves.
+    const QRect whole(0, 0, plan.Width, plan.Height);
+    QRect part = whole;
+    if (std::int64_t{plan.Width} * plan.Height > kLargestWholePreview) {
+        const QRect shown = image_.Visible();
+        part = shown.adjusted(-shown.width(), -shown.height(), shown.width(), shown.height())
+                   .intersected(whole);
+    }
+    const PreviewOrigin origin{part.x(), part.y()};
+    TBitmap work(part.width(), part.height());
+    if (view.IsOpen())
+        view.Draw(work, font.Color, plan.Columns, origin); // the file itself
+    else
+        showStatus(font, RenderPreview(work, font, chars, mode, plan.Columns, origin),
+                   fontFileNote);
+    if (drawn && sampleLength > 0)
+        DrawSampleLine(work, plan.SampleTop, *drawn, sample, font.Color, origin);
+    showSampleNote(font, sample);
+    image_.SetCells(cell.Width, cell.Height, plan.RowsHeight);
+    if (work.Width() == 0 || work.Height() == 0) {
+        image_.SetPicture(QImage());
+        return;
+    }
+    const QImage picture(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
+                         work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
+    image_.SetPicture(picture.copy(), part.topLeft(), whole.size());
+}
+
+void PreviewPane::viewMoved() {
+    const QRect drawn(image_.PictureOrigin(), image_.Picture().size());
+    const QRect needed = image_.Visible().intersected(QRect(QPoint(), image_.WholeSize()));
+    if (!drawn.contains(needed))
+        redraw_();
+}

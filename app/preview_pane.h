@@ -1,0 +1,73 @@
+// The preview pane: the glyphs drawn into Image1 at a zoom, with a pixel grid, scrolled where
+// they do not fit, the sample line under them, and the status line describing what is drawn.
+#pragma once
+
+#include "font.h"
+#include "gd_font_file.h"
+#include "gd_font_view.h"
+#include "image.h"
+#include "preview.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QWidget;
+
+class PreviewPane : public QObject {
+public:
+    // Creates the zoom box ("SpinZoom"), the grid box ("CheckGrid") and the sample text
+    // ("EditSample") as children of window, whose Image1 and status line (both owned by window)
+    // the pane draws into and describes; redraw is called whenever the picture must be drawn
+    // again (an option changed, or the part in view was not drawn).
+    PreviewPane(QWidget &window, TImage &image, QLabel &statusLine, std::function<void()> redraw);
+
+    // Returns the sample text the window starts with.
+    static QString DefaultSample();
+
+    QSpinBox *ZoomBox() const { return zoom_; }
+    QCheckBox *GridBox() const { return grid_; }
+    QLineEdit *SampleEdit() const { return sample_; }
+
+    // Returns the zoom (1 to 8), whether the grid is on, and the sample text.
+    int Zoom() const;
+    bool Grid() const;
+    QString Sample() const;
+    // Shows zoom, grid and sample in their controls without asking for a redraw.
+    void ShowOptions(int zoom, bool grid, const QString &sample);
+
+    // Draws the glyphs of chars in font for the cell mode, or the .gdf view shows when it is
+    // open, with the sample line under them; fontFileNote says why a stored font file is not
+    // drawn (empty: nothing to say).
+    void Draw(const TFont &font, const std::string &chars, CellMode mode, const GdFontView &view,
+              const QString &fontFileNote);
+
+private:
+    void setZoom(int zoom);
+    void connectControls();
+    // Asks for a redraw when the part in view was not drawn.
+    void viewMoved();
+    void showStatus(const TFont &font, const CellSize &cell, const QString &fontFileNote);
+    void showSampleNote(const TFont &font, const GdSampleText &sample);
+    // Returns the glyphs the file for font would hold, for the sample line, or nullptr when it
+    // cannot be written or is too large to draw from; kept until the font or mode changes.
+    const GdFont *sampleGlyphs(const TFont &font, CellMode mode, const CellSize &cell);
+
+    QWidget &window_;
+    TImage &image_;
+    QLabel &status_;
+    std::function<void()> redraw_;
+    QSpinBox *zoom_;
+    QCheckBox *grid_;
+    QLineEdit *sample_;
+    std::optional<GdFont> sampleGlyphs_;
+    TFont sampleFont_;
+    CellMode sampleMode_ = CellMode::Whole;
+};

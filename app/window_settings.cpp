@@ -1,0 +1,208 @@
+#include "window_settings.h"
+
+#include "charset.h"
+#include "folder_access.h"
+#include "font_face.h"
+#include "graphics_error.h"
+#include "ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr char kFont[] = "Font";
+constexpr char kWindow[] = "Window";
+constexpr char kSave[] = "Save";
+constexpr char kPreview[] = "Preview";
+
+// The style flags in the order they are stored.
+struct StyleKey {
+    const char *key;
+    TFontStyle style;
+};
+constexpr StyleKey kStyleKeys[] = {
+    {"Bold", fsBold}, {"Italic", fsItalic}, {"Underline", fsUnderline}, {"Strikeout", fsStrikeOut}};
+
+// Returns the settings file at path in the file system's encoding.
+IniFile settingsFile(const QString &path) {
+    return IniFile(QFile::encodeName(path).toStdString());
+}
+
+// Returns text as a value that reads back as text: reading takes off blanks at the ends and one
+// pair of surrounding quotes, so text that starts or ends with either is put in quotes.
+std::string verbatimValue(const std::string &text) {
+    const auto loose = [](char c) {
+        return std::string_view(" \t\v\f\"'").find(c) != std::string_view::npos;
+    };
+    if (!text.empty() && (loose(text.front()) || loose(text.back())))
+        return '"' + text + '"';
+    return text;
+}
+
+void loadFont(const IniFile &ini, TFont &font) {
+    font.SetName(ini.readString(kFont, "Name", font.Name()));
+    // A size outside what the font engine can draw is not a size: the current one stays.
+    if (const auto points = ReadInRange(ini, kStoredSize))
+        font.SetSize(*points);
+    for (const StyleKey &flag : kStyleKeys)
+        font.Style.Set(flag.style, ini.readBool(kFont, flag.key, font.Style.Contains(flag.style)));
+    font.Color = ini.readInteger(kFont, "Color", font.Color);
+    // A number outside the charset range names no charset and leaves the current one.
+    if (const auto charset = ReadInRange(ini, kStoredCharset))
+        font.Charset = static_cast<TFontCharset>(*charset);
+}
+
+// Takes the stored font file when it still holds a font; otherwise returns why it is not drawn.
+QString loadFontFile(const IniFile &ini, TFont &font) {
+    const std::string file = ini.readString(kFont, "File", "");
+    if (file.empty())
+        return QString();
+    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
+    std::vector<FontFace> faces;
+    if (QFileInfo(path).isFile()) {
+        try {
+            faces = FacesInFile(file);
+        } catch (const GraphicsError &) {
+            faces.clear();
+        }
+    }
+    if (faces.empty())
+        return QStringLiteral("Font file %1 %2, the installed face is drawn")
+            .arg(QDir::toNativeSeparators(path),
+                 QFileInfo(path).isFile() ? QStringLiteral("holds no font this program can read")
+                                          : QStringLiteral("not found"));
+    const int index = ini.readInteger(kFont, "FaceIndex", 0);
+    font.FontFile = file;
+    font.FaceIndex = faces.front().Index;
+    for (const FontFace &face : faces)
+        if (face.Index == index)
+            font.FaceIndex = index;
+    return QString();
+}
+
+void loadOptions(const IniFile &ini, WindowSettings &settings, const QString &defaultSample) {
+    TFont &font = settings.font;
+    // Only a code page of the encoding list counts; anything else is taken from the script.
+    const std::string page = ini.readString(kFont, "Encoding", "");
+    font.CodePage.clear();
+    for (const std::string &known : EightBitCodePages())
+        if (QString::fromStdString(known).compare(QString::fromStdString(page),
+                                                  Qt::CaseInsensitive) == 0)
+            font.CodePage = known;
+    font.Smooth = ini.readBool(kFont, "Smooth", false);
+    if (!CellModeNamed(ini.readString(kFont, "Cell", "whole"), settings.cell))
+        settings.cell = CellMode::Whole;
+    settings.zoom = ReadInRange(ini, kStoredZoom).value_or(1);
+    settings.grid = ini.readBool(kPreview, "Grid", true);
+    settings.sample =
+        QString::fromStdString(ini.readString(kPreview, "Sample", defaultSample.toStdString()));
+}
+
+void loadPlacement(const IniFile &ini, WindowSettings &settings) {
+    const char *const boundsKeys[] = {"Left", "Top", "Width", "Height"};
+    const bool stored =
+        std::any_of(std::begin(boundsKeys), std::end(boundsKeys),
+                    [&ini](const char *key) { return !ini.readString(kWindow, key, "").empty(); });
+    if (stored) {
+        const StoredBounds current = settings.bounds.value_or(StoredBounds{});
+        settings.bounds = StoredBounds{ini.readInteger(kWindow, "Left", current.left),
+                                       ini.readInteger(kWindow, "Top", current.top),
+                                       ini.readInteger(kWindow, "Width", current.width),
+                                       ini.readInteger(kWindow, "Height", current.height)};
+    } else {
+        settings.bounds.reset();
+    }
+    // A window that opened minimized would be nowhere to be seen: it opens normal, as any
+    // program started anew does.
+    const std::string state = ini.readString(kWindow, "WindowState", "");
+    settings.maximized.reset();
+    if (state == "Maximized")
+        settings.maximized = true;
+    else if (state == "Minimized" || state == "Normal")
+        settings.maximized = false;
+}
+
+} // namespace
+
+std::optional<std::int32_t> ReadInRange(const IniFile &ini, const StoredRange &range) {
+    // A value outside every range stands for a missing or unreadable one.
+    constexpr std::int32_t kNone = INT32_MIN;
+    static_assert(kStoredSize.min > kNone && kStoredCharset.min > kNone && kStoredZoom.min > kNone);
+    const std::int32_t value = ini.readInteger(range.section, range.key, kNone);
+    if (value < range.min || value > range.max)
+        return std::nullopt;
+    return value;
+}
+
+WindowSettings LoadWindowSettings(const QString &path, const WindowSettings &current,
+                                  const QString &defaultSample) {
+    const IniFile ini = settingsFile(path);
+    WindowSettings settings = current;
+    loadFont(ini, settings.font);
+    settings.fontFileNote = loadFontFile(ini, settings.font);
+    loadOptions(ini, settings, defaultSample);
+    const QString folder =
+        QString::fromStdString(ini.readString(kSave, "Folder", settings.saveFolder.toStdString()));
+    if (QFileInfo(folder).isDir())
+        settings.saveFolder = folder;
+    loadPlacement(ini, settings);
+    return settings;
+}
+
+void SaveWindowSettings(const QString &path, const WindowSettings &settings,
+                        const QString &programFolder) {
+    IniFile ini = settingsFile(path);
+    const TFont &font = settings.font;
+    ini.writeString(kFont, "Name", font.Name());
+    ini.writeInteger(kFont, "Size", font.Size());
+    for (const StyleKey &flag : kStyleKeys)
+        ini.writeBool(kFont, flag.key, font.Style.Contains(flag.style));
+    ini.writeInteger(kFont, "Color", font.Color);
+    ini.writeInteger(kFont, "Charset", font.Charset);
+
+    const StoredBounds bounds = settings.bounds.value_or(StoredBounds{});
+    ini.writeInteger(kWindow, "Left", bounds.left);
+    ini.writeInteger(kWindow, "Top", bounds.top);
+    ini.writeInteger(kWindow, "Width", bounds.width);
+    ini.writeInteger(kWindow, "Height", bounds.height);
+    // Minimizing is the user's doing (the program never minimizes itself) and leaves the
+    // window's own state as it was: normal, or maximized.
+    ini.writeString(kWindow, "WindowState",
+                    settings.maximized.value_or(false) ? "Maximized" : "Normal");
+    // The program's folder is where the dialog opens anyway.
+    if (QDir(settings.saveFolder) != QDir(programFolder))
+        ini.writeString(kSave, "Folder", settings.saveFolder.toStdString());
+
+    ini.writeString(kFont, "File", font.FontFile);
+    if (!font.FontFile.empty())
+        ini.writeInteger(kFont, "FaceIndex", font.FaceIndex);
+    ini.writeString(kFont, "Encoding", font.CodePage);
+    ini.writeBool(kFont, "Smooth", font.Smooth);
+    ini.writeString(kFont, "Cell", CellModeName(settings.cell));
+    ini.writeInteger(kPreview, "Zoom", settings.zoom);
+    ini.writeBool(kPreview, "Grid", settings.grid);
+    ini.writeString(kPreview, "Sample", verbatimValue(settings.sample.toStdString()));
+    ini.save();
+}
+
+bool SettingsBesideProgram(const QString &appDir) {
+    const QFileInfo beside(appDir + QStringLiteral("settings.ini"));
+    return beside.exists() || beside.isSymLink() || FolderIsWritable(appDir);
+}
+
+QString SettingsPathFor(const QString &appDir) {
+    if (SettingsBesideProgram(appDir))
+        return appDir + QStringLiteral("settings.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/settings.ini");
+}

@@ -1,0 +1,74 @@
+// The window's settings file: where it lives, and the values the window keeps in it, each read
+// with its default and kept within the values the window can take.
+#pragma once
+
+#include "font.h"
+#include "gd_font_file.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class IniFile;
+
+// A whole number kept in the settings file and the values it may take; a stored number outside
+// them counts as missing.
+struct StoredRange {
+    const char *section;
+    const char *key;
+    std::int32_t min;
+    std::int32_t max;
+};
+
+// The font size in points: 0 gives no pixels, and far above the largest cell GD loads the pixel
+// height overflows.
+inline constexpr StoredRange kStoredSize{"Font", "Size", 1, 3750};
+// The font's charset, a byte.
+inline constexpr StoredRange kStoredCharset{"Font", "Charset", 0, 255};
+// The preview's zoom, 1x to 8x.
+inline constexpr StoredRange kStoredZoom{"Preview", "Zoom", 1, 8};
+
+// Returns the number stored under range's key when it lies in the range, otherwise nothing.
+std::optional<std::int32_t> ReadInRange(const IniFile &ini, const StoredRange &range);
+
+// The window's outer bounds as the file holds them (any 32-bit values).
+struct StoredBounds {
+    std::int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+// What the window keeps between runs.
+struct WindowSettings {
+    TFont font;
+    CellMode cell = CellMode::Whole;
+    int zoom = 1;
+    bool grid = true;
+    QString sample;
+    QString saveFolder; // where the save dialog opens
+    // The outer bounds: after loading, those stored, or nothing when none is stored.
+    std::optional<StoredBounds> bounds;
+    // Whether the window is maximized; after loading, nothing when no state is stored.
+    std::optional<bool> maximized;
+    // After loading: why the stored font file is not drawn, or empty.
+    QString fontFileNote;
+};
+
+// Reads the settings file at path. The font, the save folder and the bounds keep the value in
+// current where the file holds none the window can take; the options and the sample text then
+// take their own defaults (smooth off, whole cell, 1x, grid on, defaultSample).
+WindowSettings LoadWindowSettings(const QString &path, const WindowSettings &current,
+                                  const QString &defaultSample);
+
+// Writes settings as the file at path; the save folder is left out when it is programFolder.
+// Throws IniError naming the file when it cannot be written.
+void SaveWindowSettings(const QString &path, const WindowSettings &settings,
+                        const QString &programFolder);
+
+// Returns true when the settings of a program in appDir (with a trailing separator) are kept
+// beside it: a portable copy keeps its file next to it; an installed copy, in a folder its user
+// cannot write, keeps it in the user's configuration folder.
+bool SettingsBesideProgram(const QString &appDir);
+
+// Returns the path of the settings file of a program in appDir: "settings.ini" there when
+// SettingsBesideProgram, otherwise in the user's configuration folder (~/.config/Glyphorn).
+QString SettingsPathFor(const QString &appDir);
