@@ -60,7 +60,7 @@ WindowSettings LoadWindowSettings(const QString &path, const WindowSettings &cur
                                   const QString &defaultSample);
 
 // Writes settings as the file at path; the save folder is left out when it is programFolder.
-// Throws IniError naming the file when it cannot be written.
+// Throws fileio::FileError naming the file when it cannot be written.
 void SaveWindowSettings(const QString &path, const WindowSettings &settings,
                         const QString &programFolder);
 
