@@ -450,6 +450,9 @@ TEST_F(CliFilesTest, AFontFileThatCannotBeReadGivesItsOwnReason) {
     ::chmod(path("closed").c_str(), 0600);
     ASSERT_EQ(::mkfifo(path("fifo.ttf").c_str(), 0644), 0);
     fs::create_directory(path("dir.ttf"));
+    // The output's folder takes files from anyone, so only the font can be what fails.
+    fs::create_directory(path("out"));
+    fs::permissions(path("out"), fs::perms::all);
     std::string deep = dir_.string();
     while (deep.size() <= PATH_MAX)
         deep += "/" + std::string(200, 'd');
@@ -474,10 +477,11 @@ TEST_F(CliFilesTest, AFontFileThatCannotBeReadGivesItsOwnReason) {
             options.prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
             options.unset = {"XDG_RUNTIME_DIR"};
         }
-        const CliRun r = runCli({"convert", "--font-file", c.file, "-o", path("out.gdf")}, options);
+        const CliRun r =
+            runCli({"convert", "--font-file", c.file, "-o", path("out/out.gdf")}, options);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         EXPECT_EQ(r.err, "glyphorn-cli: Cannot read \"" + c.file + "\": " + c.reason + ".\n");
-        EXPECT_FALSE(fs::exists(path("out.gdf")));
+        EXPECT_TRUE(fs::is_empty(path("out")));
     }
     ::chmod(path("closed").c_str(), 0755);
 }
