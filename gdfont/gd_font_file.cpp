@@ -126,9 +126,9 @@ CellLayout even(const TCanvas &canvas, int width, const std::string &chars) {
         return wholeOrTight(canvas, CellMode::Whole, chars);
     TCanvas narrow;
     narrow.SetFont(canvas.Font());
-    narrow.SetMaxAdvance(width);
     struct Placed {
         unsigned char byte;
+        int narrowTo; // the advance it is narrowed to, 0 for none
         int advance;
         TRect ink;
     };
@@ -136,28 +136,40 @@ CellLayout even(const TCanvas &canvas, int width, const std::string &chars) {
     TRect ink;
     for (char ch : chars) {
         const std::string_view one(&ch, 1);
-        placed.push_back(
-            {static_cast<unsigned char>(ch), narrow.TextWidth(one), narrow.TextInk(one)});
-        ink = unite(ink, placed.back().ink);
+        const int own = canvas.TextWidth(one);
+        Placed p{static_cast<unsigned char>(ch), own > width ? width : 0, 0, {}};
+        narrow.SetMaxAdvance(p.narrowTo);
+        p.ink = narrow.TextInk(one);
+        // Ink wider than the cell (past a narrowed advance, a slanted overhang) narrows the
+        // character further, until it fits.
+        while (p.ink.Width() > width && (p.narrowTo == 0 ? own : p.narrowTo) > 1) {
+            const int from = p.narrowTo == 0 ? own : p.narrowTo;
+            p.narrowTo = std::max(1, std::min(from - 1, from * width / p.ink.Width()));
+            narrow.SetMaxAdvance(p.narrowTo);
+            p.ink = narrow.TextInk(one);
+        }
+        p.advance = narrow.TextWidth(one);
+        placed.push_back(p);
+        ink = unite(ink, p.ink);
     }
-    // The cell starts at the typical width and grows, a pixel at a time, until every character
-    // centred in it keeps all its ink: left and right margins of each advance then differ by at
-    // most one pixel, and nothing is cut.
+    // Each character's advance is centred in the cell; where that would put ink outside it, the
+    // character moves just enough to keep it. The cell is the typical width, wider only for a
+    // glyph that cannot be narrowed (a bitmap font's): nothing is cut.
     int cellWidth = width;
-    const auto fits = [&](const Placed &p) {
-        const int x = halfDown(cellWidth - p.advance);
-        return p.ink.Width() <= 0 || (x + p.ink.Left >= 0 && x + p.ink.Right <= cellWidth);
-    };
-    while (!std::all_of(placed.begin(), placed.end(), fits))
-        ++cellWidth;
+    for (const Placed &p : placed)
+        cellWidth = std::max(cellWidth, p.ink.Width());
     CellLayout layout;
     const int top = ink.Height() > 0 ? std::max(0, -ink.Top) : 0;
     const int height = MeasureCell(canvas, chars).Height;
     layout.Size = {cellWidth, top + std::max(height, ink.Height() > 0 ? ink.Bottom : 0)};
     layout.Y = top;
-    layout.Narrow = width;
-    for (const Placed &p : placed)
-        layout.Shift[p.byte] = halfDown(cellWidth - p.advance);
+    for (const Placed &p : placed) {
+        int x = halfDown(cellWidth - p.advance);
+        if (p.ink.Width() > 0)
+            x = std::max(-p.ink.Left, std::min(x, cellWidth - p.ink.Right));
+        layout.Shift[p.byte] = x;
+        layout.Narrow[p.byte] = p.narrowTo;
+    }
     return layout;
 }
 
@@ -212,10 +224,10 @@ void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &la
 
     TCanvas canvas;
     canvas.SetFont(font);
-    canvas.SetMaxAdvance(layout.Narrow);
     GlyphCell buffer;
     for (char ch : GdCharacterSet(codes)) {
         const auto byte = static_cast<unsigned char>(ch);
+        canvas.SetMaxAdvance(layout.Narrow[byte]);
         RasterizeGlyph(canvas, byte, buffer, cell, layout.X + layout.Shift[byte], layout.Y);
         if (!buffer.empty())
             sink(buffer.data(), buffer.size());

@@ -113,7 +113,6 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
     // where the file does.
     TBitmap work(cell.Width, cell.Height);
     work.Canvas().SetFont(font);
-    work.Canvas().SetMaxAdvance(layout.Narrow);
     work.Canvas().Brush.Color = background;
     const std::uint32_t back = TBitmap::NativePixel(background) & 0x00FFFFFFu;
     const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(font.Color));
@@ -121,6 +120,7 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
                        [&](std::size_t i, int x, int y) {
                            work.Canvas().FillRect(work.Canvas().ClipRect());
                            const auto byte = static_cast<unsigned char>(chars[i]);
+                           work.Canvas().SetMaxAdvance(layout.Narrow[byte]);
                            work.Canvas().TextOut(layout.X + layout.Shift[byte], layout.Y,
                                                  std::string_view(&chars[i], 1));
                            copyCell(work, bitmap, x, y, back, ink);
