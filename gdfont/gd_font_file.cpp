@@ -117,13 +117,6 @@ CellLayout wholeOrTight(const TCanvas &canvas, CellMode mode, const std::string 
 
 // The Even layout for a typical width of width pixels.
 CellLayout even(const TCanvas &canvas, int width, const std::string &chars) {
-    // A face whose characters all have the typical width (or none) needs no centring and no
-    // narrowing: its even cell is its whole cell, byte for byte.
-    if (std::all_of(chars.begin(), chars.end(), [&](char ch) {
-            const int advance = canvas.TextWidth(std::string_view(&ch, 1));
-            return advance == 0 || advance == width;
-        }))
-        return wholeOrTight(canvas, CellMode::Whole, chars);
     TCanvas narrow;
     narrow.SetFont(canvas.Font());
     struct Placed {
@@ -134,24 +127,29 @@ CellLayout even(const TCanvas &canvas, int width, const std::string &chars) {
     };
     std::vector<Placed> placed;
     TRect ink;
+    bool fixedPitch = true;
     for (char ch : chars) {
         const std::string_view one(&ch, 1);
-        const int own = canvas.TextWidth(one);
-        Placed p{static_cast<unsigned char>(ch), own > width ? width : 0, 0, {}};
-        narrow.SetMaxAdvance(p.narrowTo);
-        p.ink = narrow.TextInk(one);
+        const auto byte = static_cast<unsigned char>(ch);
+        narrow.SetMaxAdvance(width);
+        Placed p{byte, narrow.Narrowed(byte) ? width : 0, narrow.TextWidth(one),
+                 narrow.TextInk(one)};
+        fixedPitch = fixedPitch && p.narrowTo == 0 && (p.advance == 0 || p.advance == width);
         // Ink wider than the cell (past a narrowed advance, a slanted overhang) narrows the
         // character further, until it fits.
-        while (p.ink.Width() > width && (p.narrowTo == 0 ? own : p.narrowTo) > 1) {
-            const int from = p.narrowTo == 0 ? own : p.narrowTo;
-            p.narrowTo = std::max(1, std::min(from - 1, from * width / p.ink.Width()));
+        while (p.ink.Width() > width && p.advance > 1) {
+            p.narrowTo = std::max(1, std::min(p.advance - 1, p.advance * width / p.ink.Width()));
             narrow.SetMaxAdvance(p.narrowTo);
             p.ink = narrow.TextInk(one);
+            p.advance = narrow.TextWidth(one);
         }
-        p.advance = narrow.TextWidth(one);
         placed.push_back(p);
         ink = unite(ink, p.ink);
     }
+    // A face whose characters all have the typical width (or none) needs no centring and no
+    // narrowing: its even cell is its whole cell, byte for byte.
+    if (fixedPitch)
+        return wholeOrTight(canvas, CellMode::Whole, chars);
     // Each character's advance is centred in the cell; where that would put ink outside it, the
     // character moves just enough to keep it. The cell is the typical width, wider only for a
     // glyph that cannot be narrowed (a bitmap font's): nothing is cut.
