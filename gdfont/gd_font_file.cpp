@@ -117,47 +117,57 @@ CellLayout wholeOrTight(const TCanvas &canvas, CellMode mode, const std::string 
 
 // The Even layout for a typical width of width pixels.
 CellLayout even(const TCanvas &canvas, int width, const std::string &chars) {
-    // A face whose characters all have the typical width (or none) needs no centring and no
-    // narrowing: its even cell is its whole cell, byte for byte.
-    if (std::all_of(chars.begin(), chars.end(), [&](char ch) {
-            const int advance = canvas.TextWidth(std::string_view(&ch, 1));
-            return advance == 0 || advance == width;
-        }))
-        return wholeOrTight(canvas, CellMode::Whole, chars);
     TCanvas narrow;
     narrow.SetFont(canvas.Font());
-    narrow.SetMaxAdvance(width);
     struct Placed {
         unsigned char byte;
+        int narrowTo; // the advance it is narrowed to, 0 for none
         int advance;
         TRect ink;
     };
     std::vector<Placed> placed;
     TRect ink;
+    bool fixedPitch = true;
     for (char ch : chars) {
         const std::string_view one(&ch, 1);
-        placed.push_back(
-            {static_cast<unsigned char>(ch), narrow.TextWidth(one), narrow.TextInk(one)});
-        ink = unite(ink, placed.back().ink);
+        const auto byte = static_cast<unsigned char>(ch);
+        narrow.SetMaxAdvance(width);
+        Placed p{byte, narrow.Narrowed(byte) ? width : 0, narrow.TextWidth(one),
+                 narrow.TextInk(one)};
+        fixedPitch = fixedPitch && p.narrowTo == 0 && (p.advance == 0 || p.advance == width);
+        // Ink wider than the cell (past a narrowed advance, a slanted overhang) narrows the
+        // character further, until it fits.
+        while (p.ink.Width() > width && p.advance > 1) {
+            p.narrowTo = std::max(1, std::min(p.advance - 1, p.advance * width / p.ink.Width()));
+            narrow.SetMaxAdvance(p.narrowTo);
+            p.ink = narrow.TextInk(one);
+            p.advance = narrow.TextWidth(one);
+        }
+        placed.push_back(p);
+        ink = unite(ink, p.ink);
     }
-    // The cell starts at the typical width and grows, a pixel at a time, until every character
-    // centred in it keeps all its ink: left and right margins of each advance then differ by at
-    // most one pixel, and nothing is cut.
+    // A face whose characters all have the typical width (or none) needs no centring and no
+    // narrowing: its even cell is its whole cell, byte for byte.
+    if (fixedPitch)
+        return wholeOrTight(canvas, CellMode::Whole, chars);
+    // Each character's advance is centred in the cell; where that would put ink outside it, the
+    // character moves just enough to keep it. The cell is the typical width, wider only for a
+    // glyph that cannot be narrowed (a bitmap font's): nothing is cut.
     int cellWidth = width;
-    const auto fits = [&](const Placed &p) {
-        const int x = halfDown(cellWidth - p.advance);
-        return p.ink.Width() <= 0 || (x + p.ink.Left >= 0 && x + p.ink.Right <= cellWidth);
-    };
-    while (!std::all_of(placed.begin(), placed.end(), fits))
-        ++cellWidth;
+    for (const Placed &p : placed)
+        cellWidth = std::max(cellWidth, p.ink.Width());
     CellLayout layout;
     const int top = ink.Height() > 0 ? std::max(0, -ink.Top) : 0;
     const int height = MeasureCell(canvas, chars).Height;
     layout.Size = {cellWidth, top + std::max(height, ink.Height() > 0 ? ink.Bottom : 0)};
     layout.Y = top;
-    layout.Narrow = width;
-    for (const Placed &p : placed)
-        layout.Shift[p.byte] = halfDown(cellWidth - p.advance);
+    for (const Placed &p : placed) {
+        int x = halfDown(cellWidth - p.advance);
+        if (p.ink.Width() > 0)
+            x = std::max(-p.ink.Left, std::min(x, cellWidth - p.ink.Right));
+        layout.Shift[p.byte] = x;
+        layout.Narrow[p.byte] = p.narrowTo;
+    }
     return layout;
 }
 
@@ -217,10 +227,10 @@ void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &la
 
     TCanvas canvas;
     canvas.SetFont(font);
-    canvas.SetMaxAdvance(layout.Narrow);
     GlyphCell buffer;
     for (char ch : GdCharacterSet(codes)) {
         const auto byte = static_cast<unsigned char>(ch);
+        canvas.SetMaxAdvance(layout.Narrow[byte]);
         RasterizeGlyph(canvas, byte, buffer, cell, layout.X + layout.Shift[byte], layout.Y);
         if (!buffer.empty())
             sink(buffer.data(), buffer.size());

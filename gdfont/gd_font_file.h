@@ -47,7 +47,8 @@ enum class CellMode {
     // The font's own cell (MeasureCell), glyphs drawn at its top-left; ink outside is cut off.
     Metrics,
     // As wide as a typical character of the face (EvenCellWidth), so text drawn with the file
-    // reads like the face: each character's advance centred in the cell, wider characters
+    // reads like the face: each character's advance centred in the cell (moved just enough to
+    // keep its ink where centring would cut it), characters whose advance or ink is wider
     // narrowed to fit, the height and baseline as Whole; nothing is cut.
     Even,
 };
@@ -73,9 +74,9 @@ struct CellLayout {
     // The top-left of the character's text cell (TextOut's position) within the glyph cell.
     int X = 0;
     int Y = 0;
-    // Characters wider than this many pixels are narrowed to it (TCanvas::SetMaxAdvance); 0
-    // narrows nothing.
-    int Narrow = 0;
+    // For each byte, the advance in pixels its character is narrowed to when it is wider
+    // (TCanvas::SetMaxAdvance); 0 narrows nothing. Only Even narrows.
+    std::array<int, 256> Narrow{};
     // Added to X for each byte: where Even centres that character's advance; 0 elsewhere.
     std::array<int, 256> Shift{};
 };

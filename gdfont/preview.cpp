@@ -111,7 +111,6 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
     const CellSize cell = layout.Size;
     // Each glyph is the file's own ink, cut at the file's cell and narrowed where the file
     // narrows it, so the preview shows exactly the pixels the file holds, whatever the colour.
-    canvas.SetMaxAdvance(layout.Narrow);
     std::vector<std::uint8_t> mask(static_cast<std::size_t>(std::max(0, cell.Width)) *
                                    static_cast<std::size_t>(std::max(0, cell.Height)));
     const std::uint32_t back = TBitmap::NativePixel(background);
@@ -119,6 +118,7 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
     forEachPreviewCell(bitmap, cell, chars.size(), columns, origin,
                        [&](std::size_t i, int x, int y) {
                            const auto byte = static_cast<unsigned char>(chars[i]);
+                           canvas.SetMaxAdvance(layout.Narrow[byte]);
                            canvas.CharInk(layout.X + layout.Shift[byte], layout.Y, byte,
                                           mask.data(), cell.Width, cell.Height);
                            paintCell(mask, cell, bitmap, x, y, back, ink);

@@ -169,6 +169,10 @@ int TCanvas::MaxAdvance() const {
     return d_->maxAdvance;
 }
 
+bool TCanvas::Narrowed(unsigned char byte) const {
+    return d_->glyph(byte).Narrowed;
+}
+
 int TCanvas::TextWidth(std::string_view s) const {
     int width = 0;
     for (unsigned char byte : s)

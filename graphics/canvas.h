@@ -36,6 +36,9 @@ public:
     // so it stays as crisp and as high as it was. 0 (the default) narrows nothing.
     void SetMaxAdvance(int pixels);
     int MaxAdvance() const;
+    // Returns true when the character byte is drawn narrowed: its own advance is wider than
+    // MaxAdvance.
+    bool Narrowed(unsigned char byte) const;
 
     TBrush Brush;
 

@@ -312,13 +312,19 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
 
 const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
-    const RenderedGlyph &own = Glyph(byte);
-    if (maxAdvance <= 0 || own.Advance <= maxAdvance)
-        return own;
-    if (!narrowed_[byte] || narrowedTo_[byte] != maxAdvance) {
-        narrowed_[byte] = keptGlyph(Render(byte, maxAdvance));
-        narrowedTo_[byte] = maxAdvance;
+    if (maxAdvance <= 0 || (glyphs_[byte] && glyphs_[byte]->Advance <= maxAdvance))
+        return Glyph(byte);
+    if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
+        return *narrowed_[byte];
+    // Rendered narrow from the start, a glyph that turns out to fit is the face's own: a
+    // character that is only ever drawn narrowed is rendered once.
+    RenderedGlyph glyph = Render(byte, maxAdvance);
+    if (!glyph.Narrowed) {
+        glyphs_[byte] = keptGlyph(std::move(glyph));
+        return *glyphs_[byte];
     }
+    narrowed_[byte] = keptGlyph(std::move(glyph));
+    narrowedTo_[byte] = maxAdvance;
     return *narrowed_[byte];
 }
 
@@ -352,6 +358,7 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
                 const FT_Matrix narrow{FT_DivFix(maxAdvance, g->Advance), 0, 0, 0x10000};
                 FT_Outline_Transform(&slot->outline, &narrow);
                 g->Advance = maxAdvance;
+                g->Narrowed = true;
             }
             FT_Render_Glyph(slot, e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
         } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&

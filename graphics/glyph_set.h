@@ -22,7 +22,8 @@ struct RenderedGlyph {
     std::vector<std::uint8_t> Coverage;
     bool Bits = false;
     bool Kept = true;
-    TRect Ink; // the pixels with any coverage, lines included; empty if none
+    bool Narrowed = false; // drawn narrower than the face draws it (GlyphSet::Render)
+    TRect Ink;             // the pixels with any coverage, lines included; empty if none
 
     // Returns the bytes of row y of Coverage.
     const std::uint8_t *Row(int y) const {

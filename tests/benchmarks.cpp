@@ -43,6 +43,24 @@ void BM_WriteGdFontCold(benchmark::State &state) {
 }
 BENCHMARK(BM_WriteGdFontCold)->Arg(10)->Arg(72)->Unit(benchmark::kMillisecond);
 
+// The even cell beside the whole one: the same font, its characters centred and the wide ones
+// narrowed; warm (glyphs rendered before) and cold.
+void BM_WriteGdFontEven(benchmark::State &state) {
+    const TFont font = dejaVuSansBold(int(state.range(0)));
+    for (auto _ : state)
+        WriteGdFont([](const void *, std::size_t) {}, font, {}, CellMode::Even);
+}
+BENCHMARK(BM_WriteGdFontEven)->Arg(10)->Arg(36)->Arg(72)->Unit(benchmark::kMillisecond);
+
+void BM_WriteGdFontEvenCold(benchmark::State &state) {
+    const TFont font = dejaVuSansBold(int(state.range(0)));
+    for (auto _ : state) {
+        ForgetGlyphSets();
+        WriteGdFont([](const void *, std::size_t) {}, font, {}, CellMode::Even);
+    }
+}
+BENCHMARK(BM_WriteGdFontEvenCold)->Arg(10)->Arg(72)->Unit(benchmark::kMillisecond);
+
 // The whole file on disk, as the window writes it.
 void BM_WriteGdFontFile(benchmark::State &state) {
     const TFont font = dejaVuSansBold(int(state.range(0)));

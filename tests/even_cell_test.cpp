@@ -1,0 +1,204 @@
+// The even cell on installed faces: text as wide as the face sets it, within 1.3 times; the glyphs
+// that fit exactly FreeType's monochrome rendering, centred; the narrowed ones as high as FreeType
+// draws them; a monospaced face's file the whole cell's, byte for byte.
+#include "canvas.h"
+#include "fixture_font.h"
+#include "font_face.h"
+#include "gd_font_file.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+TFont systemFont(const char *name, int pixels, TFontStyles style = {}) {
+    TFont font;
+    font.SetName(name);
+    font.SetHeight(-pixels);
+    font.Style = style;
+    font.Color = clBlack;
+    font.Charset = ANSI_CHARSET;
+    return font;
+}
+
+struct FtDeleter {
+    void operator()(FT_Library l) const { FT_Done_FreeType(l); }
+    void operator()(FT_Face f) const { FT_Done_Face(f); }
+};
+
+// A written font file: its header fields and glyph bytes.
+struct Written {
+    CellSize cell;
+    std::string bytes;
+    const std::uint8_t *glyph(int code) const {
+        return reinterpret_cast<const std::uint8_t *>(bytes.data()) + 16 +
+               std::size_t(code - 32) * cell.Width * cell.Height;
+    }
+};
+
+Written write(const TFont &font, const CellChoice &cell) {
+    Written w;
+    w.cell = WriteGdFont(
+        [&w](const void *p, std::size_t n) { w.bytes.append(static_cast<const char *>(p), n); },
+        font, {}, cell);
+    return w;
+}
+
+// The first and last rows of a glyph with ink, or {-1, -1}.
+std::pair<int, int> inkRows(const std::uint8_t *glyph, const CellSize &cell) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < cell.Height; ++y)
+        for (int x = 0; x < cell.Width; ++x)
+            if (glyph[y * cell.Width + x]) {
+                if (rows.first < 0)
+                    rows.first = y;
+                rows.second = y;
+            }
+    return rows;
+}
+
+} // namespace
+
+TEST(EvenCell, ProportionalFacesReadLikeTheFace) {
+    FT_Library raw = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&raw));
+    std::unique_ptr<FT_LibraryRec_, FtDeleter> library(raw);
+    const std::string pangram = "The quick brown fox jumps over the lazy dog, 0123456789";
+    const struct {
+        const char *family;
+        TFontStyles style;
+    } faces[] = {{"DejaVu Sans", {}},     {"DejaVu Sans", {fsBold}}, {"DejaVu Serif", {}},
+                 {"Liberation Sans", {}}, {"Liberation Serif", {}},  {"FreeSerif", {}},
+                 {"FreeSans", {fsItalic}}};
+    for (const auto &f : faces)
+        for (int pixels : {11, 16, 24, 40}) {
+            const TFont font = systemFont(f.family, pixels, f.style);
+            SCOPED_TRACE(std::string(f.family) + " " + std::to_string(pixels) + " px" +
+                         (f.style.Bits() ? " styled" : ""));
+            const FontFace face = DrawnFace(font);
+            ASSERT_FALSE(face.Substitute) << f.family << " is not installed";
+            ASSERT_FALSE(face.SyntheticBold || face.SyntheticItalic);
+            FT_Face rawFace = nullptr;
+            ASSERT_EQ(0, FT_New_Face(library.get(), face.File.c_str(), face.Index, &rawFace));
+            std::unique_ptr<FT_FaceRec_, FtDeleter> ftFace(rawFace);
+            FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(pixels));
+            const auto advance = [&](unsigned char ch) {
+                EXPECT_EQ(0, FT_Load_Char(rawFace, ch, FT_LOAD_TARGET_MONO));
+                return int((rawFace->glyph->advance.x + 32) >> 6);
+            };
+
+            // The typical width: the mean advance of a-z and 0-9, rounded.
+            int sum = 0;
+            for (const char *range : {"az", "09"})
+                for (char ch = range[0]; ch <= range[1]; ++ch)
+                    sum += advance(static_cast<unsigned char>(ch));
+            const int typical = (2 * sum + 36) / 72;
+
+            const Written even = write(font, CellMode::Even);
+            const Written whole = write(font, CellMode::Whole);
+            TCanvas canvas;
+            canvas.SetFont(font);
+            EXPECT_EQ(EvenCellWidth(canvas), typical);
+            // Narrowing keeps every row: the height and the baseline are the whole cell's.
+            EXPECT_EQ(even.cell.Height, whole.cell.Height);
+            const int baseline = LayoutCell(canvas, CellMode::Whole).Y + canvas.Ascent();
+            EXPECT_GE(even.cell.Width, typical);
+            EXPECT_LE(even.cell.Width, typical + 2);
+
+            int set = 0;
+            for (unsigned char ch : pangram)
+                set += advance(ch);
+            const double ratio = double(pangram.size()) * even.cell.Width / set;
+            EXPECT_LE(ratio, 1.3) << "cell " << even.cell.Width << ", the face sets " << set;
+            std::printf("%s%s %d px: cell %d (whole %d), pangram %d px as GD draws it, %d as "
+                        "the face sets it: %.2f (whole %.2f)\n",
+                        f.family, f.style.Bits() ? " (styled)" : "", pixels, even.cell.Width,
+                        whole.cell.Width, int(pangram.size()) * even.cell.Width, set, ratio,
+                        double(pangram.size()) * whole.cell.Width / set);
+
+            for (int code = 33; code < 127; ++code) {
+                SCOPED_TRACE("code " + std::to_string(code));
+                const int own = advance(static_cast<unsigned char>(code));
+                ASSERT_EQ(0, FT_Load_Char(rawFace, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO));
+                const FT_GlyphSlot g = rawFace->glyph;
+                const FT_Bitmap &b = g->bitmap;
+                const std::uint8_t *glyph = even.glyph(code);
+                const int pen = (even.cell.Width - own) / 2;
+                const int left = pen + g->bitmap_left, top = baseline - g->bitmap_top;
+                std::pair<int, int> ftRows{-1, -1}, ftColumns{1 << 20, -1};
+                for (int by = 0; by < int(b.rows); ++by)
+                    for (int bx = 0; bx < int(b.width); ++bx)
+                        if (b.buffer[by * b.pitch + (bx >> 3)] & (0x80 >> (bx & 7))) {
+                            ftRows = {ftRows.first < 0 ? top + by : ftRows.first, top + by};
+                            ftColumns = {std::min(ftColumns.first, left + bx),
+                                         std::max(ftColumns.second, left + bx)};
+                        }
+                if (own > typical || ftColumns.first < 0 || ftColumns.second >= even.cell.Width) {
+                    // Narrowed, or moved to keep its ink: the rows FreeType inks, give or take
+                    // the one row a thin tip (the apex of an A, the end of a stroke) gains or
+                    // loses when the narrower outline is rasterised.
+                    const std::pair<int, int> rows = inkRows(glyph, even.cell);
+                    EXPECT_LE(std::abs(rows.first - ftRows.first), 1);
+                    EXPECT_LE(std::abs(rows.second - ftRows.second), 1);
+                    continue;
+                }
+                // Fits: centred, left and right margins at most a pixel apart, and exactly
+                // FreeType's pixels there.
+                EXPECT_LE(std::abs(pen - (even.cell.Width - own - pen)), 1);
+                for (int y = 0; y < even.cell.Height; ++y)
+                    for (int x = 0; x < even.cell.Width; ++x) {
+                        const int bx = x - left, by = y - top;
+                        const bool ft = bx >= 0 && by >= 0 && bx < int(b.width) &&
+                                        by < int(b.rows) &&
+                                        (b.buffer[by * b.pitch + (bx >> 3)] & (0x80 >> (bx & 7)));
+                        ASSERT_EQ(ft, glyph[y * even.cell.Width + x] != 0)
+                            << "pixel " << x << "," << y;
+                    }
+            }
+        }
+}
+
+// A face whose characters all have one advance needs no centring and no narrowing: even is
+// whole, byte for byte.
+TEST(EvenCell, MonospacedFaceIsTheWholeCellByteForByte) {
+    const struct {
+        const char *name;
+        TFont font;
+    } cases[] = {
+        {"DejaVu Sans Mono 13", systemFont("DejaVu Sans Mono", 13)},
+        {"DejaVu Sans Mono 16 bold", systemFont("DejaVu Sans Mono", 16, {fsBold})},
+        {"Liberation Mono 16", systemFont("Liberation Mono", 16)},
+        {"Liberation Mono 27 italic", systemFont("Liberation Mono", 27, {fsItalic})},
+        {"FreeMono 20", systemFont("FreeMono", 20)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Written whole = write(c.font, CellMode::Whole);
+        const Written even = write(c.font, CellMode::Even);
+        EXPECT_EQ(even.cell, whole.cell);
+        EXPECT_TRUE(even.bytes == whole.bytes) << "the files differ";
+    }
+}
+
+// Narrowing to a width by hand scales only across: a letter with flat top and bottom keeps
+// exactly its rows however narrow the cell, and the cell keeps its height.
+TEST(EvenCell, NarrowGlyphsKeepTheirRows) {
+    for (const char *family : {"DejaVu Sans", "Liberation Serif"})
+        for (int width : {3, 5, 8}) {
+            SCOPED_TRACE(std::string(family) + " width " + std::to_string(width));
+            const TFont font = systemFont(family, 20);
+            const Written even = write(font, CellChoice(CellMode::Even, width));
+            const Written whole = write(font, CellMode::Whole);
+            EXPECT_EQ(even.cell, (CellSize{width, whole.cell.Height}));
+            for (unsigned char ch : std::string("EHILTZ")) {
+                SCOPED_TRACE(std::string(1, char(ch)));
+                EXPECT_EQ(inkRows(even.glyph(ch), even.cell), inkRows(whole.glyph(ch), whole.cell));
+            }
+        }
+}
