@@ -203,7 +203,8 @@ struct OutputPaths {
     std::optional<std::string> preview;
 };
 
-// Returns the files the font output font writes: the .gdf, or the C source and its header.
+// Returns the files written for the font output named font: the .gdf, or the C source and its
+// header.
 std::vector<std::string> fontFiles(const std::string &font, OutputFormat format) {
     std::vector<std::string> files{font};
     if (format == OutputFormat::C)
