@@ -442,7 +442,7 @@ CommitLock::CommitLock(const std::vector<fs::path> &folders) {
     std::vector<Held> held;
     for (const fs::path &folder : folders) {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat st {};
+        struct stat st{};
         if (fd < 0)
             continue;
         const bool known =

@@ -43,7 +43,7 @@ std::atomic<bool> failFsyncOfFiles{false};
 extern "C" int fsync(int fd) {
     using Fsync = int (*)(int);
     static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
-    struct stat st {};
+    struct stat st{};
     if (failFsyncOfFiles && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         errno = EIO;
         return -1;
@@ -124,7 +124,7 @@ TEST(SafeWriter, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
     ASSERT_EQ(::chmod((folder / "old.gdf").c_str(), 0604), 0);
     writeSafely(folder / "old.gdf", "y");
 
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(::stat((folder / "new.gdf").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     ASSERT_EQ(::stat((folder / "old.gdf").c_str(), &st), 0);
@@ -142,7 +142,7 @@ TEST(SafeWriter, RootReplacingAnotherUsersFileKeepsItsOwner) {
     ASSERT_EQ(::chown(target.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     writeSafely(target, "new");
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, nobody->pw_uid);
     EXPECT_EQ(st.st_gid, nobody->pw_gid);

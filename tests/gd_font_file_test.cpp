@@ -106,9 +106,9 @@ TEST(GdFontFile, ZeroSizedCellIsRefusedBeforeAnyByte) {
     for (CellMode mode : {CellMode::Whole, CellMode::Tight, CellMode::Metrics, CellMode::Even}) {
         SCOPED_TRACE(CellModeName(mode));
         std::size_t bytes = 0;
-        EXPECT_THROW(WriteGdFont([&bytes](const void *, std::size_t n) { bytes += n; }, font, {},
-                                 mode),
-                     GdFontError);
+        EXPECT_THROW(
+            WriteGdFont([&bytes](const void *, std::size_t n) { bytes += n; }, font, {}, mode),
+            GdFontError);
         EXPECT_EQ(bytes, 0u);
     }
 }
