@@ -612,14 +612,20 @@ TEST_F(CliFilesTest, ConcurrentWritersOfACPairLeaveAMatchingPair) {
         "  [ -n \"$c\" ] && [ \"$c\" = \"$h\" ] || bad=$((bad + 1))\n"
         "done\n"
         "echo \"mismatched $bad failed $failed\"\n";
+    // The pairs come from a small .gdf, so the 200 programs spend their time putting files in
+    // place, where they meet, and not drawing glyphs.
+    const std::string gdf = path("f.gdf");
+    ASSERT_EQ(runCli({"convert", "--font-file", GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf", "-q",
+                      "-o", gdf})
+                  .exitCode,
+              0);
     RunOptions options;
     options.prefix = {"sh", "-c", script, dir_.string()};
-    const CliRun r =
-        runCli({"convert", "--font", "DejaVu Sans", "--pixel-size", "12", "--quiet"}, options);
+    const CliRun r = runCli({"convert", "--from", gdf, "--quiet"}, options);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "mismatched 0 failed 0\n") << r.err;
     const auto entries = snapshot();
-    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries.count("t.c") + entries.count("t.h"), 2u);
 }
 
