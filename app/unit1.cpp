@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -346,7 +347,17 @@ void TForm1::closeEvent(QCloseEvent *event) {
 }
 
 void TForm1::Button3Click() {
-    QFile::remove(SettingsPath());
+    // One click on a wide button must not lose every choice: ask, with No the default.
+    if (!AskYesNo(QStringLiteral("Reset all settings to their defaults and start the program "
+                                 "again?"),
+                  this))
+        return;
+    const QString path = SettingsPath();
+    QFile file(path);
+    if ((file.exists() || QFileInfo(path).isSymLink()) && !file.remove())
+        throw std::runtime_error(QStringLiteral("Cannot delete \"%1\": %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .toStdString());
     SaveOnExit = false;
     close();
     launch_(QCoreApplication::applicationFilePath(), AppDir);

@@ -685,22 +685,33 @@ private slots:
         auto again = startWindow(programFolder);
         QVERIFY(again);
         QCOMPARE(again->Font().Name(), std::string("DejaVu Serif"));
+        ModalScript yes({answerQuestion(QMessageBox::Yes)});
         QTest::mouseClick(control<QPushButton>(*again, "Button3"), Qt::LeftButton);
+        QCOMPARE(yes.answered(), 1);
         QVERIFY(!QFile::exists(userFile));
         again->SetSaveOnExit(false);
         again.reset();
         QVERIFY(!QFileInfo::exists(programFolder));
     }
 
-    void resetDeletesTheFileAndStartsTheProgramAgain_data() {
+    // Reset asks first, No the default: only Yes deletes the file and starts the program again;
+    // a file that cannot be deleted is reported and the window stays as it was.
+    void resetAsksThenDeletesTheFileAndStartsTheProgramAgain_data() {
         QTest::addColumn<QByteArray>("file"); // null: none; empty: a folder of that name
-        QTest::newRow("a settings file") << QByteArray("[Font]\nSize=30\n");
-        QTest::newRow("no settings file") << QByteArray();
-        QTest::newRow("undeletable: a folder named settings.ini") << QByteArray("");
+        QTest::addColumn<bool>("yes");        // Yes, or Return on the default button
+        QTest::addColumn<bool>("reset");      // the file deleted and the program started again
+        QTest::newRow("a settings file, Yes") << QByteArray("[Font]\nSize=30\n") << true << true;
+        QTest::newRow("no settings file, Yes") << QByteArray() << true << true;
+        QTest::newRow("a settings file, Return: No")
+            << QByteArray("[Font]\nSize=30\n") << false << false;
+        QTest::newRow("undeletable: a folder named settings.ini, Yes")
+            << QByteArray("") << true << false;
     }
 
-    void resetDeletesTheFileAndStartsTheProgramAgain() {
+    void resetAsksThenDeletesTheFileAndStartsTheProgramAgain() {
         QFETCH(QByteArray, file);
+        QFETCH(bool, yes);
+        QFETCH(bool, reset);
         const QString settingsPath = dir_.filePath("settings.ini");
         const bool folder = !file.isNull() && file.isEmpty();
         if (folder)
@@ -708,8 +719,19 @@ private slots:
         else if (!file.isNull())
             QVERIFY(writeFile(settingsPath, file));
 
-        SeenMessage unexpected;
-        ModalScript noMessage({acceptMessage(unexpected)});
+        QString question;
+        SeenMessage error;
+        ModalScript script({[&](QWidget *w) {
+                                auto *box = qobject_cast<QMessageBox *>(w);
+                                QVERIFY(box);
+                                question = box->text();
+                                QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+                                if (yes)
+                                    box->button(QMessageBox::Yes)->click();
+                                else
+                                    QTest::keyClick(box, Qt::Key_Return);
+                            },
+                            acceptMessage(error)});
         QStringList launches;
         {
             auto form = startWindow(dir_.path());
@@ -720,16 +742,26 @@ private slots:
             });
             changeFont(*form, [&](TFont &f) { f.SetSize(40); });
             QTest::mouseClick(control<QPushButton>(*form, "Button3"), Qt::LeftButton);
-            QVERIFY(!form->isVisible());
-            QVERIFY(!form->SavesOnExit());
+            QVERIFY2(question.contains(QStringLiteral("Reset all settings")), qPrintable(question));
+            QCOMPARE(form->isVisible(), !reset);
+            QCOMPARE(form->SavesOnExit(), !reset);
+            if (!reset)
+                form->SetSaveOnExit(false);
             runAndQuitEventLoop();
         }
-        QCOMPARE(launches,
-                 (QStringList{QCoreApplication::applicationFilePath(), dir_.path() + "/"}));
-        QCOMPARE(noMessage.answered(), 0);
+        const QStringList started =
+            reset ? QStringList{QCoreApplication::applicationFilePath(), dir_.path() + "/"}
+                  : QStringList();
+        QCOMPARE(launches, started);
+        QCOMPARE(script.answered(), folder ? 2 : 1);
+        if (folder) {
+            QCOMPARE(error.icon, QMessageBox::Critical);
+            QVERIFY2(error.text.startsWith(QStringLiteral("Cannot delete \"%1\": ")
+                                               .arg(QDir::toNativeSeparators(settingsPath))),
+                     qPrintable(error.text));
+        }
         QCOMPARE(QFileInfo(settingsPath).isDir(), folder);
-        QVERIFY(!QFileInfo(settingsPath).isFile());
-        QVERIFY(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(QFileInfo(settingsPath).isFile(), !file.isEmpty() && !reset);
     }
 
     void terminationSignalsAskForAClose_data() {

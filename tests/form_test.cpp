@@ -660,13 +660,13 @@ private slots:
         form_->SetLauncher([&launches](const QString &, const QString &) { ++launches; });
         form_->SetFont(FixtureFont(20));
         SeenMessage unexpected;
-        ModalScript script({saveAs(target),
-                            [&](QWidget *w) {
-                                // Only a message box left open gets here.
-                                acceptMessage(unexpected)(w);
-                            }},
-                           3000);
-        bool closing = false, hiddenEarly = false, buttonEnabled = false;
+        // A reset asks first; any other message box left open is unexpected.
+        ModalScript script({saveAs(target), reset ? answerQuestion(QMessageBox::Yes)
+                                                  : ModalScript::Answer([&](QWidget *w) {
+                                                        acceptMessage(unexpected)(w);
+                                                    })},
+                           reset ? 60000 : 3000);
+        bool closeAsked = false, closing = false, hiddenEarly = false, buttonEnabled = false;
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&] {
             if (closing) {
@@ -676,12 +676,14 @@ private slots:
                                     control<QPushButton>(*form_, "Button1")->isEnabled() ||
                                     control<QPushButton>(*form_, "Button2")->isEnabled() ||
                                     control<QPushButton>(*form_, "Button3")->isEnabled();
-            } else if (!control<QPushButton>(*form_, "Button1")->isEnabled()) {
-                closing = true;
+            } else if (!closeAsked && !control<QPushButton>(*form_, "Button1")->isEnabled()) {
+                // The reset's question runs this timer again while it is open.
+                closeAsked = true;
                 if (reset)
                     control<QPushButton>(*form_, "Button3")->click();
                 else
                     form_->close();
+                closing = true;
             }
         });
         closer.start(0);

@@ -70,3 +70,11 @@ inline ModalScript::Answer acceptMessage(SeenMessage &seen) {
         box->button(QMessageBox::Ok)->click();
     };
 }
+
+// Answers the next question box with button (Yes or No).
+inline ModalScript::Answer answerQuestion(QMessageBox::StandardButton button) {
+    return [button](QWidget *w) {
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            box->button(button)->click();
+    };
+}
