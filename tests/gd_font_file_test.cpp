@@ -411,7 +411,7 @@ TEST(GdFontFile, CellModesHoldTheInkAsEachPromises) {
 
         const WrittenFont file = writeToMemory(font, c.mode);
         ASSERT_EQ(c.layout.Size, file.cell);
-        const ByteDecodeTable &decode = DecodeTableOf(c.codePage);
+        const ByteDecodeTable &decode = DecodeTableOf(font.CodePage);
         const int w = file.cell.Width, h = file.cell.Height;
         for (int code = 32; code < 256; ++code) {
             const GlyphCell expected = ExpectedFixtureCell(decode[code], 10, w, h, c.layout.X,
