@@ -282,4 +282,73 @@ TEST(SafeWriter, SameTargetSeesThroughLinks) {
     EXPECT_FALSE(fileio::SameTarget(folder / "link", folder / "dangling"));
 }
 
+// An output that is a file being read, or two outputs that are one file, under any of the names
+// a file can have: the first clash is found and named with both roles.
+TEST(FileClash, AnOutputThatIsAnInputOrAnotherOutputIsFound) {
+    Folder folder;
+    writeFile(folder / "font.ttf", "font");
+    writeFile(folder / "t.c", "source");
+    fs::create_symlink("font.ttf", folder / "o.gdf");
+    fs::create_hard_link(folder / "font.ttf", folder / "hard.gdf");
+    fs::create_symlink("t.c", folder / "t.h");
+    fs::create_hard_link(folder / "t.c", folder / "u.h");
+    fs::create_directory(folder / "sub");
+    fs::create_symlink("..", folder / "sub" / "up");
+    fs::create_symlink("later.png", folder / "dangling");
+    using fileio::NamedFile;
+    const NamedFile font{folder / "font.ttf", "--font-file"};
+    const auto out = [&](const char *name, const char *role = "-o/--output") {
+        return NamedFile{folder / name, role};
+    };
+    const struct {
+        const char *name;
+        std::vector<NamedFile> inputs, outputs;
+        std::string message; // empty when nothing clashes
+    } cases[] = {
+        {"separate files", {font}, {out("a.gdf"), out("a.png", "--preview")}, ""},
+        {"no inputs, no clash", {}, {out("a.c"), out("a.h", "its header")}, ""},
+        {"the font itself",
+         {font},
+         {out("font.ttf")},
+         "-o/--output \"" + (folder / "font.ttf").string() +
+             "\" names the font file being read, --font-file"},
+        {"a symbolic link to the font", {font}, {out("o.gdf")}, "names the font file being read"},
+        {"a hard link of the font", {font}, {out("hard.gdf")}, "names the font file being read"},
+        {"the font through a linked folder",
+         {font},
+         {{folder / "sub" / "up" / "font.ttf", "--preview"}},
+         "--preview"},
+        {"the second output is the font",
+         {font},
+         {out("a.gdf"), out("font.ttf", "--preview")},
+         "--preview \""},
+        {"a header that is a link to its source",
+         {},
+         {out("t.c"), out("t.h", "its header")},
+         "-o/--output \"" + (folder / "t.c").string() + "\" and its header \"" +
+             (folder / "t.h").string() + "\" name the same file"},
+        {"a header that is a hard link of its source",
+         {},
+         {out("t.c"), out("u.h", "its header")},
+         "name the same file"},
+        {"two new names of one new file",
+         {},
+         {out("later.png"), out("dangling", "--preview")},
+         "name the same file"},
+        {"one name spelled twice",
+         {},
+         {out("n.gdf"), {folder.path() / "." / "n.gdf", "--preview"}},
+         "name the same file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<fileio::FileClash> clash = fileio::FindFileClash(c.inputs, c.outputs);
+        ASSERT_EQ(clash.has_value(), !c.message.empty());
+        if (clash) {
+            const std::string message = fileio::FileClashMessage(*clash);
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+    }
+}
+
 } // namespace
