@@ -87,7 +87,7 @@ void FontChoice::createControls() {
     smooth_ = new QCheckBox(QStringLiteral("S&mooth edges"), row_);
     smooth_->setObjectName(QStringLiteral("CheckSmooth"));
     smooth_->setToolTip(
-        QStringLiteral("Anti-aliased drawing: every pixel that is not white becomes ink"));
+        QStringLiteral("Anti-aliased drawing: every pixel the glyph covers at all becomes ink"));
 
     cell_ = new QComboBox(row_);
     cell_->setObjectName(QStringLiteral("ComboCell"));

@@ -53,11 +53,6 @@ bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &char
                         &window_);
         return false;
     }
-    // The file stores set pixels where the drawing is not pure white.
-    if (ColorToRGB(font.Color) == clWhite &&
-        !AskYesNo(QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"),
-                  &window_))
-        return false;
     // A cell too large for GD at all is refused by the writer, naming the file.
     const std::int64_t bytes = GdFontFileSize(cell);
     return bytes <= kLargeFileBytes || bytes - 16 > kGdMaxDataBytes ||

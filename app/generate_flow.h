@@ -1,6 +1,6 @@
-// "Generate fontfile": refuses a font that gives no pixels, asks about white ink and very large
-// files, asks for the file name (and whether to replace it), writes the file while the window
-// keeps drawing, and holds a close of the window until the file is complete.
+// "Generate fontfile": refuses a font that gives no pixels, asks about very large files, asks for
+// the file name (and whether to replace it), writes the file while the window keeps drawing, and
+// holds a close of the window until the file is complete.
 #pragma once
 
 #include "font.h"

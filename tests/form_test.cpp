@@ -252,31 +252,6 @@ private slots:
         QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
     }
 
-    // White ink leaves every glyph empty: written only when the user says so.
-    void whiteInkAsksFirst_data() {
-        QTest::addColumn<bool>("write");
-        QTest::newRow("No writes nothing") << false;
-        QTest::newRow("Yes writes the empty glyphs") << true;
-    }
-
-    void whiteInkAsksFirst() {
-        QFETCH(bool, write);
-        changeFont(*form_, [&](TFont &f) { f.Color = clWhite; });
-        const QString target = dir_.filePath(QStringLiteral("white.gdf"));
-        QString question;
-        SeenMessage done;
-        ModalScript script =
-            write ? ModalScript({answer(true, question), saveAs(target), acceptMessage(done)})
-                  : ModalScript({answer(false, question)});
-        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
-        QCOMPARE(question,
-                 QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"));
-        QCOMPARE(script.answered(), write ? 3 : 1);
-        const QByteArray bytes = readAll(target);
-        QCOMPARE(bytes.size(), write ? 17936 : 0);
-        QCOMPARE(bytes.mid(16).count('\1'), 0);
-    }
-
     // A file too big for PHP's usual memory limit is written only when the user confirms.
     void aFileAbove128MiBAsksWithItsSize() {
         form_->SetFont(FixtureFont(900)); // a cell of 720 x 900

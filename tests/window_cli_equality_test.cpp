@@ -1,6 +1,7 @@
 // The window and glyphorn-cli write the same bytes for the same choices: the font by family or by
 // file (opened or dropped), its size and style, the encoding, smoothing and cell, each set through
-// the window's own controls, against the matching options of "glyphorn-cli convert".
+// the window's own controls, against the matching options of "glyphorn-cli convert"; and under a
+// dark desktop, whose text colour is the font's default colour.
 #include "fixture_font.h"
 #include "test_files.h"
 #include "window_actions.h"
@@ -16,6 +17,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QPalette>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -260,6 +262,85 @@ private slots:
             QVERIFY2(mine == readAll(cliDir + QLatin1Char('/') + file),
                      qPrintable(file + QStringLiteral(" differs from the command line's")));
         }
+    }
+
+    // Under a dark desktop the window's text colour, the font's default colour, is white or near
+    // white: the preview draws the glyphs in it, and the file holds the same ink as the command
+    // line's black-ink file, without any question about the colour.
+    void aDarkPaletteWritesTheCommandLinesBytes_data() {
+        QTest::addColumn<QString>("windowText");
+        QTest::addColumn<bool>("smooth");
+        QTest::newRow("white text, crisp") << "#ffffff" << false;
+        QTest::newRow("white text, smooth") << "#ffffff" << true;
+        QTest::newRow("near-white text, smooth") << "#eff0f1" << true;
+    }
+
+    void aDarkPaletteWritesTheCommandLinesBytes() {
+        QFETCH(QString, windowText);
+        QFETCH(bool, smooth);
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(windowText));
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            dark.setColor(role, QColor(0x20, 0x20, 0x20));
+        QApplication::setPalette(dark);
+        struct Restore {
+            QPalette palette;
+            ~Restore() { QApplication::setPalette(palette); }
+        } restore{light};
+
+        TForm1 form(dir_.path());
+        form.SetSaveOnExit(false);
+        form.SetLauncher([](const QString &, const QString &) {});
+        form.show();
+        QTRY_VERIFY(form.IsActivated());
+        QCOMPARE(form.Font().PixelsPerInch, 96);
+        {
+            ModalScript script({chooseFileIn(QStringLiteral("OpenFontFileDialog"), kDejaVuFile)});
+            QTest::mouseClick(control<QPushButton>(form, "ButtonOpenFontFile"), Qt::LeftButton);
+            QCOMPARE(script.answered(), 1);
+        }
+        QTRY_VERIFY(!form.Font().FontFile.empty());
+        // The colour nobody chose: the theme's text colour, which the preview draws in.
+        QCOMPARE(form.Font().Color, clWindowText);
+        QCOMPARE(ColorToRGB(form.Font().Color),
+                 TColor(QColor(windowText).red() | QColor(windowText).green() << 8 |
+                        QColor(windowText).blue() << 16));
+        if (control<QCheckBox>(form, "CheckSmooth")->isChecked() != smooth)
+            QTest::mouseClick(control<QCheckBox>(form, "CheckSmooth"), Qt::LeftButton);
+
+        const QString mine = dir_.filePath(QStringLiteral("window.gdf"));
+        const QString theirs = dir_.filePath(QStringLiteral("cli.gdf"));
+        SeenMessage done;
+        {
+            // Only the save dialog and the closing message: no question about the colour.
+            ModalScript script({saveWithFilter(kGdFilter, mine), acceptMessage(done)}, 120000);
+            QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton);
+            QCOMPARE(script.answered(), 2);
+        }
+        QVERIFY2(done.text.startsWith(QStringLiteral("Fontfile generated!\n")),
+                 qPrintable(done.text));
+
+        QStringList arguments{QStringLiteral("convert"),
+                              QStringLiteral("--font-file"),
+                              kDejaVuFile,
+                              QStringLiteral("--size"),
+                              QString::number(form.Font().Size()),
+                              QStringLiteral("--quiet"),
+                              QStringLiteral("-o"),
+                              theirs};
+        if (form.Font().Style.Contains(fsBold))
+            arguments << QStringLiteral("--bold");
+        if (smooth)
+            arguments << QStringLiteral("--smooth");
+        bool failed = true;
+        const QString errors = runCli(arguments, &failed);
+        QVERIFY2(!failed, qPrintable(errors));
+        const QByteArray written = readAll(mine);
+        QVERIFY(written.size() > 16);
+        QVERIFY2(written.mid(16).count('\1') > 0, "the window wrote no ink");
+        QVERIFY2(written == readAll(theirs), "the window's file differs from the command line's");
     }
 
 private:
