@@ -28,10 +28,11 @@ GenerateFlow::GenerateFlow(QWidget &window, TSaveDialog &saveDialog,
     : QObject(&window), window_(window), saveDialog_(saveDialog),
       busyChanged_(std::move(busyChanged)) {}
 
-void GenerateFlow::Run(const TFont &font, const std::string &chars, CellMode cell) {
+void GenerateFlow::Run(const TFont &font, const std::string &chars, const CellChoice &cell,
+                       const GdCodeRange &codes) {
     QString fileName;
-    if (fontIsWorthWriting(font, chars, cell) && askFileName(font, fileName))
-        write(font, cell, fileName);
+    if (fontIsWorthWriting(font, chars, cell, codes) && askFileName(font, fileName))
+        write(font, cell, codes, fileName);
 }
 
 bool GenerateFlow::HoldClose() {
@@ -40,8 +41,9 @@ bool GenerateFlow::HoldClose() {
     return busy_;
 }
 
-bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &chars, CellMode mode) {
-    const CellSize cell = PreviewCell(font, chars, mode);
+bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &chars,
+                                      const CellChoice &choice, const GdCodeRange &codes) {
+    const CellSize cell = PreviewCell(font, chars, choice);
     if (cell.Width <= 0 || cell.Height <= 0) {
         ShowErrorReport(QStringLiteral("\"%1\" at %2 pixels has a glyph cell of %3 x %4 pixels: GD "
                                        "cannot load a font file without pixels. Choose a larger "
@@ -54,7 +56,7 @@ bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &char
         return false;
     }
     // A cell too large for GD at all is refused by the writer, naming the file.
-    const std::int64_t bytes = GdFontFileSize(cell);
+    const std::int64_t bytes = GdFontFileSize(cell, codes);
     return bytes <= kLargeFileBytes || bytes - 16 > kGdMaxDataBytes ||
            AskYesNo(QStringLiteral("The file will be %1 bytes, more than 128 MiB: PHP's "
                                    "imageloadfont() reads it whole into memory, where 128 MiB is a "
@@ -81,7 +83,8 @@ bool GenerateFlow::askFileName(const TFont &font, QString &fileName) {
     return true;
 }
 
-void GenerateFlow::write(const TFont &font, CellMode cell, const QString &fileName) {
+void GenerateFlow::write(const TFont &font, const CellChoice &cell, const GdCodeRange &codes,
+                         const QString &fileName) {
     busy_ = true;
     busyChanged_(true); // the font and the cell stay as they are until the file is done
     struct Done {
@@ -99,7 +102,7 @@ void GenerateFlow::write(const TFont &font, CellMode cell, const QString &fileNa
     const auto afterEachGlyph = [] { QCoreApplication::processEvents(); };
     QString written;
     if (saveDialog_.CSource) {
-        const GdFont gd = renderGdFont(font, name, cell, afterEachGlyph);
+        const GdFont gd = renderGdFont(font, name, cell, afterEachGlyph, codes);
         writeGdFontCFiles(name, gd, gdFontCNameOfPath(name), describeFont(font));
         written = QStringLiteral("%1 and %2: cell %3 x %4 pixels")
                       .arg(QDir::toNativeSeparators(fileName),
@@ -108,12 +111,12 @@ void GenerateFlow::write(const TFont &font, CellMode cell, const QString &fileNa
                       .arg(gd.Header.w)
                       .arg(gd.Header.h);
     } else {
-        const CellSize size = WriteGdFontFile(name, font, afterEachGlyph, cell);
+        const CellSize size = WriteGdFontFile(name, font, afterEachGlyph, cell, codes);
         written = QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes")
                       .arg(QDir::toNativeSeparators(fileName))
                       .arg(size.Width)
                       .arg(size.Height)
-                      .arg(GroupedNumber(GdFontFileSize(size)));
+                      .arg(GroupedNumber(GdFontFileSize(size, codes)));
     }
     if (closeRequested_)
         return; // nobody waits for the message any more

@@ -29,18 +29,21 @@ public:
     // Returns true while a file is being written.
     bool Busy() const { return busy_; }
 
-    // Runs the whole flow for the glyphs of chars in font, cut to cell; throws the writer's
-    // error naming the file when it cannot be written.
-    void Run(const TFont &font, const std::string &chars, CellMode cell);
+    // Runs the whole flow for the glyphs of chars (the characters of codes) in font, cut to cell;
+    // throws the writer's error naming the file when it cannot be written.
+    void Run(const TFont &font, const std::string &chars, const CellChoice &cell,
+             const GdCodeRange &codes);
 
     // Returns true when a close of the window must wait for the file being written; the window
     // is closed once the file is complete.
     bool HoldClose();
 
 private:
-    bool fontIsWorthWriting(const TFont &font, const std::string &chars, CellMode cell);
+    bool fontIsWorthWriting(const TFont &font, const std::string &chars, const CellChoice &cell,
+                            const GdCodeRange &codes);
     bool askFileName(const TFont &font, QString &fileName);
-    void write(const TFont &font, CellMode cell, const QString &fileName);
+    void write(const TFont &font, const CellChoice &cell, const GdCodeRange &codes,
+               const QString &fileName);
 
     QWidget &window_;
     TSaveDialog &saveDialog_;
