@@ -4,6 +4,7 @@
 #include "gd_font_c_source.h"
 #include "grouped_number.h"
 #include "preview.h"
+#include "safe_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -68,12 +71,24 @@ bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &char
 bool GenerateFlow::askFileName(const TFont &font, QString &fileName) {
     saveDialog_.FileName = QString::fromStdString(font.Name()) + QStringLiteral(".gdf");
     saveDialog_.InitialDir = saveFolder_;
-    if (!saveDialog_.Execute(&window_))
-        return false;
-    // Asked about the name really written, extension included; C source keeps the name given.
-    fileName = saveDialog_.CSource ? saveDialog_.FileName
-                                   : QFile::decodeName(QByteArray::fromStdString(EnsureGdfExtension(
-                                         QFile::encodeName(saveDialog_.FileName).toStdString())));
+    for (;;) {
+        if (!saveDialog_.Execute(&window_))
+            return false;
+        // Asked about the name really written, extension included; C source keeps the name
+        // given.
+        fileName = saveDialog_.CSource
+                       ? saveDialog_.FileName
+                       : QFile::decodeName(QByteArray::fromStdString(EnsureGdfExtension(
+                             QFile::encodeName(saveDialog_.FileName).toStdString())));
+        const QString clash = clashOf(font, fileName);
+        if (clash.isEmpty())
+            break;
+        // Writing would replace the font being drawn, or write one file twice: another name.
+        ShowErrorReport(clash + QStringLiteral("; nothing was written. Choose another name."),
+                        &window_);
+        saveDialog_.InitialDir = QFileInfo(fileName).absolutePath();
+        saveDialog_.FileName = QFileInfo(fileName).fileName();
+    }
     if (QFileInfo::exists(fileName) &&
         !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?")
                       .arg(QDir::toNativeSeparators(fileName)),
@@ -81,6 +96,19 @@ bool GenerateFlow::askFileName(const TFont &font, QString &fileName) {
         return false;
     saveFolder_ = QFileInfo(fileName).absolutePath();
     return true;
+}
+
+QString GenerateFlow::clashOf(const TFont &font, const QString &fileName) const {
+    const std::string name = QFile::encodeName(fileName).toStdString();
+    std::vector<fileio::NamedFile> inputs;
+    if (!font.FontFile.empty())
+        inputs.push_back({font.FontFile, "the font file in use"});
+    std::vector<fileio::NamedFile> outputs{
+        {name, saveDialog_.CSource ? "The C source" : "The font file to write"}};
+    if (saveDialog_.CSource)
+        outputs.push_back({gdFontCHeaderPath(name), "its header"});
+    const std::optional<fileio::FileClash> clash = fileio::FindFileClash(inputs, outputs);
+    return clash ? QString::fromStdString(fileio::FileClashMessage(*clash)) : QString();
 }
 
 void GenerateFlow::write(const TFont &font, const CellChoice &cell, const GdCodeRange &codes,

@@ -1,6 +1,7 @@
 // "Generate fontfile": refuses a font that gives no pixels, asks about very large files, asks for
-// the file name (and whether to replace it), writes the file while the window keeps drawing, and
-// holds a close of the window until the file is complete.
+// the file name (another one where it names the font file in use, and whether to replace it),
+// writes the file while the window keeps drawing, and holds a close of the window until the file is
+// complete.
 #pragma once
 
 #include "font.h"
@@ -41,7 +42,12 @@ public:
 private:
     bool fontIsWorthWriting(const TFont &font, const std::string &chars, const CellChoice &cell,
                             const GdCodeRange &codes);
+    // Asks for the name of the file to write until one is given that replaces neither the font
+    // file in use nor, for C source, its own header; returns false when the user cancels.
     bool askFileName(const TFont &font, QString &fileName);
+    // Returns why writing fileName for font must be refused (it is the font file in use, or the
+    // C source and its header are one file), or an empty string.
+    QString clashOf(const TFont &font, const QString &fileName) const;
     void write(const TFont &font, const CellChoice &cell, const GdCodeRange &codes,
                const QString &fileName);
 
