@@ -72,7 +72,7 @@ void FontChoice::createControls() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
 
-    openFile_ = new QPushButton(QStringLiteral("Open font &file..."), row_);
+    openFile_ = new QPushButton(QStringLiteral("Font &file..."), row_);
     openFile_->setObjectName(QStringLiteral("ButtonOpenFontFile"));
     openFile_->setToolTip(QStringLiteral(
         "Draw a font file that is not installed (.ttf, .otf, .pfb, .pcf...), or drop one on the "
@@ -93,10 +93,10 @@ void FontChoice::createControls() {
     encoding_->completer()->setFilterMode(Qt::MatchContains);
     encoding_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     encoding_->completer()->setCompletionMode(QCompleter::PopupCompletion);
-    encoding_->setMinimumContentsLength(11);
+    encoding_->setMinimumContentsLength(7);
     encoding_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
-    smooth_ = new QCheckBox(QStringLiteral("S&mooth edges"), row_);
+    smooth_ = new QCheckBox(QStringLiteral("S&mooth"), row_);
     smooth_->setObjectName(QStringLiteral("CheckSmooth"));
     smooth_->setToolTip(
         QStringLiteral("Anti-aliased drawing: every pixel the glyph covers at all becomes ink"));
@@ -119,17 +119,23 @@ void FontChoice::createControls() {
     cellWidth_ = new QSpinBox(row_);
     cellWidth_->setObjectName(QStringLiteral("SpinCellWidth"));
     cellWidth_->setRange(0, kMaxCellWidth);
-    cellWidth_->setSpecialValueText(QStringLiteral("Typical"));
-    cellWidth_->setSuffix(QStringLiteral(" px"));
+    cellWidth_->setSpecialValueText(QStringLiteral("Auto"));
     cellWidth_->setEnabled(false);
     cellWidth_->setToolTip(QStringLiteral(
-        "Width of the even text cell in pixels; Typical: the mean width of the face's lower-case "
+        "Width of the even text cell in pixels; Auto: the mean width of the face's lower-case "
         "letters and digits"));
 
     codes_ = new QComboBox(row_);
     codes_->setObjectName(QStringLiteral("ComboCodes"));
     for (const GdCodeRange &codes : kOfferedCodes)
         codes_->addItem(codesText(codes), codesText(codes));
+    // Short lists, each as wide as a few characters, so the row fits the smallest window.
+    for (QComboBox *list : {cell_, codes_})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    for (QComboBox *list : {encoding_, cell_, codes_})
+        list->setIconSize(QSize(0, 0)); // no list shows icons
+    cell_->setMinimumContentsLength(6);
+    codes_->setMinimumContentsLength(5);
     codes_->setToolTip(QStringLiteral(
         "Character codes the file holds: 32-255, all 256 that GD can draw (codes below 32 are "
         "the code page's characters where it has them), or ASCII's 32-126"));

@@ -131,6 +131,20 @@ private slots:
             QVERIFY2(control<TImage>(*form_, "Image1")->height() >
                          4 * form_->fontMetrics().height(),
                      qPrintable(at));
+            // The tool row's controls side by side, each as large as it needs at least, inside
+            // the window.
+            QApplication::processEvents();
+            int right = -1;
+            for (const char *name : {"ButtonOpenFontFile", "ComboEncoding", "CheckSmooth",
+                                     "ComboCell", "SpinCellWidth", "ComboCodes"}) {
+                const QWidget *c = control<QWidget>(*form_, name);
+                const QRect r(c->mapTo(form_.get(), QPoint()), c->size());
+                const QString where = at + QLatin1Char(' ') + QLatin1String(name);
+                QVERIFY2(r.left() > right, qPrintable(where));
+                QVERIFY2(r.width() >= c->minimumSizeHint().width(), qPrintable(where));
+                right = r.right();
+            }
+            QVERIFY2(right < form_->width(), qPrintable(at));
         }
     }
 
