@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QUrl>
 
 #include <iterator>
@@ -32,7 +33,18 @@ const char *const kFontFileEndings[] = {".ttf", ".ttc", ".otf",    ".otc", ".pfb
                                         ".pfa", ".pcf", ".pcf.gz", ".bdf"};
 
 // The cells offered, in the order of the list.
-const CellMode kCellModes[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics};
+const CellMode kCellModes[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics, CellMode::Even};
+
+// The widest even cell that can be typed, in pixels: as wide as the largest glyph drawn.
+constexpr int kMaxCellWidth = 5000;
+
+// The code ranges offered first: what the program has always written, all that GD can draw, and
+// ASCII's printable characters.
+const GdCodeRange kOfferedCodes[] = {{32, 255}, {0, 255}, {32, 126}};
+
+QString codesText(const GdCodeRange &codes) {
+    return QStringLiteral("%1-%2").arg(codes.First).arg(codes.Last);
+}
 
 bool isFontFileName(const QString &name) {
     for (const char *ending : kFontFileEndings)
@@ -51,7 +63,7 @@ FontChoice::FontChoice(QWidget &window, TFont &font, GdFontView &view,
 }
 
 QList<QWidget *> FontChoice::Controls() const {
-    return {openFile_, encoding_, smooth_, cell_};
+    return {openFile_, encoding_, smooth_, cell_, cellWidth_, codes_};
 }
 
 void FontChoice::createControls() {
@@ -60,7 +72,7 @@ void FontChoice::createControls() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
 
-    openFile_ = new QPushButton(QStringLiteral("Open font &file..."), row_);
+    openFile_ = new QPushButton(QStringLiteral("Font &file..."), row_);
     openFile_->setObjectName(QStringLiteral("ButtonOpenFontFile"));
     openFile_->setToolTip(QStringLiteral(
         "Draw a font file that is not installed (.ttf, .otf, .pfb, .pcf...), or drop one on the "
@@ -81,13 +93,13 @@ void FontChoice::createControls() {
     encoding_->completer()->setFilterMode(Qt::MatchContains);
     encoding_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     encoding_->completer()->setCompletionMode(QCompleter::PopupCompletion);
-    encoding_->setMinimumContentsLength(11);
+    encoding_->setMinimumContentsLength(7);
     encoding_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
-    smooth_ = new QCheckBox(QStringLiteral("S&mooth edges"), row_);
+    smooth_ = new QCheckBox(QStringLiteral("S&mooth"), row_);
     smooth_->setObjectName(QStringLiteral("CheckSmooth"));
     smooth_->setToolTip(
-        QStringLiteral("Anti-aliased drawing: every pixel that is not white becomes ink"));
+        QStringLiteral("Anti-aliased drawing: every pixel the glyph covers at all becomes ink"));
 
     cell_ = new QComboBox(row_);
     cell_->setObjectName(QStringLiteral("ComboCell"));
@@ -97,14 +109,43 @@ void FontChoice::createControls() {
                    QString::fromLatin1(CellModeName(CellMode::Tight)));
     cell_->addItem(QStringLiteral("Font metrics"),
                    QString::fromLatin1(CellModeName(CellMode::Metrics)));
+    cell_->addItem(QStringLiteral("Even text"), QString::fromLatin1(CellModeName(CellMode::Even)));
     cell_->setToolTip(QStringLiteral(
         "Cell: whole glyphs (the font's cell, grown to hold all ink), tight (the smallest cell "
-        "that holds all ink) or the font's metrics (ink outside is cut off)"));
+        "that holds all ink), the font's metrics (ink outside is cut off), or even text (as "
+        "wide as a typical character, each character centred and the wider ones narrowed, so "
+        "text reads like the face)"));
+
+    cellWidth_ = new QSpinBox(row_);
+    cellWidth_->setObjectName(QStringLiteral("SpinCellWidth"));
+    cellWidth_->setRange(0, kMaxCellWidth);
+    cellWidth_->setSpecialValueText(QStringLiteral("Auto"));
+    cellWidth_->setEnabled(false);
+    cellWidth_->setToolTip(QStringLiteral(
+        "Width of the even text cell in pixels; Auto: the mean width of the face's lower-case "
+        "letters and digits"));
+
+    codes_ = new QComboBox(row_);
+    codes_->setObjectName(QStringLiteral("ComboCodes"));
+    for (const GdCodeRange &codes : kOfferedCodes)
+        codes_->addItem(codesText(codes), codesText(codes));
+    // Short lists, each as wide as a few characters, so the row fits the smallest window.
+    for (QComboBox *list : {cell_, codes_})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    for (QComboBox *list : {encoding_, cell_, codes_})
+        list->setIconSize(QSize(0, 0)); // no list shows icons
+    cell_->setMinimumContentsLength(6);
+    codes_->setMinimumContentsLength(5);
+    codes_->setToolTip(QStringLiteral(
+        "Character codes the file holds: 32-255, all 256 that GD can draw (codes below 32 are "
+        "the code page's characters where it has them), or ASCII's 32-126"));
 
     row->addWidget(openFile_);
     row->addWidget(encoding_, 1);
     row->addWidget(smooth_);
     row->addWidget(cell_);
+    row->addWidget(cellWidth_);
+    row->addWidget(codes_);
 }
 
 void FontChoice::connectControls() {
@@ -127,7 +168,12 @@ void FontChoice::connectControls() {
         font_.Smooth = on;
         changed_();
     });
-    connect(cell_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { changed_(); });
+    connect(cell_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        cellWidth_->setEnabled(Cell().Mode == CellMode::Even);
+        changed_();
+    });
+    connect(cellWidth_, qOverload<int>(&QSpinBox::valueChanged), this, [this] { changed_(); });
+    connect(codes_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { changed_(); });
 }
 
 void FontChoice::askForFontFile() {
@@ -145,21 +191,36 @@ void FontChoice::askForFontFile() {
         OpenFontFile(dialog.selectedFiles().constFirst());
 }
 
-CellMode FontChoice::Cell() const {
+CellChoice FontChoice::Cell() const {
     const int i = cell_->currentIndex();
-    return i >= 0 && i < int(std::size(kCellModes)) ? kCellModes[i] : CellMode::Whole;
+    const CellMode mode =
+        i >= 0 && i < int(std::size(kCellModes)) ? kCellModes[i] : CellMode::Whole;
+    return {mode, mode == CellMode::Even ? cellWidth_->value() : 0};
 }
 
-void FontChoice::ShowOptions(CellMode cell) {
+GdCodeRange FontChoice::Codes() const {
+    const QStringList ends = codes_->currentData().toString().split(QLatin1Char('-'));
+    return ends.size() == 2 ? GdCodeRange{ends[0].toInt(), ends[1].toInt()} : GdCodeRange{};
+}
+
+void FontChoice::ShowOptions(const CellChoice &cell, const GdCodeRange &codes) {
     const QSignalBlocker blockers[] = {QSignalBlocker(encoding_), QSignalBlocker(smooth_),
-                                       QSignalBlocker(cell_)};
+                                       QSignalBlocker(cell_), QSignalBlocker(cellWidth_),
+                                       QSignalBlocker(codes_)};
     const TFont &font = font_;
     const int page = encoding_->findData(QString::fromStdString(font.CodePage));
     encoding_->setCurrentIndex(page >= 0 ? page : 0);
     smooth_->setChecked(font.Smooth);
     for (int i = 0; i < int(std::size(kCellModes)); ++i)
-        if (kCellModes[i] == cell)
+        if (kCellModes[i] == cell.Mode)
             cell_->setCurrentIndex(i);
+    cellWidth_->setValue(cell.Width);
+    cellWidth_->setEnabled(cell.Mode == CellMode::Even);
+    // A range stored by hand that the list does not offer is offered too.
+    const QString shown = codesText(codes);
+    if (codes_->findData(shown) < 0)
+        codes_->addItem(shown, shown);
+    codes_->setCurrentIndex(codes_->findData(shown));
 }
 
 void FontChoice::OpenFontFile(const QString &path) {

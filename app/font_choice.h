@@ -15,24 +15,28 @@ class QCheckBox;
 class QComboBox;
 class QMimeData;
 class QPushButton;
+class QSpinBox;
 class QWidget;
 
 class FontChoice : public QObject {
 public:
     // Creates the tool row as a child of window with "ButtonOpenFontFile", "ComboEncoding",
-    // "CheckSmooth" and "ComboCell"; they change font (owned by the window's font dialog) and
-    // close view when a font file is opened; changed is called whenever the font or the cell
-    // changed.
+    // "CheckSmooth", "ComboCell", "SpinCellWidth" and "ComboCodes"; they change font (owned by the
+    // window's font dialog) and close view when a font file is opened; changed is called whenever
+    // the font or the cell changed.
     FontChoice(QWidget &window, TFont &font, GdFontView &view, std::function<void()> changed);
 
     QWidget *Row() const { return row_; }
     // The row's controls in tab order.
     QList<QWidget *> Controls() const;
 
-    // Returns the cell the file and the preview cut glyphs to, as the cell list shows it.
-    CellMode Cell() const;
-    // Shows the font's encoding and smoothing, and cell, in their controls.
-    void ShowOptions(CellMode cell);
+    // Returns the cell the file and the preview cut glyphs to, as the cell list shows it, with
+    // the width of the even cell (0: the face's typical width; always 0 for the other cells).
+    CellChoice Cell() const;
+    // Returns the character codes the file and the preview hold, as the code list shows them.
+    GdCodeRange Codes() const;
+    // Shows the font's encoding and smoothing, cell and codes, in their controls.
+    void ShowOptions(const CellChoice &cell, const GdCodeRange &codes);
 
     // Returns why a stored font file is not drawn (empty: nothing to say), and replaces it.
     const QString &Note() const { return note_; }
@@ -60,5 +64,7 @@ private:
     QComboBox *encoding_ = nullptr;
     QCheckBox *smooth_ = nullptr;
     QComboBox *cell_ = nullptr;
+    QSpinBox *cellWidth_ = nullptr; // the even cell's width, 0 for the face's typical width
+    QComboBox *codes_ = nullptr;
     QString note_;
 };

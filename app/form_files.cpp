@@ -14,7 +14,11 @@
 #include <utility>
 
 CellMode TForm1::Cell() const {
-    return fontChoice_->Cell();
+    return fontChoice_->Cell().Mode;
+}
+
+GdCodeRange TForm1::Codes() const {
+    return fontChoice_->Codes();
 }
 
 void TForm1::OpenFontFile(const QString &path) {

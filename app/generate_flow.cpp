@@ -4,6 +4,7 @@
 #include "gd_font_c_source.h"
 #include "grouped_number.h"
 #include "preview.h"
+#include "safe_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,10 +31,11 @@ GenerateFlow::GenerateFlow(QWidget &window, TSaveDialog &saveDialog,
     : QObject(&window), window_(window), saveDialog_(saveDialog),
       busyChanged_(std::move(busyChanged)) {}
 
-void GenerateFlow::Run(const TFont &font, const std::string &chars, CellMode cell) {
+void GenerateFlow::Run(const TFont &font, const std::string &chars, const CellChoice &cell,
+                       const GdCodeRange &codes) {
     QString fileName;
-    if (fontIsWorthWriting(font, chars, cell) && askFileName(font, fileName))
-        write(font, cell, fileName);
+    if (fontIsWorthWriting(font, chars, cell, codes) && askFileName(font, fileName))
+        write(font, cell, codes, fileName);
 }
 
 bool GenerateFlow::HoldClose() {
@@ -40,8 +44,9 @@ bool GenerateFlow::HoldClose() {
     return busy_;
 }
 
-bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &chars, CellMode mode) {
-    const CellSize cell = PreviewCell(font, chars, mode);
+bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &chars,
+                                      const CellChoice &choice, const GdCodeRange &codes) {
+    const CellSize cell = PreviewCell(font, chars, choice);
     if (cell.Width <= 0 || cell.Height <= 0) {
         ShowErrorReport(QStringLiteral("\"%1\" at %2 pixels has a glyph cell of %3 x %4 pixels: GD "
                                        "cannot load a font file without pixels. Choose a larger "
@@ -53,13 +58,8 @@ bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &char
                         &window_);
         return false;
     }
-    // The file stores set pixels where the drawing is not pure white.
-    if (ColorToRGB(font.Color) == clWhite &&
-        !AskYesNo(QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"),
-                  &window_))
-        return false;
     // A cell too large for GD at all is refused by the writer, naming the file.
-    const std::int64_t bytes = GdFontFileSize(cell);
+    const std::int64_t bytes = GdFontFileSize(cell, codes);
     return bytes <= kLargeFileBytes || bytes - 16 > kGdMaxDataBytes ||
            AskYesNo(QStringLiteral("The file will be %1 bytes, more than 128 MiB: PHP's "
                                    "imageloadfont() reads it whole into memory, where 128 MiB is a "
@@ -71,12 +71,24 @@ bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &char
 bool GenerateFlow::askFileName(const TFont &font, QString &fileName) {
     saveDialog_.FileName = QString::fromStdString(font.Name()) + QStringLiteral(".gdf");
     saveDialog_.InitialDir = saveFolder_;
-    if (!saveDialog_.Execute(&window_))
-        return false;
-    // Asked about the name really written, extension included; C source keeps the name given.
-    fileName = saveDialog_.CSource ? saveDialog_.FileName
-                                   : QFile::decodeName(QByteArray::fromStdString(EnsureGdfExtension(
-                                         QFile::encodeName(saveDialog_.FileName).toStdString())));
+    for (;;) {
+        if (!saveDialog_.Execute(&window_))
+            return false;
+        // Asked about the name really written, extension included; C source keeps the name
+        // given.
+        fileName = saveDialog_.CSource
+                       ? saveDialog_.FileName
+                       : QFile::decodeName(QByteArray::fromStdString(EnsureGdfExtension(
+                             QFile::encodeName(saveDialog_.FileName).toStdString())));
+        const QString clash = clashOf(font, fileName);
+        if (clash.isEmpty())
+            break;
+        // Writing would replace the font being drawn, or write one file twice: another name.
+        ShowErrorReport(clash + QStringLiteral("; nothing was written. Choose another name."),
+                        &window_);
+        saveDialog_.InitialDir = QFileInfo(fileName).absolutePath();
+        saveDialog_.FileName = QFileInfo(fileName).fileName();
+    }
     if (QFileInfo::exists(fileName) &&
         !AskYesNo(QStringLiteral("%1 already exists.\nDo you want to replace it?")
                       .arg(QDir::toNativeSeparators(fileName)),
@@ -86,7 +98,21 @@ bool GenerateFlow::askFileName(const TFont &font, QString &fileName) {
     return true;
 }
 
-void GenerateFlow::write(const TFont &font, CellMode cell, const QString &fileName) {
+QString GenerateFlow::clashOf(const TFont &font, const QString &fileName) const {
+    const std::string name = QFile::encodeName(fileName).toStdString();
+    std::vector<fileio::NamedFile> inputs;
+    if (!font.FontFile.empty())
+        inputs.push_back({font.FontFile, "the font file in use"});
+    std::vector<fileio::NamedFile> outputs{
+        {name, saveDialog_.CSource ? "The C source" : "The font file to write"}};
+    if (saveDialog_.CSource)
+        outputs.push_back({gdFontCHeaderPath(name), "its header"});
+    const std::optional<fileio::FileClash> clash = fileio::FindFileClash(inputs, outputs);
+    return clash ? QString::fromStdString(fileio::FileClashMessage(*clash)) : QString();
+}
+
+void GenerateFlow::write(const TFont &font, const CellChoice &cell, const GdCodeRange &codes,
+                         const QString &fileName) {
     busy_ = true;
     busyChanged_(true); // the font and the cell stay as they are until the file is done
     struct Done {
@@ -104,7 +130,7 @@ void GenerateFlow::write(const TFont &font, CellMode cell, const QString &fileNa
     const auto afterEachGlyph = [] { QCoreApplication::processEvents(); };
     QString written;
     if (saveDialog_.CSource) {
-        const GdFont gd = renderGdFont(font, name, cell, afterEachGlyph);
+        const GdFont gd = renderGdFont(font, name, cell, afterEachGlyph, codes);
         writeGdFontCFiles(name, gd, gdFontCNameOfPath(name), describeFont(font));
         written = QStringLiteral("%1 and %2: cell %3 x %4 pixels")
                       .arg(QDir::toNativeSeparators(fileName),
@@ -113,12 +139,12 @@ void GenerateFlow::write(const TFont &font, CellMode cell, const QString &fileNa
                       .arg(gd.Header.w)
                       .arg(gd.Header.h);
     } else {
-        const CellSize size = WriteGdFontFile(name, font, afterEachGlyph, cell);
+        const CellSize size = WriteGdFontFile(name, font, afterEachGlyph, cell, codes);
         written = QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes")
                       .arg(QDir::toNativeSeparators(fileName))
                       .arg(size.Width)
                       .arg(size.Height)
-                      .arg(GroupedNumber(GdFontFileSize(size)));
+                      .arg(GroupedNumber(GdFontFileSize(size, codes)));
     }
     if (closeRequested_)
         return; // nobody waits for the message any more

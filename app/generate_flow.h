@@ -1,6 +1,7 @@
-// "Generate fontfile": refuses a font that gives no pixels, asks about white ink and very large
-// files, asks for the file name (and whether to replace it), writes the file while the window
-// keeps drawing, and holds a close of the window until the file is complete.
+// "Generate fontfile": refuses a font that gives no pixels, asks about very large files, asks for
+// the file name (another one where it names the font file in use, and whether to replace it),
+// writes the file while the window keeps drawing, and holds a close of the window until the file is
+// complete.
 #pragma once
 
 #include "font.h"
@@ -29,18 +30,26 @@ public:
     // Returns true while a file is being written.
     bool Busy() const { return busy_; }
 
-    // Runs the whole flow for the glyphs of chars in font, cut to cell; throws the writer's
-    // error naming the file when it cannot be written.
-    void Run(const TFont &font, const std::string &chars, CellMode cell);
+    // Runs the whole flow for the glyphs of chars (the characters of codes) in font, cut to cell;
+    // throws the writer's error naming the file when it cannot be written.
+    void Run(const TFont &font, const std::string &chars, const CellChoice &cell,
+             const GdCodeRange &codes);
 
     // Returns true when a close of the window must wait for the file being written; the window
     // is closed once the file is complete.
     bool HoldClose();
 
 private:
-    bool fontIsWorthWriting(const TFont &font, const std::string &chars, CellMode cell);
+    bool fontIsWorthWriting(const TFont &font, const std::string &chars, const CellChoice &cell,
+                            const GdCodeRange &codes);
+    // Asks for the name of the file to write until one is given that replaces neither the font
+    // file in use nor, for C source, its own header; returns false when the user cancels.
     bool askFileName(const TFont &font, QString &fileName);
-    void write(const TFont &font, CellMode cell, const QString &fileName);
+    // Returns why writing fileName for font must be refused (it is the font file in use, or the
+    // C source and its header are one file), or an empty string.
+    QString clashOf(const TFont &font, const QString &fileName) const;
+    void write(const TFont &font, const CellChoice &cell, const GdCodeRange &codes,
+               const QString &fileName);
 
     QWidget &window_;
     TSaveDialog &saveDialog_;

@@ -108,7 +108,8 @@ void PreviewPane::setZoom(int zoom) {
     redraw_();
 }
 
-void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const QString &fontFileNote) {
+void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCodeRange &codes,
+                             const QString &fontFileNote) {
     const FaceInUse face = FaceDrawnFor(font);
     static const QStringList plainStyles = {QStringLiteral("Regular"), QStringLiteral("Book"),
                                             QStringLiteral("Normal"), QStringLiteral("Roman")};
@@ -121,11 +122,13 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const QStr
     const QString file = QFile::decodeName(QByteArray::fromStdString(font.FontFile));
     if (!file.isEmpty())
         text += QStringLiteral(" from %1").arg(QFileInfo(file).fileName());
-    text += QStringLiteral(", %1 px, cell %2 x %3, %4 bytes")
+    text += QStringLiteral(", %1 px, cell %2 x %3")
                 .arg(font.PixelSize())
                 .arg(cell.Width)
-                .arg(cell.Height)
-                .arg(GroupedNumber(GdFontFileSize(cell)));
+                .arg(cell.Height);
+    if (!(codes == GdCodeRange{}))
+        text += QStringLiteral(", codes %1-%2").arg(codes.First).arg(codes.Last);
+    text += QStringLiteral(", %1 bytes").arg(GroupedNumber(GdFontFileSize(cell, codes)));
     if (!fontFileNote.isEmpty())
         text = fontFileNote + QStringLiteral("; ") + text;
     status_.setText(text);
@@ -155,16 +158,19 @@ void PreviewPane::showSampleNote(const TFont &font, const GdSampleText &sample) 
     image_.setToolTip(note);
 }
 
-const GdFont *PreviewPane::sampleGlyphs(const TFont &font, CellMode mode, const CellSize &cell) {
+const GdFont *PreviewPane::sampleGlyphs(const TFont &font, const CellChoice &choice,
+                                        const GdCodeRange &codes, const CellSize &cell) {
     // GD's glyphs of a huge font would take gigabytes: the sample is left out there.
-    if (GdFontFileSize(cell) > kLargestSampleFont)
+    if (GdFontFileSize(cell, codes) > kLargestSampleFont)
         return nullptr;
-    if (!sampleGlyphs_ || sampleFont_ != font || sampleMode_ != mode) {
+    if (!sampleGlyphs_ || sampleFont_ != font || sampleCell_.Mode != choice.Mode ||
+        sampleCell_.Width != choice.Width || !(sampleCodes_ == codes)) {
         sampleGlyphs_.reset();
         sampleFont_ = font;
-        sampleMode_ = mode;
+        sampleCell_ = choice;
+        sampleCodes_ = codes;
         try {
-            sampleGlyphs_ = renderGdFont(font, std::string(), mode);
+            sampleGlyphs_ = renderGdFont(font, std::string(), choice, {}, codes);
         } catch (const std::exception &) {
             // No cell GD could load: no sample either.
         }
@@ -172,8 +178,9 @@ const GdFont *PreviewPane::sampleGlyphs(const TFont &font, CellMode mode, const 
     return sampleGlyphs_ ? &*sampleGlyphs_ : nullptr;
 }
 
-void PreviewPane::Draw(const TFont &font, const std::string &chars, CellMode mode,
-                       const GdFontView &view, const QString &fontFileNote) {
+void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellChoice &mode,
+                       const GdCodeRange &codes, const GdFontView &view,
+                       const QString &fontFileNote) {
     // The glyphs GD will draw the sample with: the file shown, or the one the font gives.
     const GdFont *drawn = nullptr;
     CellSize cell;
@@ -185,7 +192,7 @@ void PreviewPane::Draw(const TFont &font, const std::string &chars, CellMode mod
     } else {
         cell = PreviewCell(font, chars, mode);
         count = static_cast<int>(chars.size());
-        drawn = sampleGlyphs(font, mode, cell);
+        drawn = sampleGlyphs(font, mode, codes, cell);
     }
     const GdSampleText sample =
         EncodeSampleText(sample_->text().toStdU32String(), font.EffectiveCodePage());
@@ -215,7 +222,7 @@ void PreviewPane::Draw(const TFont &font, const std::string &chars, CellMode mod
     if (view.IsOpen())
         view.Draw(work, font.Color, plan.Columns, origin); // the file itself
     else
-        showStatus(font, RenderPreview(work, font, chars, mode, plan.Columns, origin),
+        showStatus(font, RenderPreview(work, font, chars, mode, plan.Columns, origin), codes,
                    fontFileNote);
     if (drawn && sampleLength > 0)
         DrawSampleLine(work, plan.SampleTop, *drawn, sample, font.Color, origin);

@@ -43,22 +43,24 @@ public:
     // Shows zoom, grid and sample in their controls without asking for a redraw.
     void ShowOptions(int zoom, bool grid, const QString &sample);
 
-    // Draws the glyphs of chars in font for the cell mode, or the .gdf view shows when it is
-    // open, with the sample line under them; fontFileNote says why a stored font file is not
-    // drawn (empty: nothing to say).
-    void Draw(const TFont &font, const std::string &chars, CellMode mode, const GdFontView &view,
-              const QString &fontFileNote);
+    // Draws the glyphs of chars (the characters of codes) in font cut to cell, or the .gdf view
+    // shows when it is open, with the sample line under them as GD draws it with that file;
+    // fontFileNote says why a stored font file is not drawn (empty: nothing to say).
+    void Draw(const TFont &font, const std::string &chars, const CellChoice &cell,
+              const GdCodeRange &codes, const GdFontView &view, const QString &fontFileNote);
 
 private:
     void setZoom(int zoom);
     void connectControls();
     // Asks for a redraw when the part in view was not drawn.
     void viewMoved();
-    void showStatus(const TFont &font, const CellSize &cell, const QString &fontFileNote);
+    void showStatus(const TFont &font, const CellSize &cell, const GdCodeRange &codes,
+                    const QString &fontFileNote);
     void showSampleNote(const TFont &font, const GdSampleText &sample);
     // Returns the glyphs the file for font would hold, for the sample line, or nullptr when it
-    // cannot be written or is too large to draw from; kept until the font or mode changes.
-    const GdFont *sampleGlyphs(const TFont &font, CellMode mode, const CellSize &cell);
+    // cannot be written or is too large to draw from; kept until the font, cell or codes change.
+    const GdFont *sampleGlyphs(const TFont &font, const CellChoice &choice,
+                               const GdCodeRange &codes, const CellSize &cell);
 
     QWidget &window_;
     TImage &image_;
@@ -69,5 +71,6 @@ private:
     QLineEdit *sample_;
     std::optional<GdFont> sampleGlyphs_;
     TFont sampleFont_;
-    CellMode sampleMode_ = CellMode::Whole;
+    CellChoice sampleCell_ = CellMode::Whole;
+    GdCodeRange sampleCodes_;
 };

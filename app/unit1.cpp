@@ -273,7 +273,8 @@ bool TForm1::closeQuietly() {
 WindowSettings TForm1::currentSettings() const {
     WindowSettings settings;
     settings.font = FontDialog1->Font;
-    settings.cell = Cell();
+    settings.cell = fontChoice_->Cell();
+    settings.codes = fontChoice_->Codes();
     settings.zoom = preview_->Zoom();
     settings.grid = preview_->Grid();
     settings.sample = preview_->Sample();
@@ -290,7 +291,7 @@ void TForm1::LoadSettings() {
     FontDialog1->Font = stored.font;
     if (!stored.fontFileNote.isEmpty())
         fontChoice_->SetNote(stored.fontFileNote);
-    fontChoice_->ShowOptions(stored.cell);
+    fontChoice_->ShowOptions(stored.cell, stored.codes);
     preview_->ShowOptions(stored.zoom, stored.grid, stored.sample);
     generate_->SetSaveFolder(stored.saveFolder);
     // Position and size are the outer bounds, kept on the screen the window opens on.
@@ -326,7 +327,8 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button1Click() {
-    generate_->Run(FontDialog1->Font, Chars, Cell());
+    Chars = GdCharacterSet(Codes());
+    generate_->Run(FontDialog1->Font, Chars, fontChoice_->Cell(), Codes());
 }
 
 void TForm1::setGenerating(bool generating) {
@@ -374,7 +376,9 @@ void TForm1::TimerResizeTimer() {
 }
 
 void TForm1::UpdatePreview() {
-    preview_->Draw(FontDialog1->Font, Chars, Cell(), *gdFontView_, fontChoice_->Note());
+    Chars = GdCharacterSet(Codes());
+    preview_->Draw(FontDialog1->Font, Chars, fontChoice_->Cell(), Codes(), *gdFontView_,
+                   fontChoice_->Note());
 }
 
 void CloseForSignal(TForm1 *window) {

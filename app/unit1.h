@@ -42,7 +42,7 @@ public:
     const TFont &Font() const;
     // Replaces the selected font; the preview shows it from the next UpdatePreview.
     void SetFont(const TFont &font);
-    // Returns the character set, codes 32 to 255 in order.
+    // Returns the character set: the chosen codes in order (at first 32 to 255).
     const std::string &Characters() const { return Chars; }
     // Returns the folder the save dialog opens in.
     QString SaveFolder() const;
@@ -61,6 +61,8 @@ public:
     static QString DefaultSample();
     // Returns the cell the file and the preview cut glyphs to, as ComboCell shows it.
     CellMode Cell() const;
+    // Returns the character codes the file and the preview hold, as ComboCodes shows them.
+    GdCodeRange Codes() const;
     // Draws the first face of the font file at path from now on instead of an installed face;
     // throws std::runtime_error naming the file when it holds no font FreeType can read.
     void OpenFontFile(const QString &path);
@@ -113,7 +115,7 @@ private:
     QPushButton *Button3; // "Reset all settings to default"
     QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
 
-    std::string Chars; // the character set, codes 32 to 255
+    std::string Chars; // the character set: the chosen codes, at first 32 to 255
     QString AppDir;    // folder of the executable, with a trailing separator
     bool Activated = false;
     bool SaveOnExit = true;

@@ -90,6 +90,18 @@ QString loadFontFile(const IniFile &ini, TFont &font) {
     return QString();
 }
 
+// Returns the codes "FIRST-LAST" names, each from 0 to 255 and FIRST not above LAST, or the
+// default codes for anything else.
+GdCodeRange storedCodes(const std::string &text) {
+    const QStringList ends = QString::fromStdString(text).split(QLatin1Char('-'));
+    bool firstOk = false, lastOk = false;
+    const int first = ends.size() == 2 ? ends[0].trimmed().toInt(&firstOk) : 0;
+    const int last = ends.size() == 2 ? ends[1].trimmed().toInt(&lastOk) : 0;
+    if (!firstOk || !lastOk || first < 0 || last > 255 || first > last)
+        return {};
+    return {first, last};
+}
+
 void loadOptions(const IniFile &ini, WindowSettings &settings, const QString &defaultSample) {
     TFont &font = settings.font;
     // Only a code page of the encoding list counts; anything else is taken from the script.
@@ -100,8 +112,11 @@ void loadOptions(const IniFile &ini, WindowSettings &settings, const QString &de
                                                   Qt::CaseInsensitive) == 0)
             font.CodePage = known;
     font.Smooth = ini.readBool(kFont, "Smooth", false);
-    if (!CellModeNamed(ini.readString(kFont, "Cell", "whole"), settings.cell))
-        settings.cell = CellMode::Whole;
+    if (!CellModeNamed(ini.readString(kFont, "Cell", "whole"), settings.cell.Mode))
+        settings.cell.Mode = CellMode::Whole;
+    settings.cell.Width =
+        settings.cell.Mode == CellMode::Even ? ReadInRange(ini, kStoredCellWidth).value_or(0) : 0;
+    settings.codes = storedCodes(ini.readString(kFont, "Codes", ""));
     settings.zoom = ReadInRange(ini, kStoredZoom).value_or(1);
     settings.grid = ini.readBool(kPreview, "Grid", true);
     settings.sample =
@@ -188,7 +203,12 @@ void SaveWindowSettings(const QString &path, const WindowSettings &settings,
         ini.writeInteger(kFont, "FaceIndex", font.FaceIndex);
     ini.writeString(kFont, "Encoding", font.CodePage);
     ini.writeBool(kFont, "Smooth", font.Smooth);
-    ini.writeString(kFont, "Cell", CellModeName(settings.cell));
+    ini.writeString(kFont, "Cell", CellModeName(settings.cell.Mode));
+    if (settings.cell.Mode == CellMode::Even)
+        ini.writeInteger(kFont, "CellWidth", settings.cell.Width);
+    ini.writeString(kFont, "Codes",
+                    std::to_string(settings.codes.First) + '-' +
+                        std::to_string(settings.codes.Last));
     ini.writeInteger(kPreview, "Zoom", settings.zoom);
     ini.writeBool(kPreview, "Grid", settings.grid);
     ini.writeString(kPreview, "Sample", verbatimValue(settings.sample.toStdString()));

@@ -26,6 +26,9 @@ struct StoredRange {
 inline constexpr StoredRange kStoredSize{"Font", "Size", 1, 3750};
 // The font's charset, a byte.
 inline constexpr StoredRange kStoredCharset{"Font", "Charset", 0, 255};
+// The even cell's width in pixels, 0 for the face's typical width; as wide as the widest glyph
+// drawn.
+inline constexpr StoredRange kStoredCellWidth{"Font", "CellWidth", 0, 5000};
 // The preview's zoom, 1x to 8x.
 inline constexpr StoredRange kStoredZoom{"Preview", "Zoom", 1, 8};
 
@@ -40,7 +43,8 @@ struct StoredBounds {
 // What the window keeps between runs.
 struct WindowSettings {
     TFont font;
-    CellMode cell = CellMode::Whole;
+    CellChoice cell = CellMode::Whole;
+    GdCodeRange codes; // the character codes the file holds
     int zoom = 1;
     bool grid = true;
     QString sample;
@@ -55,7 +59,7 @@ struct WindowSettings {
 
 // Reads the settings file at path. The font, the save folder and the bounds keep the value in
 // current where the file holds none the window can take; the options and the sample text then
-// take their own defaults (smooth off, whole cell, 1x, grid on, defaultSample).
+// take their own defaults (smooth off, whole cell, codes 32-255, 1x, grid on, defaultSample).
 WindowSettings LoadWindowSettings(const QString &path, const WindowSettings &current,
                                   const QString &defaultSample);
 

@@ -205,44 +205,43 @@ GdSampleText EncodeSampleText(const std::u32string &text, const std::string &cod
 void DrawSampleLine(TBitmap &bitmap, int top, const GdFont &font, const GdSampleText &sample,
                     TColor color, const PreviewOrigin &origin) {
     const int w = font.Header.w, h = font.Header.h;
-    top -= origin.Y;
-    if (sample.Bytes.empty() || w <= 0 || h <= 0 || top >= bitmap.Height() || top + h <= 0)
+    // GD stops at a NUL byte.
+    const std::string_view text = std::string_view(sample.Bytes).substr(0, sample.Bytes.find('\0'));
+    const std::int64_t cellTop = std::int64_t{top} - origin.Y;
+    if (text.empty() || w <= 0 || h <= 0 || cellTop >= bitmap.Height() || cellTop + h <= 0 ||
+        bitmap.Width() <= 0)
         return;
-    // Only the characters that show in the bitmap are drawn, from the first one in view; each
-    // takes one cell whatever it is, so this is what drawing the whole line shows there.
-    const std::size_t first = std::min<std::size_t>(sample.Bytes.size(), origin.X / w);
-    const std::size_t fits = std::min<std::size_t>(
-        sample.Bytes.size() - first, static_cast<std::size_t>(bitmap.Width() / w + 2));
-    const int shift = static_cast<int>(first) * w - origin.X;
-    const GdTextPicture text = DrawGdText(font, std::string_view(sample.Bytes).substr(first, fits));
-    const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(color));
-    // x counts from the first character drawn.
-    const auto set = [&](int x, int y) {
-        x += shift;
-        if (x >= 0 && x < bitmap.Width() && y >= 0 && y < bitmap.Height())
-            bitmap.ScanLine(y)[x] = ink;
-    };
-    std::vector<bool> missing(fits, false);
+    std::vector<bool> missing(text.size(), false);
     for (const std::size_t at : sample.MissingAt)
-        if (at >= first && at - first < fits)
-            missing[at - first] = true;
-    for (int y = 0; y < text.Height; ++y)
-        for (int x = 0; x < text.Width; ++x)
-            if (text.Ink[static_cast<std::size_t>(y) * text.Width + x] != 0 &&
-                !missing[static_cast<std::size_t>(x / w)])
-                set(x, top + y);
-    // A missing character's cell is framed, so the gap in the text is seen for what it is.
-    for (const std::size_t at : sample.MissingAt) {
-        if (at < first || at - first >= fits)
+        if (at < text.size())
+            missing[at] = true;
+    const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(color));
+    // Each character takes one cell whatever it is, so only the cells and rows that show in the
+    // bitmap are visited: a cell larger than any picture costs no more than the bitmap.
+    const int y0 = static_cast<int>(std::max<std::int64_t>(0, cellTop));
+    const int y1 = static_cast<int>(std::min<std::int64_t>(bitmap.Height(), cellTop + h));
+    const std::size_t first = std::min<std::size_t>(text.size(), std::max(0, origin.X) / w);
+    const std::size_t last = std::min<std::size_t>(
+        text.size(), (std::int64_t{std::max(0, origin.X)} + bitmap.Width() - 1) / w + 1);
+    for (std::size_t i = first; i < last; ++i) {
+        const std::int64_t left = static_cast<std::int64_t>(i) * w - origin.X;
+        const int x0 = static_cast<int>(std::max<std::int64_t>(0, left));
+        const int x1 = static_cast<int>(std::min<std::int64_t>(bitmap.Width(), left + w));
+        const int code = static_cast<unsigned char>(text[i]);
+        // GD skips a code the font lacks but still advances; a character the code page lacks
+        // is framed, so the gap in the text is seen for what it is.
+        if (!missing[i] && !font.HasCode(code))
             continue;
-        const int left = static_cast<int>(at - first) * w;
-        for (int x = left; x < left + w; ++x) {
-            set(x, top);
-            set(x, top + h - 1);
-        }
-        for (int y = top; y < top + h; ++y) {
-            set(left, y);
-            set(left + w - 1, y);
+        for (int y = y0; y < y1; ++y) {
+            const int cy = static_cast<int>(y - cellTop);
+            std::uint32_t *row = bitmap.ScanLine(y);
+            for (int x = x0; x < x1; ++x) {
+                const int cx = static_cast<int>(x - left);
+                const bool on = missing[i] ? cx == 0 || cx == w - 1 || cy == 0 || cy == h - 1
+                                           : font.Ink(code, cx, cy);
+                if (on)
+                    row[x] = ink;
+            }
         }
     }
 }

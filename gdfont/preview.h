@@ -80,6 +80,7 @@ GdSampleText EncodeSampleText(const std::u32string &text, const std::string &cod
 
 // Draws sample with its top-left at (0, top) of bitmap exactly as GD's string drawing does with
 // font, each pixel of ink in color; the cell of each missing character is left empty and framed
-// in color instead. Clipped to the bitmap, which shows the whole picture from origin on.
+// in color instead. Clipped to the bitmap, which shows the whole picture from origin on; only the
+// part in view is visited, so a cell of any size is drawn without building the whole line.
 void DrawSampleLine(TBitmap &bitmap, int top, const GdFont &font, const GdSampleText &sample,
                     TColor color, const PreviewOrigin &origin = {});

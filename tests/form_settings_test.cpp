@@ -84,10 +84,22 @@ void setOption(TForm1 &form, const QString &option, const QString &value) {
         QTest::keyClick(edit, Qt::Key_Return);
     } else if (option == "Smooth") {
         QTest::mouseClick(control<QCheckBox>(form, "CheckSmooth"), Qt::LeftButton);
-    } else if (option == "Cell") {
-        const int index = control<QComboBox>(form, "ComboCell")->findData(value);
-        QVERIFY2(index > 0, qPrintable(value));
+    } else if (option == "Cell" || option == "CellWidth") {
+        const QString cell = option == "Cell" ? value : QStringLiteral("even");
+        const int index = control<QComboBox>(form, "ComboCell")->findData(cell);
+        QVERIFY2(index > 0, qPrintable(cell));
         control<QComboBox>(form, "ComboCell")->setCurrentIndex(index);
+        if (option == "CellWidth") {
+            QSpinBox *width = control<QSpinBox>(form, "SpinCellWidth");
+            width->setFocus();
+            width->selectAll();
+            QTest::keyClicks(width, value);
+            QCOMPARE(width->value(), value.toInt());
+        }
+    } else if (option == "Codes") {
+        const int index = control<QComboBox>(form, "ComboCodes")->findText(value);
+        QVERIFY2(index > 0, qPrintable(value));
+        control<QComboBox>(form, "ComboCodes")->setCurrentIndex(index);
     } else if (option == "Zoom" || option == "Grid") {
         // The grid can be switched off from 4x on.
         const int zoom = option == "Zoom" ? value.toInt() : TImage::kGridZoom;
@@ -371,6 +383,7 @@ private slots:
                            "Encoding=\n"
                            "Smooth=0\n"
                            "Cell=whole\n"
+                           "Codes=32-255\n"
                            "[Window]\n"
                            "Left=%1\n"
                            "Top=%2\n"
@@ -411,8 +424,12 @@ private slots:
                                                        << "KOI8-U" << QByteArray("Encoding=KOI8-U");
         QTest::newRow("Smooth: on") << "Smooth"
                                     << "1" << QByteArray("Smooth=1");
-        for (const char *cell : {"tight", "metrics"})
+        for (const char *cell : {"tight", "metrics", "even"})
             QTest::addRow("Cell: %s", cell) << "Cell" << cell << QByteArray("Cell=") + cell;
+        QTest::newRow("CellWidth: even, 7 px") << "CellWidth"
+                                               << "7" << QByteArray("CellWidth=7");
+        for (const char *codes : {"0-255", "32-126"})
+            QTest::addRow("Codes: %s", codes) << "Codes" << codes << QByteArray("Codes=") + codes;
         for (const char *zoom : {"2", "5", "8"})
             QTest::addRow("Zoom: %s", zoom) << "Zoom" << zoom << QByteArray("Zoom=") + zoom;
         QTest::newRow("Grid: off at 4x") << "Grid"
@@ -460,8 +477,16 @@ private slots:
                  isEncoding ? value : QStringLiteral("From script"));
         QCOMPARE(font.Smooth, option == "Smooth");
         QCOMPARE(control<QCheckBox>(*again, "CheckSmooth")->isChecked(), option == "Smooth");
-        QCOMPARE(QString::fromLatin1(CellModeName(again->Cell())),
-                 option == "Cell" ? value : QStringLiteral("whole"));
+        QString cell = QStringLiteral("whole");
+        if (option == "Cell" || option == "CellWidth")
+            cell = option == "Cell" ? value : QStringLiteral("even");
+        QCOMPARE(QString::fromLatin1(CellModeName(again->Cell())), cell);
+        QCOMPARE(control<QSpinBox>(*again, "SpinCellWidth")->value(),
+                 option == "CellWidth" ? value.toInt() : 0);
+        QCOMPARE(control<QComboBox>(*again, "ComboCodes")->currentText(),
+                 option == "Codes" ? value : QStringLiteral("32-255"));
+        const QStringList ends = control<QComboBox>(*again, "ComboCodes")->currentText().split('-');
+        QCOMPARE(again->Characters(), GdCharacterSet({ends[0].toInt(), ends[1].toInt()}));
         const int zoom = option == "Zoom"   ? value.toInt()
                          : option == "Grid" ? TImage::kGridZoom
                                             : 1;
@@ -530,6 +555,57 @@ private slots:
         QCOMPARE(control<QCheckBox>(*form, "CheckGrid")->isChecked(), grid);
         QCOMPARE(control<QLineEdit>(*form, "EditSample")->text(), TForm1::DefaultSample());
         QVERIFY(font.FontFile.empty());
+    }
+
+    // Stored codes and even widths are taken where the window can write them; any other value
+    // gives the default, and a range the list does not offer is offered too.
+    void storedCodesAndCellWidths_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<int>("width");
+        QTest::newRow("0-255") << QByteArray("[Font]\nCodes=0-255\n") << "0-255"
+                               << "whole" << 0;
+        QTest::newRow("48-57, not offered") << QByteArray("[Font]\nCodes=48-57\n") << "48-57"
+                                            << "whole" << 0;
+        QTest::newRow("one code") << QByteArray("[Font]\nCodes=65-65\n") << "65-65"
+                                  << "whole" << 0;
+        for (const char *codes : {"40-20", "0-256", "-1-255", "abc", "32", "32-", "1-2-3"})
+            QTest::addRow("Codes=%s", codes) << QByteArray("[Font]\nCodes=") + codes + "\n"
+                                             << "32-255"
+                                             << "whole" << 0;
+        QTest::newRow("even, 9 px") << QByteArray("[Font]\nCell=even\nCellWidth=9\n") << "32-255"
+                                    << "even" << 9;
+        QTest::newRow("even, width out of range")
+            << QByteArray("[Font]\nCell=even\nCellWidth=5001\n") << "32-255"
+            << "even" << 0;
+        QTest::newRow("a width without even counts for nothing")
+            << QByteArray("[Font]\nCell=tight\nCellWidth=9\n") << "32-255"
+            << "tight" << 0;
+    }
+
+    void storedCodesAndCellWidths() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, codes);
+        QFETCH(QString, cell);
+        QFETCH(int, width);
+        QVERIFY(writeFile(dir_.filePath("settings.ini"), file));
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        form->SetSaveOnExit(false);
+        QCOMPARE(control<QComboBox>(*form, "ComboCodes")->currentText(), codes);
+        const QStringList ends = codes.split('-');
+        const GdCodeRange range{ends[0].toInt(), ends[1].toInt()};
+        QCOMPARE(form->Codes(), range);
+        QCOMPARE(form->Characters(), GdCharacterSet(range));
+        QCOMPARE(QString::fromLatin1(CellModeName(form->Cell())), cell);
+        QCOMPARE(control<QSpinBox>(*form, "SpinCellWidth")->value(), width);
+        QCOMPARE(control<QSpinBox>(*form, "SpinCellWidth")->isEnabled(), cell == "even");
+        // The status line counts the bytes of the codes chosen.
+        const QString status = control<QLabel>(*form, "Label2")->text();
+        QVERIFY2(status.contains(codes == "32-255" ? QStringLiteral(" x ")
+                                                   : QStringLiteral(", codes ") + codes),
+                 qPrintable(status));
     }
 
     void aStoredFontFileThatIsGoneGivesTheInstalledFaceAndANote_data() {
@@ -610,7 +686,8 @@ private slots:
             font << "FaceIndex";
         font << "Encoding"
              << "Smooth"
-             << "Cell";
+             << "Cell"
+             << "Codes";
         const QList<QPair<QString, QStringList>> expected{
             {"Font", font},
             {"Window", {"Left", "Top", "Width", "Height", "WindowState"}},

@@ -252,29 +252,71 @@ private slots:
         QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
     }
 
-    // White ink leaves every glyph empty: written only when the user says so.
-    void whiteInkAsksFirst_data() {
-        QTest::addColumn<bool>("write");
-        QTest::newRow("No writes nothing") << false;
-        QTest::newRow("Yes writes the empty glyphs") << true;
+    // The font file being drawn is never the file written: a font file that happens to be named
+    // like the output, or a link to it, is refused by name and another name is asked for.
+    void savingOverTheFontFileInUseAsksForAnotherName_data() {
+        QTest::addColumn<QString>("fontName"); // the font's copy in the folder
+        QTest::addColumn<QString>("link");     // a link to it made first (empty: none)
+        QTest::addColumn<QString>("typed");    // the name typed into the save dialog
+        QTest::addColumn<bool>("cSource");
+        QTest::addColumn<QString>("named"); // the output the message names
+        QTest::newRow("a font named f.gdf saved as f.gdf") << "f.gdf"
+                                                           << ""
+                                                           << "f.gdf" << false << "f.gdf";
+        QTest::newRow("a font named f.gdf saved as f, the extension added")
+            << "f.gdf"
+            << ""
+            << "f" << false << "f.gdf";
+        QTest::newRow("saved as a link to the font") << "f.ttf"
+                                                     << "link.gdf"
+                                                     << "link.gdf" << false << "link.gdf";
+        QTest::newRow("C source whose header is the font") << "f.h"
+                                                           << ""
+                                                           << "f.c" << true << "f.h";
     }
 
-    void whiteInkAsksFirst() {
-        QFETCH(bool, write);
-        changeFont(*form_, [&](TFont &f) { f.Color = clWhite; });
-        const QString target = dir_.filePath(QStringLiteral("white.gdf"));
-        QString question;
-        SeenMessage done;
-        ModalScript script =
-            write ? ModalScript({answer(true, question), saveAs(target), acceptMessage(done)})
-                  : ModalScript({answer(false, question)});
+    void savingOverTheFontFileInUseAsksForAnotherName() {
+        QFETCH(QString, fontName);
+        QFETCH(QString, link);
+        QFETCH(QString, typed);
+        QFETCH(bool, cSource);
+        QFETCH(QString, named);
+        const QString font = dir_.filePath(fontName);
+        QVERIFY(
+            QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), font));
+        const QByteArray before = readAll(font);
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(font, dir_.filePath(link)));
+        form_->OpenFontFile(font);
+        form_->SetSaveOnExit(false);
+        const QStringList present = QDir(dir_.path()).entryList(QDir::Files | QDir::System);
+
+        const QString filter = cSource ? QStringLiteral("C source for libgd (*.c)")
+                                       : QStringLiteral("GD Font (*.gdf)");
+        const QString other = dir_.filePath(cSource ? "other.c" : "other.gdf");
+        SeenMessage refused, done;
+        ModalScript script({saveWithFilter(filter, dir_.filePath(typed)), acceptMessage(refused),
+                            saveWithFilter(filter, other), acceptMessage(done)});
         QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
-        QCOMPARE(question,
-                 QStringLiteral("The colour is white: every glyph will be empty. Write anyway?"));
-        QCOMPARE(script.answered(), write ? 3 : 1);
-        const QByteArray bytes = readAll(target);
-        QCOMPARE(bytes.size(), write ? 17936 : 0);
-        QCOMPARE(bytes.mid(16).count('\1'), 0);
+        QCOMPARE(script.answered(), 4);
+        QCOMPARE(refused.icon, QMessageBox::Critical);
+        QVERIFY2(refused.text.contains(QStringLiteral("\"%1\"").arg(dir_.filePath(named))),
+                 qPrintable(refused.text));
+        QVERIFY2(refused.text.contains(QStringLiteral("the font file in use \"%1\"").arg(font)),
+                 qPrintable(refused.text));
+        QVERIFY2(refused.text.endsWith(QStringLiteral("nothing was written. Choose another name.")),
+                 qPrintable(refused.text));
+        QVERIFY2(done.text.startsWith(QStringLiteral("Fontfile generated!")),
+                 qPrintable(done.text));
+        // The font is as it was, and only the other name was written.
+        QCOMPARE(readAll(font), before);
+        QStringList after = QDir(dir_.path()).entryList(QDir::Files | QDir::System);
+        QStringList expected = present;
+        expected << QFileInfo(other).fileName();
+        if (cSource)
+            expected << QStringLiteral("other.h");
+        expected.sort();
+        QCOMPARE(after, expected);
     }
 
     // A file too big for PHP's usual memory limit is written only when the user confirms.

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -130,6 +131,20 @@ private slots:
             QVERIFY2(control<TImage>(*form_, "Image1")->height() >
                          4 * form_->fontMetrics().height(),
                      qPrintable(at));
+            // The tool row's controls side by side, each as large as it needs at least, inside
+            // the window.
+            QApplication::processEvents();
+            int right = -1;
+            for (const char *name : {"ButtonOpenFontFile", "ComboEncoding", "CheckSmooth",
+                                     "ComboCell", "SpinCellWidth", "ComboCodes"}) {
+                const QWidget *c = control<QWidget>(*form_, name);
+                const QRect r(c->mapTo(form_.get(), QPoint()), c->size());
+                const QString where = at + QLatin1Char(' ') + QLatin1String(name);
+                QVERIFY2(r.left() > right, qPrintable(where));
+                QVERIFY2(r.width() >= c->minimumSizeHint().width(), qPrintable(where));
+                right = r.right();
+            }
+            QVERIFY2(right < form_->width(), qPrintable(at));
         }
     }
 
@@ -273,6 +288,62 @@ private slots:
             QTest::qWait(20);
             QCOMPARE(control<TImage>(*form_, "Image1")->Picture().cacheKey(), before);
         }
+    }
+
+    // A header announcing glyphs too large for any picture (and no glyph bytes) is described
+    // once, on the line under the preview, as "glyphorn-cli info" says it, without a message
+    // box, also when the window is resized; the preview shows the file's glyphs (none), not
+    // those of the font shown before, and the sample line is left out.
+    void aHeaderOfAbsurdSizeIsDescribedOnceAndShownAsItIs_data() {
+        QTest::addColumn<Bytes>("file");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("2 glyphs of 2147483647 x 1")
+            << gdFile(2, 32, 2147483647, 1, Bytes())
+            << "2 glyphs of 2147483647 x 1 pixels need 4294967294 bytes, more than GD can load "
+               "(2,147,483,647)";
+        QTest::newRow("1 glyph of 1 x 2147483647")
+            << gdFile(1, 65, 1, 2147483647, Bytes()) << "the glyph data is 2147483647 bytes short";
+        QTest::newRow("2 glyphs of 20000 x 20000, a loadable size, 16 bytes of them")
+            << gdFile(2, 65, 20000, 20000, Bytes(16, '\1'))
+            << "the glyph data is 799999984 bytes short";
+        QTest::newRow("1 glyph of 65536 x 65536, 2 bytes of it")
+            << gdFile(1, 65, 65536, 65536, Bytes(2, '\1'))
+            << "1 glyph of 65536 x 65536 pixels need 4294967296 bytes, more than GD can load "
+               "(2,147,483,647)";
+    }
+
+    void aHeaderOfAbsurdSizeIsDescribedOnceAndShownAsItIs() {
+        QFETCH(Bytes, file);
+        QFETCH(QString, problem);
+        const QString path = dir_.filePath(QStringLiteral("absurd.gdf"));
+        QVERIFY(writeFile(path, file));
+        control<QLineEdit>(*form_, "EditSample")->setText(QStringLiteral("AB"));
+        auto *line = form_->findChild<QLabel *>(QStringLiteral("Label2"));
+        SeenMessage box;
+        ModalScript script({chooseFileIn(QStringLiteral("OpenDialog"), path), acceptMessage(box),
+                            acceptMessage(box)});
+        QTest::mouseClick(control<QPushButton>(*form_, "OpenGdFont"), Qt::LeftButton);
+        form_->resize(form_->width() + 40, form_->height() + 20);
+        QTRY_VERIFY(!control<QTimer>(*form_, "TimerResize")->isActive());
+        QTest::qWait(100);
+        QCOMPARE(script.answered(), 1);
+        QVERIFY2(box.text.isEmpty(), qPrintable(box.text));
+        QVERIFY2(line->text().startsWith(QStringLiteral("absurd.gdf: ")), qPrintable(line->text()));
+        QVERIFY2(line->text().contains(QStringLiteral("not loadable by GD: ") + problem),
+                 qPrintable(line->text()));
+        // Nothing of the font shown before: the paper colour alone, the glyphs being absent.
+        const QImage picture = control<TImage>(*form_, "Image1")->Picture();
+        QVERIFY(!picture.isNull());
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                QVERIFY2((picture.pixel(x, y) & 0xFFFFFF) == 0x00FFFF,
+                         qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        // Scrolled to the far end, where a sample line would be, still no box.
+        for (QScrollBar *bar : control<TImage>(*form_, "Image1")->findChildren<QScrollBar *>())
+            bar->setValue(bar->maximum());
+        QTest::qWait(100);
+        QCOMPARE(script.answered(), 1);
+        QVERIFY2(box.text.isEmpty(), qPrintable(box.text));
     }
 
     // A .gdf that cannot be read at all is reported; the window shows what it showed and stays

@@ -5,6 +5,7 @@
 #include "gd_font_file.h"
 #include "gd_font_reader.h"
 #include "gd_font_sample.h"
+#include "grouped_number.h"
 #include "preview.h"
 #include "test_files.h"
 #include "window_actions.h"
@@ -29,22 +30,23 @@ namespace {
 
 const QString kFixtureTtf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
 
-// Returns the glyphs the font file for font holds, cut as mode asks.
-GdFont fileGlyphs(const TFont &font, CellMode mode) {
+// Returns the glyphs the font file for font holds, cut as mode asks, holding codes.
+GdFont fileGlyphs(const TFont &font, const CellChoice &mode, const GdCodeRange &codes = {}) {
     std::vector<std::uint8_t> bytes;
     WriteGdFont(
         [&](const void *p, std::size_t n) {
             const auto *b = static_cast<const std::uint8_t *>(p);
             bytes.insert(bytes.end(), b, b + n);
         },
-        font, {}, mode);
+        font, {}, mode, codes);
     return ParseGdFont(bytes.data(), bytes.size(), "memory");
 }
 
-// Returns the glyph grid RenderPreview draws for font in a picture of size.
-QImage gridPicture(const TFont &font, CellMode mode, QSize size, int columns = 0) {
+// Returns the glyph grid RenderPreview draws for font's codes in a picture of size.
+QImage gridPicture(const TFont &font, const CellChoice &mode, QSize size, int columns = 0,
+                   const GdCodeRange &codes = {}) {
     TBitmap work(size.width(), size.height());
-    RenderPreview(work, font, GdCharacterSet(), mode, columns);
+    RenderPreview(work, font, GdCharacterSet(codes), mode, columns);
     return pictureOf(work);
 }
 
@@ -247,10 +249,16 @@ private slots:
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<bool>("smooth");
         QTest::addColumn<int>("cell");
-        QTest::newRow("KOI8-R") << "KOI8-R" << false << 0;
-        QTest::newRow("IBM866, smooth") << "IBM866" << true << 0;
-        QTest::newRow("tight cell") << "" << false << 1;
-        QTest::newRow("font metrics, ISO-8859-2") << "ISO-8859-2" << false << 2;
+        QTest::addColumn<int>("cellWidth");
+        QTest::addColumn<int>("codes"); // index in the list: 32-255, 0-255, 32-126
+        QTest::newRow("KOI8-R") << "KOI8-R" << false << 0 << 0 << 0;
+        QTest::newRow("IBM866, smooth") << "IBM866" << true << 0 << 0 << 0;
+        QTest::newRow("tight cell") << "" << false << 1 << 0 << 0;
+        QTest::newRow("font metrics, ISO-8859-2") << "ISO-8859-2" << false << 2 << 0 << 0;
+        QTest::newRow("even text") << "" << false << 3 << 0 << 0;
+        QTest::newRow("even text 6 px wide, smooth") << "" << true << 3 << 6 << 0;
+        QTest::newRow("codes 0-255, IBM437") << "IBM437" << false << 0 << 0 << 1;
+        QTest::newRow("codes 32-126, even text 25 px wide") << "" << false << 3 << 25 << 2;
     }
 
     // Each control changes what the preview shows exactly as the same option changes the file.
@@ -258,6 +266,8 @@ private slots:
         QFETCH(QString, encoding);
         QFETCH(bool, smooth);
         QFETCH(int, cell);
+        QFETCH(int, cellWidth);
+        QFETCH(int, codes);
         form_->SetFont(FixtureInkFont(20));
         control<QLineEdit>(*form_, "EditSample")->clear();
         const int index = encoding.isEmpty()
@@ -269,8 +279,15 @@ private slots:
             QTest::mouseClick(control<QCheckBox>(*form_, "CheckSmooth"), Qt::LeftButton, {},
                               control<QCheckBox>(*form_, "CheckSmooth")->rect().center());
         control<QComboBox>(*form_, "ComboCell")->setCurrentIndex(cell);
-        const CellMode modes[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics};
+        if (cellWidth > 0)
+            control<QSpinBox>(*form_, "SpinCellWidth")->setValue(cellWidth);
+        control<QComboBox>(*form_, "ComboCodes")->setCurrentIndex(codes);
+        const CellMode modes[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics,
+                                  CellMode::Even};
+        const GdCodeRange ranges[] = {{32, 255}, {0, 255}, {32, 126}};
+        const CellChoice choice(modes[cell], cellWidth);
         QCOMPARE(form_->Cell(), modes[cell]);
+        QCOMPARE(form_->Codes(), ranges[codes]);
         QCOMPARE(form_->Font().CodePage, encoding.toStdString());
         QCOMPARE(form_->Font().Smooth, smooth);
         TFont expected = FixtureInkFont(20);
@@ -280,30 +297,50 @@ private slots:
         const QImage picture = control<TImage>(*form_, "Image1")->Picture();
         QVERIFY(picture.width() <= control<TImage>(*form_, "Image1")->width() &&
                 picture.width() >= control<TImage>(*form_, "Image1")->width() - 30);
-        QCOMPARE(firstDifference(picture, gridPicture(expected, modes[cell], picture.size())),
+        QCOMPARE(firstDifference(picture,
+                                 gridPicture(expected, choice, picture.size(), 0, ranges[codes])),
                  QString());
-        const CellSize size = PreviewCell(expected, GdCharacterSet(), modes[cell]);
-        QVERIFY2(control<QLabel>(*form_, "Label2")
-                     ->text()
-                     .contains(QStringLiteral("cell %1 x %2").arg(size.Width).arg(size.Height)),
-                 qPrintable(control<QLabel>(*form_, "Label2")->text()));
+        // The status line gives the file's cell and size.
+        const GdFont file = fileGlyphs(expected, choice, ranges[codes]);
+        QCOMPARE(file.Header.nchars, ranges[codes].Count());
+        const std::int64_t bytes =
+            16 + std::int64_t{file.Header.nchars} * file.Header.w * file.Header.h;
+        const QString status = control<QLabel>(*form_, "Label2")->text();
+        QVERIFY2(
+            status.contains(QStringLiteral("cell %1 x %2").arg(file.Header.w).arg(file.Header.h)),
+            qPrintable(status));
+        QVERIFY2(status.endsWith(GroupedNumber(bytes) + QStringLiteral(" bytes")),
+                 qPrintable(status));
     }
 
     void sampleLineIsDrawnAsGdDrawsItWithTheFile_data() {
         QTest::addColumn<QString>("encoding");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("missing"); // positions of characters the page lacks
-        QTest::newRow("Western") << "" << QStringLiteral("Ab\u00e9 1") << QList<int>{};
+        QTest::addColumn<bool>("even");
+        QTest::addColumn<int>("codes"); // index in the list: 32-255, 0-255, 32-126
+        QTest::newRow("Western") << "" << QStringLiteral("Ab\u00e9 1") << QList<int>{} << false
+                                 << 0;
         QTest::newRow("Cyrillic in KOI8-R")
-            << "KOI8-R" << QStringLiteral("\u0416\u0430 x") << QList<int>{};
+            << "KOI8-R" << QStringLiteral("\u0416\u0430 x") << QList<int>{} << false << 0;
         QTest::newRow("\u00e9 and \u20ac are not in KOI8-R")
-            << "KOI8-R" << QStringLiteral("a\u00e9b\u20ac") << QList<int>{1, 3};
+            << "KOI8-R" << QStringLiteral("a\u00e9b\u20ac") << QList<int>{1, 3} << false << 0;
+        QTest::newRow("even text") << "" << QStringLiteral("Wil 1") << QList<int>{} << true << 0;
+        QTest::newRow("IBM437's smileys with codes 0-255")
+            << "IBM437" << QStringLiteral("\u263a\u263bA\u2665") << QList<int>{} << true << 1;
+        QTest::newRow("\u00e9 is not in codes 32-126")
+            << "" << QStringLiteral("a\u00e9b") << QList<int>{} << false << 2;
     }
 
     void sampleLineIsDrawnAsGdDrawsItWithTheFile() {
         QFETCH(QString, encoding);
         QFETCH(QString, text);
         QFETCH(QList<int>, missing);
+        QFETCH(bool, even);
+        QFETCH(int, codes);
+        const GdCodeRange ranges[] = {{32, 255}, {0, 255}, {32, 126}};
+        control<QComboBox>(*form_, "ComboCell")->setCurrentIndex(even ? 3 : 0);
+        control<QComboBox>(*form_, "ComboCodes")->setCurrentIndex(codes);
         control<QComboBox>(*form_, "ComboEncoding")
             ->setCurrentIndex(
                 encoding.isEmpty()
@@ -315,11 +352,12 @@ private slots:
         QCOMPARE(control<QLineEdit>(*form_, "EditSample")->text(), text);
 
         const TFont &font = form_->Font();
-        const GdFont file = fileGlyphs(font, CellMode::Whole);
+        const GdFont file =
+            fileGlyphs(font, even ? CellMode::Even : CellMode::Whole, ranges[codes]);
         const QImage picture = control<TImage>(*form_, "Image1")->Picture();
         const int w = file.Header.w, h = file.Header.h;
         const int columns = picture.width() / w;
-        const int top = (224 + columns - 1) / columns * h + h / 2;
+        const int top = (file.Header.nchars + columns - 1) / columns * h + h / 2;
         // GD's drawing of the bytes the file's code page gives, in the font's colour.
         const GdSampleText sample =
             EncodeSampleText(text.toStdU32String(), font.EffectiveCodePage());

@@ -129,6 +129,7 @@ private slots:
                                              "Encoding=\n"
                                              "Smooth=0\n"
                                              "Cell=whole\n"
+                                             "Codes=32-255\n"
                                              "\n"
                                              "[Window]\n"
                                              "Left=30\n"

@@ -1,6 +1,8 @@
 // The window and glyphorn-cli write the same bytes for the same choices: the font by family or by
-// file (opened or dropped), its size and style, the encoding, smoothing and cell, each set through
-// the window's own controls, against the matching options of "glyphorn-cli convert".
+// file (opened or dropped), its size and style, the encoding, smoothing, cell (and the even
+// cell's width) and the codes, each set through the window's own controls, against the matching
+// options of "glyphorn-cli convert"; and under a dark desktop, whose text colour is the font's
+// default colour.
 #include "fixture_font.h"
 #include "test_files.h"
 #include "window_actions.h"
@@ -16,8 +18,10 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QPalette>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -107,43 +111,61 @@ private slots:
         QTest::addColumn<bool>("smooth");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<bool>("cSource");
+        QTest::addColumn<int>("cellWidth"); // even only; 0: the face's typical width
+        QTest::addColumn<QString>("codes"); // empty: the first ones, 32-255
         const QString family = kFixtureFamily, fixture = kFixtureFile, dejaVu = kDejaVuFile;
         const QString none;
         // clang-format off
         QTest::newRow("family, 8 pt, from script, whole")
-            << family << "family" << 8 << false << false << none << false << "whole" << false;
+            << family << "family" << 8 << false << false << none << false << "whole" << false << 0 << none;
         QTest::newRow("family, 13 pt bold, ISO-8859-2, tight")
-            << family << "family" << 13 << true << false << "ISO-8859-2" << false << "tight" << false;
+            << family << "family" << 13 << true << false << "ISO-8859-2" << false << "tight" << false << 0 << none;
         QTest::newRow("family, 30 pt italic, KOI8-R, smooth, metrics")
-            << family << "family" << 30 << false << true << "KOI8-R" << true << "metrics" << false;
+            << family << "family" << 30 << false << true << "KOI8-R" << true << "metrics" << false << 0 << none;
         QTest::newRow("family, 13 pt bold italic, IBM866, smooth, whole")
-            << family << "family" << 13 << true << true << "IBM866" << true << "whole" << false;
+            << family << "family" << 13 << true << true << "IBM866" << true << "whole" << false << 0 << none;
         QTest::newRow("family, 8 pt, windows-1251, smooth, tight")
-            << family << "family" << 8 << false << false << "windows-1251" << true << "tight" << false;
+            << family << "family" << 8 << false << false << "windows-1251" << true << "tight" << false << 0 << none;
         QTest::newRow("fixture file, 13 pt, from script, whole")
-            << fixture << "opened" << 13 << false << false << none << false << "whole" << false;
+            << fixture << "opened" << 13 << false << false << none << false << "whole" << false << 0 << none;
         QTest::newRow("fixture file, 8 pt synthetic bold, KOI8-R, metrics")
-            << fixture << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << false;
+            << fixture << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << false << 0 << none;
         QTest::newRow("fixture file, 30 pt italic, windows-1251, smooth, tight")
-            << fixture << "opened" << 30 << false << true << "windows-1251" << true << "tight" << false;
+            << fixture << "opened" << 30 << false << true << "windows-1251" << true << "tight" << false << 0 << none;
         QTest::newRow("DejaVu file, 8 pt, from script, whole")
-            << dejaVu << "opened" << 8 << false << false << none << false << "whole" << false;
+            << dejaVu << "opened" << 8 << false << false << none << false << "whole" << false << 0 << none;
         QTest::newRow("DejaVu file, 13 pt bold, ISO-8859-2, smooth, metrics")
-            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "metrics" << false;
+            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "metrics" << false << 0 << none;
         QTest::newRow("DejaVu file, 30 pt bold italic, IBM866, tight")
-            << dejaVu << "opened" << 30 << true << true << "IBM866" << false << "tight" << false;
+            << dejaVu << "opened" << 30 << true << true << "IBM866" << false << "tight" << false << 0 << none;
         QTest::newRow("DejaVu file, 13 pt italic, KOI8-R, smooth, whole")
-            << dejaVu << "opened" << 13 << false << true << "KOI8-R" << true << "whole" << false;
+            << dejaVu << "opened" << 13 << false << true << "KOI8-R" << true << "whole" << false << 0 << none;
         QTest::newRow("DejaVu file, 8 pt, windows-1251, metrics")
-            << dejaVu << "opened" << 8 << false << false << "windows-1251" << false << "metrics" << false;
+            << dejaVu << "opened" << 8 << false << false << "windows-1251" << false << "metrics" << false << 0 << none;
         QTest::newRow("C source: family, 13 pt, ISO-8859-2, smooth, tight")
-            << family << "family" << 13 << false << false << "ISO-8859-2" << true << "tight" << true;
+            << family << "family" << 13 << false << false << "ISO-8859-2" << true << "tight" << true << 0 << none;
         QTest::newRow("C source: DejaVu file, 8 pt bold, KOI8-R, metrics")
-            << dejaVu << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << true;
+            << dejaVu << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << true << 0 << none;
         QTest::newRow("fixture file dropped, 13 pt bold, KOI8-R, tight")
-            << fixture << "dropped" << 13 << true << false << "KOI8-R" << false << "tight" << false;
+            << fixture << "dropped" << 13 << true << false << "KOI8-R" << false << "tight" << false << 0 << none;
         QTest::newRow("DejaVu file dropped, 8 pt italic, from script, smooth, metrics")
-            << dejaVu << "dropped" << 8 << false << true << none << true << "metrics" << false;
+            << dejaVu << "dropped" << 8 << false << true << none << true << "metrics" << false << 0 << none;
+        QTest::newRow("family, 13 pt, from script, even")
+            << family << "family" << 13 << false << false << none << false << "even" << false << 0 << none;
+        QTest::newRow("DejaVu file, 13 pt bold, ISO-8859-2, smooth, even")
+            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "even" << false << 0 << none;
+        QTest::newRow("DejaVu file, 13 pt, KOI8-R, even 5 px wide")
+            << dejaVu << "opened" << 13 << false << false << "KOI8-R" << false << "even" << false << 5 << none;
+        QTest::newRow("C source: DejaVu file, 8 pt, from script, even 12 px wide")
+            << dejaVu << "opened" << 8 << false << false << none << false << "even" << true << 12 << none;
+        QTest::newRow("DejaVu file, 13 pt, IBM437, whole, codes 0-255")
+            << dejaVu << "opened" << 13 << false << false << "IBM437" << false << "whole" << false << 0 << "0-255";
+        QTest::newRow("family, 8 pt, from script, even, codes 0-255")
+            << family << "family" << 8 << false << false << none << false << "even" << false << 0 << "0-255";
+        QTest::newRow("DejaVu file, 13 pt, from script, tight, codes 32-126")
+            << dejaVu << "opened" << 13 << false << false << none << false << "tight" << false << 0 << "32-126";
+        QTest::newRow("C source: family, 13 pt, from script, metrics, codes 32-126")
+            << family << "family" << 13 << false << false << none << false << "metrics" << true << 0 << "32-126";
         // clang-format on
     }
 
@@ -157,6 +179,8 @@ private slots:
         QFETCH(bool, smooth);
         QFETCH(QString, cell);
         QFETCH(bool, cSource);
+        QFETCH(int, cellWidth);
+        QFETCH(QString, codes);
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("window")));
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("cli")));
 
@@ -206,6 +230,20 @@ private slots:
         const int cellIndex = control<QComboBox>(form, "ComboCell")->findData(cell);
         QVERIFY2(cellIndex >= 0, qPrintable(cell));
         control<QComboBox>(form, "ComboCell")->setCurrentIndex(cellIndex);
+        // The width is typed only where it counts: the box is off for the other cells.
+        QCOMPARE(control<QSpinBox>(form, "SpinCellWidth")->isEnabled(), cell == "even");
+        if (cellWidth > 0) {
+            QSpinBox *width = control<QSpinBox>(form, "SpinCellWidth");
+            width->setFocus();
+            width->selectAll();
+            QTest::keyClicks(width, QString::number(cellWidth));
+            QCOMPARE(width->value(), cellWidth);
+        }
+        if (!codes.isEmpty()) {
+            const int codesIndex = control<QComboBox>(form, "ComboCodes")->findText(codes);
+            QVERIFY2(codesIndex >= 0, qPrintable(codes));
+            control<QComboBox>(form, "ComboCodes")->setCurrentIndex(codesIndex);
+        }
 
         const QString name = cSource ? QStringLiteral("sample.c") : QStringLiteral("sample.gdf");
         const QString windowDir = dir_.filePath(QStringLiteral("window"));
@@ -244,6 +282,10 @@ private slots:
             arguments << QStringLiteral("--smooth");
         if (cSource)
             arguments << QStringLiteral("--format") << QStringLiteral("c");
+        if (cellWidth > 0)
+            arguments << QStringLiteral("--cell-width") << QString::number(cellWidth);
+        if (!codes.isEmpty())
+            arguments << QStringLiteral("--codes") << codes;
         bool failed = true;
         const QString errors = runCli(arguments, &failed);
         QVERIFY2(!failed, qPrintable(errors));
@@ -260,6 +302,85 @@ private slots:
             QVERIFY2(mine == readAll(cliDir + QLatin1Char('/') + file),
                      qPrintable(file + QStringLiteral(" differs from the command line's")));
         }
+    }
+
+    // Under a dark desktop the window's text colour, the font's default colour, is white or near
+    // white: the preview draws the glyphs in it, and the file holds the same ink as the command
+    // line's black-ink file, without any question about the colour.
+    void aDarkPaletteWritesTheCommandLinesBytes_data() {
+        QTest::addColumn<QString>("windowText");
+        QTest::addColumn<bool>("smooth");
+        QTest::newRow("white text, crisp") << "#ffffff" << false;
+        QTest::newRow("white text, smooth") << "#ffffff" << true;
+        QTest::newRow("near-white text, smooth") << "#eff0f1" << true;
+    }
+
+    void aDarkPaletteWritesTheCommandLinesBytes() {
+        QFETCH(QString, windowText);
+        QFETCH(bool, smooth);
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(windowText));
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            dark.setColor(role, QColor(0x20, 0x20, 0x20));
+        QApplication::setPalette(dark);
+        struct Restore {
+            QPalette palette;
+            ~Restore() { QApplication::setPalette(palette); }
+        } restore{light};
+
+        TForm1 form(dir_.path());
+        form.SetSaveOnExit(false);
+        form.SetLauncher([](const QString &, const QString &) {});
+        form.show();
+        QTRY_VERIFY(form.IsActivated());
+        QCOMPARE(form.Font().PixelsPerInch, 96);
+        {
+            ModalScript script({chooseFileIn(QStringLiteral("OpenFontFileDialog"), kDejaVuFile)});
+            QTest::mouseClick(control<QPushButton>(form, "ButtonOpenFontFile"), Qt::LeftButton);
+            QCOMPARE(script.answered(), 1);
+        }
+        QTRY_VERIFY(!form.Font().FontFile.empty());
+        // The colour nobody chose: the theme's text colour, which the preview draws in.
+        QCOMPARE(form.Font().Color, clWindowText);
+        QCOMPARE(ColorToRGB(form.Font().Color),
+                 TColor(QColor(windowText).red() | QColor(windowText).green() << 8 |
+                        QColor(windowText).blue() << 16));
+        if (control<QCheckBox>(form, "CheckSmooth")->isChecked() != smooth)
+            QTest::mouseClick(control<QCheckBox>(form, "CheckSmooth"), Qt::LeftButton);
+
+        const QString mine = dir_.filePath(QStringLiteral("window.gdf"));
+        const QString theirs = dir_.filePath(QStringLiteral("cli.gdf"));
+        SeenMessage done;
+        {
+            // Only the save dialog and the closing message: no question about the colour.
+            ModalScript script({saveWithFilter(kGdFilter, mine), acceptMessage(done)}, 120000);
+            QTest::mouseClick(control<QPushButton>(form, "Button1"), Qt::LeftButton);
+            QCOMPARE(script.answered(), 2);
+        }
+        QVERIFY2(done.text.startsWith(QStringLiteral("Fontfile generated!\n")),
+                 qPrintable(done.text));
+
+        QStringList arguments{QStringLiteral("convert"),
+                              QStringLiteral("--font-file"),
+                              kDejaVuFile,
+                              QStringLiteral("--size"),
+                              QString::number(form.Font().Size()),
+                              QStringLiteral("--quiet"),
+                              QStringLiteral("-o"),
+                              theirs};
+        if (form.Font().Style.Contains(fsBold))
+            arguments << QStringLiteral("--bold");
+        if (smooth)
+            arguments << QStringLiteral("--smooth");
+        bool failed = true;
+        const QString errors = runCli(arguments, &failed);
+        QVERIFY2(!failed, qPrintable(errors));
+        const QByteArray written = readAll(mine);
+        QVERIFY(written.size() > 16);
+        QVERIFY2(written.mid(16).count('\1') > 0, "the window wrote no ink");
+        QVERIFY2(written == readAll(theirs), "the window's file differs from the command line's");
     }
 
 private:
