@@ -17,16 +17,6 @@
 
 namespace {
 
-TFont systemFont(const char *name, int pixels, TFontStyles style = {}) {
-    TFont font;
-    font.SetName(name);
-    font.SetHeight(-pixels);
-    font.Style = style;
-    font.Color = clBlack;
-    font.Charset = ANSI_CHARSET;
-    return font;
-}
-
 struct FtDeleter {
     void operator()(FT_Library l) const { FT_Done_FreeType(l); }
     void operator()(FT_Face f) const { FT_Done_Face(f); }
@@ -78,7 +68,7 @@ TEST(EvenCell, ProportionalFacesReadLikeTheFace) {
                  {"FreeSans", {fsItalic}}};
     for (const auto &f : faces)
         for (int pixels : {11, 16, 24, 40}) {
-            const TFont font = systemFont(f.family, pixels, f.style);
+            const TFont font = SystemFont(f.family, pixels, f.style);
             SCOPED_TRACE(std::string(f.family) + " " + std::to_string(pixels) + " px" +
                          (f.style.Bits() ? " styled" : ""));
             const FontFace face = DrawnFace(font);
@@ -171,11 +161,11 @@ TEST(EvenCell, MonospacedFaceIsTheWholeCellByteForByte) {
         const char *name;
         TFont font;
     } cases[] = {
-        {"DejaVu Sans Mono 13", systemFont("DejaVu Sans Mono", 13)},
-        {"DejaVu Sans Mono 16 bold", systemFont("DejaVu Sans Mono", 16, {fsBold})},
-        {"Liberation Mono 16", systemFont("Liberation Mono", 16)},
-        {"Liberation Mono 27 italic", systemFont("Liberation Mono", 27, {fsItalic})},
-        {"FreeMono 20", systemFont("FreeMono", 20)},
+        {"DejaVu Sans Mono 13", SystemFont("DejaVu Sans Mono", 13)},
+        {"DejaVu Sans Mono 16 bold", SystemFont("DejaVu Sans Mono", 16, {fsBold})},
+        {"Liberation Mono 16", SystemFont("Liberation Mono", 16)},
+        {"Liberation Mono 27 italic", SystemFont("Liberation Mono", 27, {fsItalic})},
+        {"FreeMono 20", SystemFont("FreeMono", 20)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +182,7 @@ TEST(EvenCell, NarrowGlyphsKeepTheirRows) {
     for (const char *family : {"DejaVu Sans", "Liberation Serif"})
         for (int width : {3, 5, 8}) {
             SCOPED_TRACE(std::string(family) + " width " + std::to_string(width));
-            const TFont font = systemFont(family, 20);
+            const TFont font = SystemFont(family, 20);
             const Written even = write(font, CellChoice(CellMode::Even, width));
             const Written whole = write(font, CellMode::Whole);
             EXPECT_EQ(even.cell, (CellSize{width, whole.cell.Height}));

@@ -83,3 +83,13 @@ bool LoadFixtureFont() {
     }
     return true;
 }
+
+TFont SystemFont(const char *name, int pixels, TFontStyles style) {
+    TFont font;
+    font.SetName(name);
+    font.SetHeight(-pixels);
+    font.Style = style;
+    font.Color = clBlack;
+    font.Charset = ANSI_CHARSET;
+    return font;
+}

@@ -13,6 +13,8 @@ enum class FixtureFace { Regular, Bold, Ink };
 TFont FixtureFont(int pixelSize);
 // Returns the same for "Glyphorn Fixture Ink".
 TFont FixtureInkFont(int pixelSize);
+// Returns a black, Western font of the installed family name at pixels pixels in style.
+TFont SystemFont(const char *name, int pixels, TFontStyles style = {});
 
 // Returns the cell face draws for code point cp at pixelSize (a multiple of 10), in a cell of
 // width x height pixels whose text cell's top-left is at (x, y): the rule the font was built

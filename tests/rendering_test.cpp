@@ -17,16 +17,6 @@
 
 namespace {
 
-TFont systemFont(const char *name, int pixels, TFontStyles style = {}) {
-    TFont font;
-    font.SetName(name);
-    font.SetHeight(-pixels);
-    font.Style = style;
-    font.Color = clBlack;
-    font.Charset = ANSI_CHARSET;
-    return font;
-}
-
 // Returns the columns [first, last] that hold ink in row y of bitmap, or {-1, -1}.
 std::pair<int, int> inkColumns(TBitmap &bitmap, int y) {
     int first = -1, last = -1;
@@ -63,7 +53,7 @@ TEST(Rendering, GlyphEqualsFreeTypesOwnMonoRendering) {
     for (const auto &f : fonts)
         for (int pixels : {9, 13, 17, 31})
             for (unsigned char ch : std::string("gW@\xEF")) {
-                const TFont font = systemFont(f.family, pixels, f.style);
+                const TFont font = SystemFont(f.family, pixels, f.style);
                 SCOPED_TRACE(std::string(f.family) + " " + std::to_string(pixels) + " px, byte " +
                              std::to_string(ch));
                 const FontFace face = DrawnFace(font);
