@@ -390,7 +390,8 @@ FaceCoverage CoverageOf(const TFont &font) {
     if (sized.PixelSize() == 0) // the character map is the same at every size
         sized.SetHeight(-1);
     const std::shared_ptr<GlyphSet> set = GlyphSet::Of(sized);
-    const ByteDecodeTable &decode = DecodeTableOf(font.EffectiveCodePage());
+    const std::string page = font.EffectiveCodePage();
+    const ByteDecodeTable &decode = DecodeTableOf(page);
     FaceCoverage coverage;
     for (int byte = 32; byte < 256; ++byte) {
         const char32_t c = decode[byte];

@@ -147,7 +147,8 @@ TEST(Charset, EachCharsetReadsBytesThroughItsOwnCodePage) {
     for (const auto &c : cases) {
         SCOPED_TRACE("charset " + std::to_string(c.charset));
         EXPECT_EQ(CodePageOfCharset(c.charset), c.page);
-        const ByteDecodeTable &table = DecodeTableOf(CodePageOfCharset(c.charset));
+        const std::string page = CodePageOfCharset(c.charset);
+        const ByteDecodeTable &table = DecodeTableOf(page);
         for (const auto &[byte, character] : c.bytes)
             EXPECT_EQ(static_cast<std::uint32_t>(table[byte]),
                       static_cast<std::uint32_t>(character))

@@ -1016,7 +1016,7 @@ TEST_F(CliTest, EvenCellCentresAndNarrowsTheFixturesGlyphs) {
         {{"--cell", "even", "--cell-width", "8"}, 8, 1},
         {{"--cell", "even", "--cell-width", "11"}, 11, 2},
     };
-    const ByteDecodeTable &decode = DecodeTableOf("windows-1252");
+    const ByteDecodeTable decode = DecodeTableOf("windows-1252");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
         const QString out = path(QStringLiteral("even.gdf"));
@@ -1073,7 +1073,7 @@ TEST_F(CliTest, CodesChooseTheGlyphsTheFileHolds) {
         const char *codes;
         int first, count;
     } cases[] = {{"0-255", 0, 256}, {"32-126", 32, 95}, {"200-200", 200, 1}, {"65", 65, 1}};
-    const ByteDecodeTable &decode = DecodeTableOf("windows-1252");
+    const ByteDecodeTable decode = DecodeTableOf("windows-1252");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.codes);
         const QString out = path(QStringLiteral("codes.gdf"));
