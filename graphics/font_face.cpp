@@ -157,7 +157,8 @@ std::vector<FontFace> facesIn(const std::string &path, int only) {
                 throw noFont();
             continue;
         }
-        count = face->num_faces;
+        // A face index has 16 bits; a file that claims more faces is not believed.
+        count = std::min<FT_Long>(face->num_faces, 0x10000);
         const FT_Long instances = face->style_flags >> 16;
         faces.push_back(describe(library.get(), face, path, index));
         FT_Done_Face(face);

@@ -15,12 +15,14 @@
 #include FT_FREETYPE_H
 #include FT_BDF_H
 #include FT_BITMAP_H
+#include FT_FONT_FORMATS_H
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <map>
 #include <mutex>
@@ -165,14 +167,20 @@ std::string bitmapCodePage(FT_Face face) {
     return name;
 }
 
-// Sets e to read the characters of a bitmap font in a code page of its own through that page:
-// each character becomes the font's code for it.
-void useOwnCodePage(GlyphSet::Engine &e) {
-    const std::string page = bitmapCodePage(e.face);
-    if (page.empty() || e.face->num_charmaps == 0 || !IsKnownCodePage(page) ||
-        !IsSingleByteCodePage(page))
+// Sets e to read a bitmap font whose codes are not Unicode (FreeType gives it no character map
+// of its own): through the code page its charset registry and encoding name, each character
+// becoming the font's code for it; for the symbol set, whose bytes are a font's own codes, byte
+// for code, also where the codec does not know the font's page (cursor and kana fonts).
+void useOwnCodes(GlyphSet::Engine &e, bool symbolSet) {
+    const char *format = FT_Get_Font_Format(e.face);
+    if (e.face->charmap || e.face->num_charmaps == 0 || !format ||
+        (std::strcmp(format, "BDF") != 0 && std::strcmp(format, "PCF") != 0))
         return;
-    if (FT_Set_Charmap(e.face, e.face->charmaps[0]) != 0)
+    const std::string page = bitmapCodePage(e.face);
+    const bool known = !page.empty() && IsKnownCodePage(page) && IsSingleByteCodePage(page);
+    if ((!known && !symbolSet) || FT_Set_Charmap(e.face, e.face->charmaps[0]) != 0)
+        return;
+    if (symbolSet)
         return;
     const ByteDecodeTable &own = DecodeTableOf(page);
     for (int code = 255; code >= 0; --code) // the lowest code wins where two share a character
@@ -181,7 +189,7 @@ void useOwnCodePage(GlyphSet::Engine &e) {
     e.ownCodePage = true;
 }
 
-void openFace(GlyphSet::Engine &e, const FontFace &face, int pixels) {
+void openFace(GlyphSet::Engine &e, const FontFace &face, int pixels, bool symbolSet) {
     e.file = ReadFontFile(face.File);
     const FT_Error error =
         FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte *>(e.file->data()),
@@ -202,7 +210,7 @@ void openFace(GlyphSet::Engine &e, const FontFace &face, int pixels) {
                 best = i;
         FT_Select_Size(e.face, best);
     }
-    useOwnCodePage(e);
+    useOwnCodes(e, symbolSet);
     if (!e.face->charmap && FT_Select_Charmap(e.face, FT_ENCODING_MS_SYMBOL) == 0)
         e.symbolMap = true;
 }
@@ -266,7 +274,7 @@ std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
     e.smooth = font.Smooth;
     if (font.PixelSize() > 0) {
         const FontFace face = DrawnFace(font);
-        openFace(e, face, font.PixelSize());
+        openFace(e, face, font.PixelSize(), font.EffectiveCodePage().empty());
         const FT_Size_Metrics &m = e.face->size->metrics;
         set->ascent_ = roundPixels(m.ascender);
         set->height_ = set->ascent_ + roundPixels(-m.descender);

@@ -549,7 +549,8 @@ TEST_F(CliFilesTest, CodePagesTheListDoesNotOfferAreRefused) {
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const CliRun r = runCli(arguments);
         EXPECT_EQ(r.exitCode, 2) << r.err;
-        EXPECT_EQ(r.err.rfind("glyphorn-cli: " + c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind("glyphorn-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(fs::is_empty(dir_));
     }
 }

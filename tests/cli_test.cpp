@@ -510,6 +510,9 @@ TEST_F(CliTest, EveryPickedFaceIsTheFacesOwnFileOrInstance) {
          {"--font-file", kMisc + "6x13-KOI8-R.pcf.gz", "--charset", "russian", "--encoding",
           "KOI8-R"},
          {"--font-file", kMisc + "6x13.pcf.gz", "--encoding", "KOI8-R"}},
+        {"a bitmap font's own codes as the symbol set",
+         {"--font-file", kMisc + "9x15-ISO8859-2.pcf.gz", "--charset", "symbol"},
+         {"--font-file", kMisc + "9x15.pcf.gz", "--encoding", "ISO-8859-2"}},
         {"a bitmap font in ISO-8859-5",
          {"--font-file", kMisc + "10x20-ISO8859-5.pcf.gz", "--encoding", "ISO-8859-5"},
          {"--font-file", kMisc + "10x20.pcf.gz", "--encoding", "ISO-8859-5"}},
@@ -585,6 +588,11 @@ TEST_F(CliTest, AFaceWithAlmostNoneOfThePageIsRefusedUnlessAskedFor) {
     const RunResult anyway = runCli(convert + QStringList{"--allow-missing-glyphs"});
     EXPECT_EQ(anyway.exitCode, 0) << anyway.err.toStdString();
     EXPECT_EQ(loadGdf(path("c.gdf")).Header.nchars, 224);
+    // A symbol font on purpose: the symbol set takes the bytes as the font's own codes.
+    EXPECT_EQ(runCli(QStringList{"convert", "-q", "-o", path("s.gdf"), "--font-file", cursor,
+                                 "--charset", "symbol"})
+                  .exitCode,
+              0);
     // The fixture has ASCII and Latin-1 letters: well over a quarter of windows-1251's
     // characters, though not one Cyrillic letter.
     EXPECT_EQ(runCli({"convert", "-q", "-o", path("f.gdf"), "--font-file", kFixtureTtf, "--charset",

@@ -5,15 +5,20 @@
 #include "font_face.h"
 #include "gd_font_file.h"
 #include "glyph_set.h"
+#include "graphics_error.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -285,4 +290,92 @@ TEST(Rendering, CoverageCountsThePagesPrintableCharactersTheFaceHas) {
         EXPECT_EQ(coverage.Printable, c.printable);
         EXPECT_EQ(coverage.Present, c.present);
     }
+}
+
+// A bitmap font in a legacy code page of its own (here a BDF in ISO-8859-5, whose Cyrillic A is
+// 0xB0) is read through that page: windows-1251's Cyrillic A, 0xC0, draws the font's 0xB0 bitmap,
+// bit for bit, and ASCII stays ASCII.
+TEST(Rendering, BitmapFontInItsOwnCodePageIsReadThroughIt) {
+    char folder[] = "/tmp/rendering_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/cyrillic.bdf";
+    const auto glyph = [](const char *name, int code, const char *rows) {
+        return std::string("STARTCHAR ") + name + "\nENCODING " + std::to_string(code) +
+               "\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 4 0 0\nBITMAP\n" + rows + "ENDCHAR\n";
+    };
+    {
+        std::ofstream bdf(file);
+        bdf << "STARTFONT 2.1\nFONT -glyphorn-test-medium-r-normal--4-40-75-75-c-80-iso8859-5\n"
+               "SIZE 4 75 75\nFONTBOUNDINGBOX 8 4 0 0\nSTARTPROPERTIES 4\n"
+               "CHARSET_REGISTRY \"ISO8859\"\nCHARSET_ENCODING \"5\"\nFONT_ASCENT 4\n"
+               "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 2\n"
+            << glyph("A", 0x41, "18\n24\n7E\n81\n") << glyph("afii10017", 0xB0, "F0\n0F\nF0\n0F\n")
+            << "ENDFONT\n";
+    }
+    TFont font = FixtureFont(4);
+    font.FontFile = file;
+    font.CodePage = "windows-1251";
+    const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
+    const struct {
+        unsigned char byte;
+        std::vector<std::uint8_t> rows;
+    } cases[] = {{0xC0, {0xF0, 0x0F, 0xF0, 0x0F}}, {0x41, {0x18, 0x24, 0x7E, 0x81}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("byte " + std::to_string(c.byte));
+        EXPECT_TRUE(set->HasGlyph(c.byte));
+        const RenderedGlyph g = set->Render(c.byte);
+        ASSERT_EQ(g.Width, 8);
+        ASSERT_EQ(g.Height, 4);
+        ASSERT_TRUE(g.Bits);
+        for (int y = 0; y < 4; ++y)
+            EXPECT_EQ(g.Row(y)[0], c.rows[y]) << "row " << y;
+    }
+    // The euro sign of windows-1251 is no character of ISO-8859-5: the font lacks it.
+    EXPECT_FALSE(set->HasGlyph(0x88));
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+// A variable font's named instances are faces of their own, with their own weight and slant:
+// bold and italic pick them, and nothing is synthesised on top.
+TEST(Rendering, VariableFontInstancesAreFacesOfTheirOwn) {
+    const std::string roman = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
+    if (!std::ifstream(roman))
+        GTEST_SKIP() << roman << " is missing (fonts-inter-variable)";
+    const std::vector<FontFace> faces = FacesInFile(roman);
+    ASSERT_GE(faces.size(), 2u);
+    EXPECT_EQ(faces[0].Index, 0); // the default instance first, then the named ones
+    const FontFace bold = ChooseFace(faces, "Inter", "", true, false);
+    EXPECT_EQ(bold.Style, "Bold");
+    EXPECT_EQ(bold.Weight, 700);
+    EXPECT_TRUE(bold.Bold);
+    EXPECT_NE(bold.Index >> 16, 0) << "a named instance";
+    EXPECT_EQ(ChooseFace(faces, "", "extra light", false, false).Weight, 200);
+
+    const struct {
+        TFontStyles style;
+        const char *styleName;
+        const char *drawnStyle;
+    } cases[] = {
+        {{fsBold}, "", "Bold"},
+        {{fsItalic}, "", "Italic"},
+        {{fsBold, fsItalic}, "", "Bold Italic"},
+        {{}, "Semi Bold", "Semi Bold"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.drawnStyle);
+        TFont font = FixtureFont(24);
+        font.SetName("Inter");
+        font.Style = c.style;
+        font.StyleName = c.styleName;
+        const FontFace face = DrawnFace(font);
+        EXPECT_EQ(face.Family, "Inter");
+        EXPECT_EQ(face.Style, c.drawnStyle);
+        EXPECT_FALSE(face.SyntheticBold);
+        EXPECT_FALSE(face.SyntheticItalic);
+    }
+    TFont unknown = FixtureFont(24);
+    unknown.SetName("Inter");
+    unknown.StyleName = "Heavy";
+    EXPECT_THROW(DrawnFace(unknown), GraphicsError);
 }
