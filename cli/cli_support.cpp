@@ -2,7 +2,9 @@
 
 #include "cli_errors.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -65,6 +67,19 @@ void commitOutputs(const std::vector<fileio::PendingFile *> &outputs) {
     } catch (const fileio::FileError &e) {
         throw Failure(e.what());
     }
+}
+
+void reportAndCommit(const std::string &report, bool quiet,
+                     const std::vector<fileio::PendingFile *> &outputs) {
+    if (!quiet) {
+        printOut(report);
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            throw Failure("Cannot write to standard output: " +
+                          std::string(errno != 0 ? std::strerror(errno) : "write error") +
+                          ". Nothing was written.");
+    }
+    commitOutputs(outputs);
 }
 
 } // namespace cli

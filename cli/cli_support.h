@@ -36,4 +36,10 @@ fileio::PendingFile preparePng(const std::string &path, const PngImage &image);
 // Puts prepared outputs in place, all or none; throws Failure naming the file that failed.
 void commitOutputs(const std::vector<fileio::PendingFile *> &outputs);
 
+// Prints report to standard output (nothing when quiet) and only once it got there puts outputs
+// in place, all or none: a failure always means no output was put in place. Throws Failure when
+// the report cannot be written (standard output closed or full) or an output cannot be placed.
+void reportAndCommit(const std::string &report, bool quiet,
+                     const std::vector<fileio::PendingFile *> &outputs);
+
 } // namespace cli
