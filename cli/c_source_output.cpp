@@ -136,23 +136,28 @@ int convertFromGdf(const ParsedOptions &p) {
         outputs.push_back({gdFontCHeaderPath(output), "its header"});
     refuseClashes({{from, "--from"}}, outputs);
     const GdFont gd = LoadGdFontFile(from);
-    std::string line;
+    PreparedOutput prepared;
     if (format == OutputFormat::C) {
         const std::string name = cName(p, output);
         GdFontCDescription description;
         description.Source = fileio::DisplayName(std::filesystem::path(from).filename());
-        writeGdFontCFiles(output, gd, name, description);
-        line = cReport(output, name, gd.Header);
+        prepared.Files = prepareGdFontCFiles(output, gd, name, description);
+        prepared.Report = cReport(output, name, gd.Header);
     } else {
         // The file loaded, so its header and glyphs are the whole file byte for byte.
         std::string bytes(kGdHeaderBytes, '\0');
         EncodeGdFontHeader(gd.Header, reinterpret_cast<std::uint8_t *>(bytes.data()));
         bytes.append(gd.Glyphs.begin(), gd.Glyphs.end());
-        fileio::WriteFileSafely(output, bytes);
-        line = gdfReport(output, gd.Header);
+        fileio::PendingFile file(output);
+        file.Write(bytes);
+        file.Finish();
+        prepared.Files.push_back(std::move(file));
+        prepared.Report = gdfReport(output, gd.Header);
     }
-    if (!p.isSet("quiet"))
-        printOut(line);
+    std::vector<fileio::PendingFile *> pending;
+    for (fileio::PendingFile &file : prepared.Files)
+        pending.push_back(&file);
+    reportAndCommit(prepared.Report, p.isSet("quiet"), pending);
     return 0;
 }
 

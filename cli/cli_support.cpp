@@ -2,7 +2,9 @@
 
 #include "cli_errors.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -53,6 +55,19 @@ fileio::PendingFile preparePng(const std::string &path, const PngImage &image) {
     file.Write(png.data(), png.size());
     file.Finish();
     return file;
+}
+
+void reportAndCommit(const std::string &report, bool quiet,
+                     const std::vector<fileio::PendingFile *> &outputs) {
+    if (!quiet) {
+        printOut(report);
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            throw Failure("Cannot write to standard output: " +
+                          std::string(errno != 0 ? std::strerror(errno) : "write error") +
+                          ". Nothing was written.");
+    }
+    fileio::CommitTogether(outputs);
 }
 
 } // namespace cli

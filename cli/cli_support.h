@@ -32,4 +32,10 @@ void refuseClashes(const std::vector<fileio::NamedFile> &inputs,
 // Failure when it cannot be encoded, fileio::FileError when it cannot be written.
 fileio::PendingFile preparePng(const std::string &path, const PngImage &image);
 
+// Prints report to standard output (nothing when quiet) and only once it got there puts outputs
+// in place, all or none: a failure always means no output was put in place. Throws Failure when
+// the report cannot be written (standard output closed or full) or an output cannot be placed.
+void reportAndCommit(const std::string &report, bool quiet,
+                     const std::vector<fileio::PendingFile *> &outputs);
+
 } // namespace cli

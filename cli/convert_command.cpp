@@ -255,14 +255,15 @@ fileio::PendingFile preparePreview(const std::string &path, const TFont &font, P
                                work.ScanLine(0), static_cast<std::size_t>(work.BytesPerLine())});
 }
 
-// Prints what was written: report's line about the font output and, when a preview was written,
-// the preview's size.
-void printReport(const std::string &report, const OutputPaths &paths, PictureSize previewSize) {
-    printOut(report);
-    if (paths.preview)
-        printOut(fileio::DisplayName(*paths.preview) + ": preview " +
-                 std::to_string(previewSize.width) + " x " + std::to_string(previewSize.height) +
-                 " pixels\n");
+// Returns the lines convert prints: report's line about the font output and, when a preview is
+// written, the preview's size.
+std::string fullReport(const std::string &report, const OutputPaths &paths,
+                       PictureSize previewSize) {
+    if (!paths.preview)
+        return report;
+    return report + fileio::DisplayName(*paths.preview) + ": preview " +
+           std::to_string(previewSize.width) + " x " + std::to_string(previewSize.height) +
+           " pixels\n";
 }
 
 } // namespace
@@ -323,9 +324,7 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
         pending.push_back(&file);
     if (preview)
         pending.push_back(&*preview);
-    fileio::CommitTogether(pending);
-    if (!p.isSet("quiet"))
-        printReport(prepared.Report, paths, previewSize);
+    reportAndCommit(fullReport(prepared.Report, paths, previewSize), p.isSet("quiet"), pending);
     return 0;
 }
 

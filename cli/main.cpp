@@ -64,9 +64,14 @@ extern "C" void endOnSignal(int signal) {
 // Lets the signals that end a program clean up first; a signal the caller ignores (nohup) stays
 // ignored.
 void handleEndingSignals() {
+    // SIGPIPE: the report reaches a pipe nobody reads any more; it is written before any output
+    // is put in place, so the program ends with nothing written.
     for (const int signal : {SIGINT, SIGTERM,
 #ifdef SIGHUP
-                             SIGHUP
+                             SIGHUP,
+#endif
+#ifdef SIGPIPE
+                             SIGPIPE
 #endif
          }) {
         if (std::signal(signal, endOnSignal) == SIG_IGN)
@@ -126,6 +131,7 @@ int runCommand(const Command &command, const std::vector<std::string> &arguments
 } // namespace
 
 int main(int argc, char *argv[]) {
+    fileio::ReserveStandardStreams();
     handleEndingSignals();
     const std::string first = argc > 1 ? argv[1] : "";
     const Command *command = findCommand(first);

@@ -118,6 +118,11 @@ void CommitTogether(const std::vector<PendingFile *> &files);
 void WriteFileSafely(const std::filesystem::path &path, const std::string &bytes,
                      WhenFolderIsLocked locked = WhenFolderIsLocked::Fail);
 
+// Makes each closed standard stream (input, output, error) a descriptor that refuses reads or
+// writes as a closed one does, so that no file the program opens later takes its number and
+// receives what is printed; call first thing in main.
+void ReserveStandardStreams() noexcept;
+
 // Removes the temporary files of every PendingFile still open; safe to call from a signal
 // handler (it only unlinks names that were prepared beforehand).
 void RemoveTemporaryFilesFromSignalHandler() noexcept;

@@ -318,6 +318,18 @@ void PendingFile::Write(const void *data, std::size_t size) {
         s.fail(error);
 }
 
+void ReserveStandardStreams() noexcept {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // /dev/null opened the other way round: reads from standard input and writes to the
+        // others still fail with EBADF. open returns the lowest free number, which is fd.
+        const int reserved = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+        if (reserved >= 0 && reserved != fd)
+            ::close(reserved);
+    }
+}
+
 void RemoveTemporaryFilesFromSignalHandler() noexcept {
     for (int i = 0; i < kSlots; ++i)
         if (slotState[i].load() == kReady)

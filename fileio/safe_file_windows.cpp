@@ -163,6 +163,9 @@ void PendingFile::Write(const void *data, std::size_t size) {
         s.fail(error);
 }
 
+// Files here are opened as handles, which never take the place of a standard stream.
+void ReserveStandardStreams() noexcept {}
+
 void RemoveTemporaryFilesFromSignalHandler() noexcept {}
 
 namespace platform {

@@ -598,6 +598,69 @@ TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
 // Options take their values as "--name=value", "--name value", "-xvalue", "-x=value" and
 // "-x value", anywhere among the positional arguments, also where POSIXLY_CORRECT would stop
 // getopt at the first positional one; "--" ends them. Names are never abbreviated.
+// The report is written before any output is put in place: when it cannot be written (standard
+// output closed, full, or a pipe nobody reads), the run fails and every file stays as it was; a
+// failure exit always means that nothing was put in place.
+TEST_F(CliFilesTest, AReportThatCannotBeWrittenFailsWithNothingWritten) {
+    ASSERT_EQ(
+        runCli({"convert", "--font", "Glyphorn Fixture", "--quiet", "-o", path("g.gdf")}).exitCode,
+        0);
+    writeFile(path("old.gdf"), "old");
+    writeFile(path("old.c"), "old source");
+    const std::string closed = "exec \"$@\" >&-", full = "exec \"$@\" >/dev/full";
+    const std::string unread = "\"$@\" | true; exit $(( ${PIPESTATUS[0]} ))";
+    const std::vector<std::string> font = {"convert", "--font", "Glyphorn Fixture"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = font;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    const struct {
+        const char *name;
+        std::string shell;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"standard output closed", closed, with({"-o", path("old.gdf")}), 1,
+         "Cannot write to standard output: Bad file descriptor. Nothing was written."},
+        {"standard output full", full, with({"-o", path("new.gdf")}), 1,
+         "Cannot write to standard output: No space left on device. Nothing was written."},
+        {"standard output closed, C pair", closed, with({"-o", path("old.c")}), 1,
+         "Nothing was written"},
+        {"standard output closed, with a preview", closed,
+         with({"-o", path("new.gdf"), "--preview", path("new.png")}), 1, "Nothing was written"},
+        {"standard output full, --from",
+         full,
+         {"convert", "--from", path("g.gdf"), "-o", path("old.gdf")},
+         1,
+         "Nothing was written"},
+        {"standard output closed, --from to C",
+         closed,
+         {"convert", "--from", path("g.gdf"), "-o", path("new.c")},
+         1,
+         "Nothing was written"},
+        {"a pipe nobody reads ends it by SIGPIPE", unread, with({"-o", path("old.gdf")}),
+         128 + SIGPIPE, ""},
+    };
+    const auto before = snapshot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions options;
+        options.prefix = {"bash", "-c", c.shell, "bash"};
+        const CliRun r = runCli(c.arguments, options);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(snapshot(), before);
+    }
+    // Quiet, nothing needs to reach standard output: closed, it changes nothing.
+    RunOptions options;
+    options.prefix = {"bash", "-c", closed, "bash"};
+    const CliRun quiet = runCli(with({"--quiet", "-o", path("quiet.gdf")}), options);
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_TRUE(fs::is_regular_file(path("quiet.gdf")));
+}
+
 // Eight programs writing the same C pair at once each put their pair in place whole, one after
 // the other: the header always declares the getter the source defines, every run succeeds, and
 // nothing but the pair is left.

@@ -2,10 +2,12 @@
 #include "ini_text.h"
 #include "ini_values.h"
 #include "printable.h"
+#include "settings_location.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -271,3 +273,49 @@ TEST(IniText, SetsOneValueAndKeepsEverythingElse) {
 }
 
 } // namespace
+
+// An installed copy keeps its settings in the user's config folder, and without a home keeps
+// none, saying so, instead of writing at the root of the file system or in the working folder.
+TEST(UserSettingsFile, IsInTheUsersConfigFolderOrNowhere) {
+    const struct {
+        const char *name;
+        std::map<std::string, std::string> environment;
+        std::string path; // empty: no file
+    } cases[] = {
+        {"HOME alone", {{"HOME", "/home/ann"}}, "/home/ann/.config/Glyphorn/settings.ini"},
+        {"XDG_CONFIG_HOME first",
+         {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/srv/conf/"}},
+         "/srv/conf/Glyphorn/settings.ini"},
+        {"an empty XDG_CONFIG_HOME counts as unset",
+         {{"HOME", "/home/ann/"}, {"XDG_CONFIG_HOME", ""}},
+         "/home/ann/.config/Glyphorn/settings.ini"},
+        {"a relative XDG_CONFIG_HOME is ignored",
+         {{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "conf"}},
+         "/home/ann/.config/Glyphorn/settings.ini"},
+        {"XDG_CONFIG_HOME without HOME",
+         {{"XDG_CONFIG_HOME", "/run/user/1/conf"}},
+         "/run/user/1/conf/Glyphorn/settings.ini"},
+        {"neither set (env -i, a service)", {}, ""},
+        {"HOME empty", {{"HOME", ""}}, ""},
+        {"HOME relative", {{"HOME", "ann"}}, ""},
+        {"HOME the root of the file system", {{"HOME", "/"}}, ""},
+        {"both the root", {{"HOME", "//"}, {"XDG_CONFIG_HOME", "/"}}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const UserSettingsFile file =
+            UserSettingsFileFrom([&c](const std::string &name) -> std::optional<std::string> {
+                const auto found = c.environment.find(name);
+                if (found == c.environment.end())
+                    return std::nullopt;
+                return found->second;
+            });
+        EXPECT_EQ(file.Path, c.path);
+        if (c.path.empty())
+            EXPECT_EQ(file.WhyNone,
+                      "Settings are not kept: there is no home folder to keep them in "
+                      "(neither HOME nor XDG_CONFIG_HOME names one).");
+        else
+            EXPECT_EQ(file.WhyNone, "");
+    }
+}
