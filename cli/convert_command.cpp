@@ -203,15 +203,6 @@ struct OutputPaths {
     std::optional<std::string> preview;
 };
 
-// Returns the files written for the font output named font: the .gdf, or the C source and its
-// header.
-std::vector<std::string> fontFiles(const std::string &font, OutputFormat format) {
-    std::vector<std::string> files{font};
-    if (format == OutputFormat::C)
-        files.push_back(gdFontCHeaderPath(font));
-    return files;
-}
-
 // Returns the output files as byte-exact names; throws UsageError when -o names a folder.
 OutputPaths outputPaths(const ParsedOptions &p, OutputFormat format) {
     OutputPaths paths{outputFileName(p, format), std::nullopt};
@@ -232,13 +223,10 @@ std::vector<fileio::NamedFile> namedOutputs(const OutputPaths &paths, OutputForm
 
 // Throws Failure when an output cannot be created, before any font is looked up or drawn: a file
 // that cannot be written is reported at once, with no work done and no font machinery started.
-void checkOutputsWritable(const OutputPaths &paths, OutputFormat format) {
-    std::vector<std::string> files = fontFiles(paths.font, format);
-    if (paths.preview)
-        files.push_back(*paths.preview);
+void checkOutputsWritable(const std::vector<fileio::NamedFile> &outputs) {
     try {
-        for (const std::string &file : files)
-            fileio::PendingFile probe(file); // dropped uncommitted, it leaves nothing behind
+        for (const fileio::NamedFile &output : outputs)
+            fileio::PendingFile probe(output.Path); // dropped uncommitted, it leaves nothing behind
     } catch (const fileio::FileError &e) {
         throw Failure(e.what());
     }
@@ -299,7 +287,7 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     if (p.isSet("font-file"))
         inputs.push_back({p.value("font-file"), "--font-file"});
     refuseClashes(inputs, outputs);
-    checkOutputsWritable(paths, format);
+    checkOutputsWritable(outputs);
     applyNamedFamily(p, font);
     // An installed face is read too: root could otherwise replace a system font.
     if (font.FontFile.empty())

@@ -173,22 +173,23 @@ std::vector<FontFace> facesIn(const std::string &path, int only) {
     return faces;
 }
 
-// Returns the style names of the installed faces that match pattern, sorted, each once.
-std::vector<std::string> stylesOf(FcPattern *pattern) {
-    FcObjectSet *objects = FcObjectSetBuild(FC_STYLE, nullptr);
+// Returns the values of object (FC_FAMILY, FC_STYLE) of the installed faces that match pattern,
+// sorted, each once.
+std::vector<std::string> listedValues(FcPattern *pattern, const char *object) {
+    FcObjectSet *objects = FcObjectSetBuild(object, nullptr);
     FcFontSet *set = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
-    std::vector<std::string> styles;
+    std::vector<std::string> values;
     for (int i = 0; set && i < set->nfont; ++i) {
-        const std::string style = stringOf(set->fonts[i], FC_STYLE);
-        if (!style.empty())
-            styles.push_back(style);
+        const std::string value = stringOf(set->fonts[i], object);
+        if (!value.empty())
+            values.push_back(value);
     }
     if (set)
         FcFontSetDestroy(set);
-    std::sort(styles.begin(), styles.end());
-    styles.erase(std::unique(styles.begin(), styles.end()), styles.end());
-    return styles;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
 }
 
 FontFace installedFace(const TFont &font) {
@@ -306,25 +307,12 @@ FontFace DrawnFace(const TFont &font) {
 std::vector<std::string> InstalledStyles(const std::string &family) {
     Pattern pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
-    return stylesOf(pattern.get());
+    return listedValues(pattern.get(), FC_STYLE);
 }
 
 std::vector<std::string> InstalledFamilies() {
     Pattern all(FcPatternCreate());
-    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet *set = FcFontList(nullptr, all.get(), objects);
-    FcObjectSetDestroy(objects);
-    std::vector<std::string> families;
-    for (int i = 0; set && i < set->nfont; ++i) {
-        const std::string family = stringOf(set->fonts[i], FC_FAMILY);
-        if (!family.empty())
-            families.push_back(family);
-    }
-    if (set)
-        FcFontSetDestroy(set);
-    std::sort(families.begin(), families.end());
-    families.erase(std::unique(families.begin(), families.end()), families.end());
-    return families;
+    return listedValues(all.get(), FC_FAMILY);
 }
 
 namespace {
