@@ -178,6 +178,22 @@ private slots:
         // 700 pixels: about 170 MB to write, long enough to close the window meanwhile.
         settings.write("[Font]\nName=DejaVu Sans\nSize=525\nBold=0\n");
         settings.close();
+        // On a loaded machine the file can be complete before the close arrives; such a try
+        // shows nothing about the close, so it is made again.
+        bool tooLate = true;
+        for (int attempt = 1; attempt <= 3 && tooLate; ++attempt) {
+            closeWhileWriting(tooLate);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY2(!tooLate, "in three tries the file was always complete before the close");
+    }
+
+private:
+    // One try of the close during generation: tooLate tells that the file was complete before
+    // the close was sent, and the program, showing its report, was stopped.
+    void closeWhileWriting(bool &tooLate) {
+        tooLate = false;
         const QString target = dir_.filePath(QStringLiteral("DejaVu Sans.gdf"));
         QFile::remove(target);
         QProcess process;
@@ -210,7 +226,8 @@ private slots:
                        : QString();
         });
         QVERIFY2(!active.isEmpty(), "the main window did not become active again");
-        run(QStringLiteral("xdotool"), {"key", "alt+F4"});
+        if (!QFile::exists(target))
+            run(QStringLiteral("xdotool"), {"key", "alt+F4"});
 
         int samplesWhileWriting = 0;
         bool goneEarly = false;
@@ -226,9 +243,14 @@ private slots:
             goneEarly = goneEarly || !viewable;
             QTest::qWait(10);
         }
+        if (samplesWhileWriting == 0) { // complete before the close: the report is showing
+            tooLate = true;
+            process.kill();
+            process.waitForFinished(60000);
+            return;
+        }
         QVERIFY2(process.waitForFinished(120000), "the program did not end after the file");
         QCOMPARE(process.exitCode(), 0);
-        QVERIFY2(samplesWhileWriting > 0, "the file was complete before the close was seen");
         QVERIFY2(!goneEarly, "the window went away before the file was complete");
         QFile written(target);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -242,7 +264,6 @@ private slots:
         written.remove();
     }
 
-private:
     // Starts the program on the X server and gives the id of its visible window.
     QString startProgram(QProcess &process) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
