@@ -1,6 +1,6 @@
-#include "drawn_face.h"
+#include "app/drawn_face.h"
 
-#include "font_face.h"
+#include "graphics/font_face.h"
 
 FaceInUse FaceDrawnFor(const TFont &font) {
     const FontFace drawn = DrawnFace(font);

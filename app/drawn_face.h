@@ -1,7 +1,7 @@
 // Which face really draws a font: a family that is not installed is drawn by a substitute.
 #pragma once
 
-#include "font.h"
+#include "graphics/font.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "folder_access.h"
+#include "app/folder_access.h"
 
 #include <QFileInfo>
 

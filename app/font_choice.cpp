@@ -1,11 +1,11 @@
-#include "font_choice.h"
+#include "app/font_choice.h"
 
-#include "gd_font_view.h"
+#include "app/gd_font_view.h"
 
-#include "charset.h"
-#include "error_report.h"
-#include "font_face.h"
-#include "graphics_error.h"
+#include "app/error_report.h"
+#include "graphics/charset.h"
+#include "graphics/font_face.h"
+#include "graphics/graphics_error.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // smoothing and the glyph cell, in the tool row above the preview.
 #pragma once
 
-#include "font.h"
-#include "gd_font_file.h"
+#include "gdfont/gd_font_file.h"
+#include "graphics/font.h"
 
 #include <QObject>
 #include <QString>

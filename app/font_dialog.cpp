@@ -1,4 +1,4 @@
-#include "font_dialog.h"
+#include "app/font_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The "Choose font" dialog: face, size, style, effects, colour and script of the selected font.
 #pragma once
 
-#include "font.h"
+#include "graphics/font.h"
 
 #include <QString>
 

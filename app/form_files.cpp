@@ -1,10 +1,10 @@
 // Files opened on the window: a font file or a .gdf dropped on it or given at start.
-#include "unit1.h"
+#include "app/unit1.h"
 
-#include "error_report.h"
-#include "font_choice.h"
-#include "gd_font_view.h"
-#include "generate_flow.h"
+#include "app/error_report.h"
+#include "app/font_choice.h"
+#include "app/gd_font_view.h"
+#include "app/generate_flow.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

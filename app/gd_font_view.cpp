@@ -1,10 +1,10 @@
-#include "gd_font_view.h"
+#include "app/gd_font_view.h"
 
-#include "safe_file.h"
+#include "fileio/safe_file.h"
 
-#include "error_report.h"
-#include "gd_font_readable.h"
-#include "preview.h"
+#include "app/error_report.h"
+#include "gdfont/gd_font_readable.h"
+#include "gdfont/preview.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -3,10 +3,10 @@
 // preview. The file is only ever read.
 #pragma once
 
-#include "canvas.h"
-#include "gd_font_file.h"
-#include "gd_font_reader.h"
-#include "preview.h"
+#include "gdfont/gd_font_file.h"
+#include "gdfont/gd_font_reader.h"
+#include "gdfont/preview.h"
+#include "graphics/canvas.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "generate_flow.h"
+#include "app/generate_flow.h"
 
-#include "error_report.h"
-#include "gd_font_c_source.h"
-#include "grouped_number.h"
-#include "preview.h"
-#include "safe_file.h"
+#include "app/error_report.h"
+#include "app/grouped_number.h"
+#include "fileio/safe_file.h"
+#include "gdfont/gd_font_c_source.h"
+#include "gdfont/preview.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,9 +4,9 @@
 // complete.
 #pragma once
 
-#include "font.h"
-#include "gd_font_file.h"
-#include "save_dialog.h"
+#include "app/save_dialog.h"
+#include "gdfont/gd_font_file.h"
+#include "graphics/font.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "grouped_number.h"
+#include "app/grouped_number.h"
 
 #include <QLocale>
 

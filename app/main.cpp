@@ -1,6 +1,6 @@
 // Glyphorn: turns a font into a GD bitmap font file.
-#include "signal_close.h"
-#include "unit1.h"
+#include "app/signal_close.h"
+#include "app/unit1.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "palette_colors.h"
+#include "app/palette_colors.h"
 
-#include "color.h"
+#include "graphics/color.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,8 +1,8 @@
-#include "preview_pane.h"
+#include "app/preview_pane.h"
 
-#include "drawn_face.h"
-#include "gd_font_c_source.h"
-#include "grouped_number.h"
+#include "app/drawn_face.h"
+#include "app/grouped_number.h"
+#include "gdfont/gd_font_c_source.h"
 
 #include <QCheckBox>
 #include <QDir>

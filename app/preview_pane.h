@@ -2,11 +2,11 @@
 // they do not fit, the sample line under them, and the status line describing what is drawn.
 #pragma once
 
-#include "font.h"
-#include "gd_font_file.h"
-#include "gd_font_view.h"
-#include "image.h"
-#include "preview.h"
+#include "app/gd_font_view.h"
+#include "app/image.h"
+#include "gdfont/gd_font_file.h"
+#include "gdfont/preview.h"
+#include "graphics/font.h"
 
 #include <QObject>
 #include <QString>

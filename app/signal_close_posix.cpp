@@ -1,7 +1,7 @@
 // The POSIX signal watch: a handler writes to a socket pair the event loop reads.
-#include "signal_close.h"
+#include "app/signal_close.h"
 
-#include "error_report.h"
+#include "app/error_report.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 // Windows has no SIGTERM from a session: it ends programs through their windows, which close as
 // the user would close them. The watch is there so the program builds the same everywhere.
-#include "signal_close.h"
+#include "app/signal_close.h"
 
 #include <utility>
 

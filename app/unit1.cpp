@@ -1,15 +1,15 @@
-#include "unit1.h"
+#include "app/unit1.h"
 
-#include "error_report.h"
-#include "folder_access.h"
-#include "font_choice.h"
-#include "gd_font_view.h"
-#include "generate_flow.h"
+#include "app/error_report.h"
+#include "app/folder_access.h"
+#include "app/font_choice.h"
+#include "app/gd_font_view.h"
+#include "app/generate_flow.h"
+#include "app/palette_colors.h"
+#include "app/preview_pane.h"
+#include "app/window_placement.h"
+#include "app/window_settings.h"
 #include "glyphorn_version.h"
-#include "palette_colors.h"
-#include "preview_pane.h"
-#include "window_placement.h"
-#include "window_settings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,10 +3,10 @@
 // file, the preview pane, the generate flow and the .gdf view.
 #pragma once
 
-#include "font_dialog.h"
-#include "gd_font_file.h"
-#include "image.h"
-#include "save_dialog.h"
+#include "app/font_dialog.h"
+#include "app/image.h"
+#include "app/save_dialog.h"
+#include "gdfont/gd_font_file.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "window_settings.h"
+#include "app/window_settings.h"
 
-#include "charset.h"
-#include "folder_access.h"
-#include "font_face.h"
-#include "graphics_error.h"
-#include "ini_file.h"
+#include "app/folder_access.h"
+#include "graphics/charset.h"
+#include "graphics/font_face.h"
+#include "graphics/graphics_error.h"
+#include "settings/ini_file.h"
 
 #include <QDir>
 #include <QFile>

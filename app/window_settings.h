@@ -2,8 +2,8 @@
 // with its default and kept within the values the window can take.
 #pragma once
 
-#include "font.h"
-#include "gd_font_file.h"
+#include "gdfont/gd_font_file.h"
+#include "graphics/font.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
-#include "c_source_output.h"
+#include "cli/c_source_output.h"
 
-#include "charset.h"
-#include "cli_errors.h"
-#include "cli_support.h"
-#include "gd_font_c_source.h"
-#include "gd_font_file.h"
-#include "gd_font_reader.h"
-#include "safe_file.h"
+#include "cli/cli_errors.h"
+#include "cli/cli_support.h"
+#include "fileio/safe_file.h"
+#include "gdfont/gd_font_c_source.h"
+#include "gdfont/gd_font_file.h"
+#include "gdfont/gd_font_reader.h"
+#include "graphics/charset.h"
 
 #include <filesystem>
 #include <vector>

@@ -2,10 +2,10 @@
 // an existing .gdf (--from).
 #pragma once
 
-#include "command_parser.h"
-#include "font.h"
-#include "gd_font_file.h"
-#include "safe_file.h"
+#include "cli/command_parser.h"
+#include "fileio/safe_file.h"
+#include "gdfont/gd_font_file.h"
+#include "graphics/font.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "cli_support.h"
+#include "cli/cli_support.h"
 
-#include "cli_errors.h"
+#include "cli/cli_errors.h"
 
 #include <cerrno>
 #include <cstdio>

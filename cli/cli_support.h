@@ -2,8 +2,8 @@
 // and writing PNG pictures safely.
 #pragma once
 
-#include "png_image.h"
-#include "safe_file.h"
+#include "cli/png_image.h"
+#include "fileio/safe_file.h"
 
 #include <string>
 

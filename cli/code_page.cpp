@@ -1,7 +1,7 @@
-#include "code_page.h"
+#include "cli/code_page.h"
 
-#include "cli_errors.h"
-#include "cli_support.h"
+#include "cli/cli_errors.h"
+#include "cli/cli_support.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The 8-bit code pages a GD font's bytes stand for, and encoding text into them.
 #pragma once
 
-#include "charset.h"
+#include "graphics/charset.h"
 
 #include <string>
 

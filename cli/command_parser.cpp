@@ -1,7 +1,7 @@
-#include "command_parser.h"
+#include "cli/command_parser.h"
 
-#include "cli_errors.h"
-#include "cli_support.h"
+#include "cli/cli_errors.h"
+#include "cli/cli_support.h"
 #include "glyphorn_version.h"
 
 #include <getopt.h>

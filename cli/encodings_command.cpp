@@ -1,7 +1,7 @@
-#include "encodings_command.h"
+#include "cli/encodings_command.h"
 
-#include "charset.h"
-#include "command_parser.h"
+#include "cli/command_parser.h"
+#include "graphics/charset.h"
 
 namespace cli {
 

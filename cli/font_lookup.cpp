@@ -1,10 +1,10 @@
-#include "font_lookup.h"
+#include "cli/font_lookup.h"
 
-#include "cli_errors.h"
-#include "cli_support.h"
-#include "font_face.h"
-#include "graphics_error.h"
-#include "option_values.h"
+#include "cli/cli_errors.h"
+#include "cli/cli_support.h"
+#include "cli/option_values.h"
+#include "graphics/font_face.h"
+#include "graphics/graphics_error.h"
 
 #include <algorithm>
 #include <cstddef>

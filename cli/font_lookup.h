@@ -1,8 +1,8 @@
 // Finding the font family that --font and --font-file name, and suggesting one for a misspelling.
 #pragma once
 
-#include "command_parser.h"
-#include "font.h"
+#include "cli/command_parser.h"
+#include "graphics/font.h"
 
 #include <string>
 #include <vector>

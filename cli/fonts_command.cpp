@@ -1,7 +1,7 @@
-#include "fonts_command.h"
+#include "cli/fonts_command.h"
 
-#include "command_parser.h"
-#include "font_face.h"
+#include "cli/command_parser.h"
+#include "graphics/font_face.h"
 
 namespace cli {
 

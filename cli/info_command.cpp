@@ -1,9 +1,9 @@
-#include "info_command.h"
+#include "cli/info_command.h"
 
-#include "cli_errors.h"
-#include "cli_support.h"
-#include "command_parser.h"
-#include "gd_font_reader.h"
+#include "cli/cli_errors.h"
+#include "cli/cli_support.h"
+#include "cli/command_parser.h"
+#include "gdfont/gd_font_reader.h"
 
 #include <optional>
 #include <string>

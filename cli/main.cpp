@@ -1,14 +1,14 @@
 // glyphorn-cli: turns a font into a GD bitmap font file (.gdf) from the command line, checks
 // .gdf files against GD's loaders and draws sample text with them.
-#include "cli_errors.h"
-#include "cli_support.h"
-#include "convert_command.h"
-#include "encodings_command.h"
-#include "fonts_command.h"
+#include "cli/cli_errors.h"
+#include "cli/cli_support.h"
+#include "cli/convert_command.h"
+#include "cli/encodings_command.h"
+#include "cli/fonts_command.h"
+#include "cli/info_command.h"
+#include "cli/sample_command.h"
+#include "fileio/safe_file.h"
 #include "glyphorn_version.h"
-#include "info_command.h"
-#include "safe_file.h"
-#include "sample_command.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,9 +1,9 @@
-#include "option_values.h"
+#include "cli/option_values.h"
 
-#include "charset.h"
-#include "cli_errors.h"
-#include "cli_support.h"
-#include "code_page.h"
+#include "cli/cli_errors.h"
+#include "cli/cli_support.h"
+#include "cli/code_page.h"
+#include "graphics/charset.h"
 
 #include <cerrno>
 #include <climits>

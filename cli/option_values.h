@@ -1,10 +1,10 @@
 // Turning the text of command-line options into values; every mistake is a UsageError.
 #pragma once
 
-#include "charset.h"
-#include "color.h"
-#include "command_parser.h"
-#include "gd_font_file.h"
+#include "cli/command_parser.h"
+#include "gdfont/gd_font_file.h"
+#include "graphics/charset.h"
+#include "graphics/color.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "png_image.h"
+#include "cli/png_image.h"
 
-#include "canvas.h"
+#include "graphics/canvas.h"
 
 #include <png.h>
 

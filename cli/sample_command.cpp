@@ -1,13 +1,13 @@
-#include "sample_command.h"
+#include "cli/sample_command.h"
 
-#include "cli_errors.h"
-#include "cli_support.h"
-#include "code_page.h"
-#include "command_parser.h"
-#include "gd_font_reader.h"
-#include "gd_font_sample.h"
-#include "option_values.h"
-#include "safe_file.h"
+#include "cli/cli_errors.h"
+#include "cli/cli_support.h"
+#include "cli/code_page.h"
+#include "cli/command_parser.h"
+#include "cli/option_values.h"
+#include "fileio/safe_file.h"
+#include "gdfont/gd_font_reader.h"
+#include "gdfont/gd_font_sample.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // The parts of the safe writer and reader that are the same on every platform.
-#include "safe_file.h"
+#include "fileio/safe_file.h"
 
-#include "safe_file_platform.h"
+#include "fileio/safe_file_platform.h"
 
 #include <cstdio>
 

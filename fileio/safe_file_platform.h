@@ -2,7 +2,7 @@
 // defines PendingFile::State and these functions. Internal to the fileio library.
 #pragma once
 
-#include "safe_file.h"
+#include "fileio/safe_file.h"
 
 #include <cstdint>
 #include <string>

@@ -2,9 +2,9 @@
 // (O_TMPFILE) where Linux and the file system allow it, so even a killed process leaves nothing
 // behind; elsewhere to a hidden file with a short random name, which the signal handler of the
 // command line removes.
-#include "safe_file.h"
+#include "fileio/safe_file.h"
 
-#include "safe_file_platform.h"
+#include "fileio/safe_file_platform.h"
 
 #include <algorithm>
 #include <atomic>

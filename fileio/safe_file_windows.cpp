@@ -1,9 +1,9 @@
 // The safe writer and reader on Windows: wide paths throughout, a hidden temporary file with a
 // short random name beside the target, FlushFileBuffers before the replacement, and ReplaceFileW
 // (which keeps the target's attributes and security) or MoveFileExW to put it in place.
-#include "safe_file.h"
+#include "fileio/safe_file.h"
 
-#include "safe_file_platform.h"
+#include "fileio/safe_file_platform.h"
 
 #include <random>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "gd_file_name.h"
+#include "gdfont/gd_file_name.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 // libgd's own built-in fonts. A C program compiles both in and needs no font file at run time.
 #pragma once
 
-#include "font.h"
-#include "gd_font_file.h"
-#include "gd_font_reader.h"
-#include "safe_file.h"
+#include "fileio/safe_file.h"
+#include "gdfont/gd_font_file.h"
+#include "gdfont/gd_font_reader.h"
+#include "graphics/font.h"
 
 #include <functional>
 #include <string>

@@ -10,9 +10,9 @@
 //                                    background
 //
 // Nothing follows the last glyph; GD's stricter loaders refuse a file of any other length.
-#include "gd_font_file.h"
+#include "gdfont/gd_font_file.h"
 
-#include "gd_font_error.h"
+#include "gdfont/gd_font_error.h"
 
 #include <algorithm>
 

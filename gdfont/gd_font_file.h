@@ -1,11 +1,11 @@
 // Converting a font into a GD bitmap font file (.gdf).
 #pragma once
 
-#include "canvas.h"
-#include "font.h"
-#include "gd_file_name.h"
-#include "gd_font_format.h"
-#include "safe_file.h"
+#include "fileio/safe_file.h"
+#include "gdfont/gd_file_name.h"
+#include "gdfont/gd_font_format.h"
+#include "graphics/canvas.h"
+#include "graphics/font.h"
 
 #include <array>
 #include <cstdint>

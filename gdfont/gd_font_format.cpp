@@ -1,4 +1,4 @@
-#include "gd_font_format.h"
+#include "gdfont/gd_font_format.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gd_font_readable.h"
+#include "gdfont/gd_font_readable.h"
 
 #include <algorithm>
 

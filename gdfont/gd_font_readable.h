@@ -1,7 +1,7 @@
 // What can still be read of a GD font file, for showing one that GD's loaders refuse.
 #pragma once
 
-#include "gd_font_reader.h"
+#include "gdfont/gd_font_reader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "gd_font_reader.h"
+#include "gdfont/gd_font_reader.h"
 
-#include "gd_font_error.h"
+#include "gdfont/gd_font_error.h"
 
-#include "safe_file.h"
+#include "fileio/safe_file.h"
 
 #include <algorithm>
 

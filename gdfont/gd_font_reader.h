@@ -1,7 +1,7 @@
 // Reading GD bitmap font files (.gdf) safely, and judging whether GD's loaders accept them.
 #pragma once
 
-#include "gd_font_format.h"
+#include "gdfont/gd_font_format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "gd_font_sample.h"
+#include "gdfont/gd_font_sample.h"
 
-#include "gd_font_error.h"
+#include "gdfont/gd_font_error.h"
 
 #include <algorithm>
 #include <string>

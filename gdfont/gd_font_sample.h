@@ -1,7 +1,7 @@
 // Drawing text with a loaded GD font the way GD's string drawing does.
 #pragma once
 
-#include "gd_font_reader.h"
+#include "gdfont/gd_font_reader.h"
 
 #include <cstdint>
 #include <string_view>

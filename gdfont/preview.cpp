@@ -1,6 +1,6 @@
-#include "preview.h"
+#include "gdfont/preview.h"
 
-#include "gd_font_sample.h"
+#include "gdfont/gd_font_sample.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The glyph preview: all glyphs laid out in cells of the font file's size.
 #pragma once
 
-#include "canvas.h"
-#include "font.h"
-#include "gd_font_file.h"
-#include "gd_font_reader.h"
+#include "gdfont/gd_font_file.h"
+#include "gdfont/gd_font_reader.h"
+#include "graphics/canvas.h"
+#include "graphics/font.h"
 
 #include <string>
 

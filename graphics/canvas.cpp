@@ -1,6 +1,6 @@
-#include "canvas.h"
+#include "graphics/canvas.h"
 
-#include "glyph_set.h"
+#include "graphics/glyph_set.h"
 
 #include <algorithm>
 #include <array>

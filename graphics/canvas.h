@@ -1,9 +1,9 @@
 // Drawing and measuring surfaces: an off-screen bitmap and the canvas that draws on it.
 #pragma once
 
-#include "color.h"
-#include "font.h"
-#include "rect.h"
+#include "graphics/color.h"
+#include "graphics/font.h"
+#include "graphics/rect.h"
 
 #include <cstdint>
 #include <memory>

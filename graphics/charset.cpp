@@ -1,4 +1,4 @@
-#include "charset.h"
+#include "graphics/charset.h"
 
 #include <iconv.h>
 

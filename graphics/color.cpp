@@ -1,4 +1,4 @@
-#include "color.h"
+#include "graphics/color.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "font.h"
+#include "graphics/font.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 // The selected font: face, size, style, colour and character set, as the program keeps it.
 #pragma once
 
-#include "charset.h"
-#include "color.h"
+#include "graphics/charset.h"
+#include "graphics/color.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "font_face.h"
+#include "graphics/font_face.h"
 
-#include "graphics_error.h"
-#include "safe_file.h"
+#include "fileio/safe_file.h"
+#include "graphics/graphics_error.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

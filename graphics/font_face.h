@@ -2,7 +2,7 @@
 // platform's font configuration, with one substitution rule for the window and the command line.
 #pragma once
 
-#include "font.h"
+#include "graphics/font.h"
 
 #include <memory>
 #include <string>

@@ -5,11 +5,11 @@
 // one pixel) to the right, keeping its left edge, and widens the advance by as much, the way an
 // overstrike does; italic shears the outline by about 12 degrees around the baseline. Both work
 // at every size and in both modes.
-#include "glyph_set.h"
+#include "graphics/glyph_set.h"
 
-#include "charset.h"
-#include "font_face.h"
-#include "graphics_error.h"
+#include "graphics/charset.h"
+#include "graphics/font_face.h"
+#include "graphics/graphics_error.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -2,8 +2,8 @@
 // that uses the same font (internal to the drawing services).
 #pragma once
 
-#include "font.h"
-#include "rect.h"
+#include "graphics/font.h"
+#include "graphics/rect.h"
 
 #include <cstdint>
 #include <memory>

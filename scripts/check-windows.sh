@@ -22,6 +22,16 @@ cmake -S . -B "$out/glyphorn" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DGTest_DIR="$out/googletest/prefix/lib/cmake/GTest" >/dev/null
 cmake --build "$out/glyphorn" -j2
 
+# The window's Windows files: Debian packages no Qt for MinGW, so they are only compiled against
+# this machine's Qt headers (syntax and warnings), which is as far as they can be checked here.
+qt_headers=$(pkg-config --cflags-only-I Qt6Core | sed 's/-I/-isystem /g')
+for file in app/*_windows.cpp; do
+    # shellcheck disable=SC2086 # the header folders are separate words
+    x86_64-w64-mingw32-g++-posix -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$root" \
+        $qt_headers "$file"
+done
+echo "== the window's Windows files compile: $(ls app/*_windows.cpp | tr '\n' ' ')"
+
 # A Wine prefix of its own, without the .NET and HTML engines a console test never needs.
 export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY

@@ -1,8 +1,8 @@
-#include "ini_file.h"
+#include "settings/ini_file.h"
 
-#include "ini_text.h"
-#include "ini_values.h"
-#include "safe_file.h"
+#include "fileio/safe_file.h"
+#include "settings/ini_text.h"
+#include "settings/ini_values.h"
 
 #include <optional>
 #include <system_error>

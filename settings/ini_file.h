@@ -1,6 +1,6 @@
 #pragma once
 
-#include "safe_file.h"
+#include "fileio/safe_file.h"
 
 #include <cstdint>
 #include <filesystem>

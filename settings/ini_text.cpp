@@ -1,6 +1,6 @@
-#include "ini_text.h"
+#include "settings/ini_text.h"
 
-#include "ini_values.h"
+#include "settings/ini_values.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // Speed of the font-file conversion and of one preview redraw, on system fonts.
-#include "gd_font_file.h"
-#include "glyph_set.h"
-#include "preview.h"
+#include "gdfont/gd_font_file.h"
+#include "gdfont/preview.h"
+#include "graphics/glyph_set.h"
 
 #include <algorithm>
 #include <vector>

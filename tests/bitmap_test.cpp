@@ -1,6 +1,6 @@
 // The bitmap's own pixels: a new bitmap is white, and FillRect paints exactly its rectangle,
 // clipped, wherever the rows start in memory.
-#include "canvas.h"
+#include "graphics/canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // C source from glyphorn-cli, compiled with the system's C compiler against libgd: the compiled
 // font draws exactly what libgd draws from the .gdf of the same glyphs. Also --from, its
 // refusals, and that the .c and .h are written both or neither.
-#include "gd_font_reader.h"
+#include "gdfont/gd_font_reader.h"
 
-#include "process_run.h"
-#include "skip.h"
+#include "tests/process_run.h"
+#include "tests/skip.h"
 #include <gd.h>
 
 #include <gtest/gtest.h>

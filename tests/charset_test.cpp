@@ -1,6 +1,6 @@
 // The code pages through the C library's iconv: which names are known, which pages are 8-bit,
 // their usual names, and the characters a few bytes stand for.
-#include "charset.h"
+#include "graphics/charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // glyphorn-cli run as its own process: what each option does to the written file, that the file
 // equals the window's writer, the exit codes and messages, and info and sample on small files.
-#include "charset.h"
-#include "fixture_font.h"
-#include "gd_font_file.h"
-#include "gd_font_reader.h"
+#include "gdfont/gd_font_file.h"
+#include "gdfont/gd_font_reader.h"
+#include "gdfont/preview.h"
 #include "glyphorn_version.h"
-#include "preview.h"
+#include "graphics/charset.h"
+#include "tests/fixture_font.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "process_run.h"
+#include "tests/process_run.h"
 
 #include <gtest/gtest.h>
 

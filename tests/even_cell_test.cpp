@@ -1,10 +1,10 @@
 // The even cell on installed faces: text as wide as the face sets it, within 1.3 times; the glyphs
 // that fit exactly FreeType's monochrome rendering, centred; the narrowed ones as high as FreeType
 // draws them; a monospaced face's file the whole cell's, byte for byte.
-#include "canvas.h"
-#include "fixture_font.h"
-#include "font_face.h"
-#include "gd_font_file.h"
+#include "gdfont/gd_font_file.h"
+#include "graphics/canvas.h"
+#include "graphics/font_face.h"
+#include "tests/fixture_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

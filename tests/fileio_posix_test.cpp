@@ -1,7 +1,7 @@
 // The safe writer and the bounded reader on what only POSIX systems have: pipes, sockets and
 // devices as targets, links, modes and owners, a full disk, and an fsync that fails.
-#include "fileio_test_support.h"
-#include "skip.h"
+#include "tests/fileio_test_support.h"
+#include "tests/skip.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // several outputs put in place together, nothing left behind, and bytes landing in order.
 // fileio_posix_test.cpp adds what only POSIX systems have (pipes, devices, modes, owners, a full
 // disk, a failing fsync).
-#include "fileio_test_support.h"
+#include "tests/fileio_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // without the writer under test, and a snapshot of a folder tree. Portable C++ only.
 #pragma once
 
-#include "safe_file.h"
+#include "fileio/safe_file.h"
 
 #include <gtest/gtest.h>
 

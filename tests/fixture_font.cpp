@@ -1,6 +1,6 @@
-#include "fixture_font.h"
+#include "tests/fixture_font.h"
 
-#include "font_face.h"
+#include "graphics/font_face.h"
 
 #include <QFontDatabase>
 #include <QString>

@@ -2,8 +2,8 @@
 // scripts/make_fixture_font.py builds them.
 #pragma once
 
-#include "font.h"
-#include "gd_font_file.h"
+#include "gdfont/gd_font_file.h"
+#include "graphics/font.h"
 
 // The three fixture faces: "Glyphorn Fixture" Regular and Bold, and the regular-only "Glyphorn
 // Fixture Ink" whose glyphs U+00A1..U+00A4 leave the metrics.

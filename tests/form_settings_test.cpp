@@ -1,10 +1,10 @@
 // The window's settings file driven through the real window: what the first activation loads,
 // what the end of the window saves, the reset, and termination signals asking for a close.
-#include "signal_close.h"
-#include "test_files.h"
-#include "window_actions.h"
-#include "window_placement.h"
-#include "window_support.h"
+#include "app/signal_close.h"
+#include "app/window_placement.h"
+#include "tests/test_files.h"
+#include "tests/window_actions.h"
+#include "tests/window_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>

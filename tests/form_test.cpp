@@ -1,9 +1,9 @@
 // The main window driven as a user drives it: buttons, dialogs, message boxes and resizing.
-#include "fixture_font.h"
-#include "gd_font_file.h"
+#include "gdfont/gd_font_file.h"
 #include "glyphorn_version.h"
-#include "test_files.h"
-#include "window_support.h"
+#include "tests/fixture_font.h"
+#include "tests/test_files.h"
+#include "tests/window_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // The ".gdf" appended to a chosen file name, with the path rules of the platform it runs on.
-#include "gd_file_name.h"
+#include "gdfont/gd_file_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The C source writer on its own: the getter's name rule, the header's path, and the text it
 // produces for glyphs and descriptions that could break it.
-#include "gd_font_c_source.h"
-#include "gd_font_error.h"
+#include "gdfont/gd_font_c_source.h"
+#include "gdfont/gd_font_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The .gdf conversion: file layout, cell measurement, glyph pixels and safe writing.
-#include "fixture_font.h"
-#include "gd_font_error.h"
-#include "gd_font_file.h"
+#include "gdfont/gd_font_error.h"
+#include "gdfont/gd_font_file.h"
+#include "tests/fixture_font.h"
 
 #include <gtest/gtest.h>
 

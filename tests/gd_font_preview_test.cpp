@@ -1,8 +1,8 @@
 // A GD font file in the preview: what can be read of a damaged file, and its glyphs drawn in the
 // rendered preview's grid and colours.
-#include "fixture_font.h"
-#include "gd_font_readable.h"
-#include "preview.h"
+#include "gdfont/gd_font_readable.h"
+#include "gdfont/preview.h"
+#include "tests/fixture_font.h"
 
 #include <gtest/gtest.h>
 

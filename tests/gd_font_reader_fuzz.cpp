@@ -1,9 +1,9 @@
 // Fuzz entry point for the GD font reader: any bytes are diagnosed, loaded and drawn without
 // reading out of bounds, and the verdicts agree with each other. Built for libFuzzer with
 // GLYPHORN_FUZZ under clang, and driven by a seeded random test in every build.
-#include "gd_font_error.h"
-#include "gd_font_reader.h"
-#include "gd_font_sample.h"
+#include "gdfont/gd_font_error.h"
+#include "gdfont/gd_font_reader.h"
+#include "gdfont/gd_font_sample.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The GD font reader on sound and damaged files, the text drawing that `sample` uses, and a
 // seeded random run of the fuzz entry point.
-#include "gd_font_error.h"
-#include "gd_font_reader.h"
-#include "gd_font_sample.h"
+#include "gdfont/gd_font_error.h"
+#include "gdfont/gd_font_reader.h"
+#include "gdfont/gd_font_sample.h"
 
 #include <gtest/gtest.h>
 

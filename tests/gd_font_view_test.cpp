@@ -1,11 +1,11 @@
 // A .gdf shown in the main window, driven as a user drives it: "Open GD font...", a file dropped
 // on the window, damaged files, the way back to the chosen font, and the save dialog's C filter.
-#include "fixture_font.h"
-#include "gd_font_file.h"
-#include "preview.h"
-#include "test_files.h"
-#include "window_actions.h"
-#include "window_support.h"
+#include "gdfont/gd_font_file.h"
+#include "gdfont/preview.h"
+#include "tests/fixture_font.h"
+#include "tests/test_files.h"
+#include "tests/window_actions.h"
+#include "tests/window_support.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,5 +1,5 @@
 // Test entry point for tests that draw: a headless Qt application with the fixture font loaded.
-#include "fixture_font.h"
+#include "tests/fixture_font.h"
 
 #include <QApplication>
 

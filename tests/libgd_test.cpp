@@ -1,6 +1,6 @@
 // A written .gdf read back by libgd itself: its string drawing shows exactly the stored pixels.
-#include "fixture_font.h"
-#include "gd_font_file.h"
+#include "gdfont/gd_font_file.h"
+#include "tests/fixture_font.h"
 
 #include <gd.h>
 #include <gtest/gtest.h>

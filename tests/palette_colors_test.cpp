@@ -1,8 +1,8 @@
 // System colours: the classic scheme for the command line and the drawing layer alone, the
 // application's palette once the window exists.
-#include "color.h"
-#include "test_files.h"
-#include "window_support.h"
+#include "graphics/color.h"
+#include "tests/test_files.h"
+#include "tests/window_support.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,15 +1,15 @@
 // The preview's controls driven as a user drives them: zoom and grid, scrolling to every glyph,
 // the sample line drawn as GD draws it, the encoding, smoothing and cell lists, and a font file
 // dropped on the window.
-#include "fixture_font.h"
-#include "gd_font_file.h"
-#include "gd_font_reader.h"
-#include "gd_font_sample.h"
-#include "grouped_number.h"
-#include "preview.h"
-#include "test_files.h"
-#include "window_actions.h"
-#include "window_support.h"
+#include "app/grouped_number.h"
+#include "gdfont/gd_font_file.h"
+#include "gdfont/gd_font_reader.h"
+#include "gdfont/gd_font_sample.h"
+#include "gdfont/preview.h"
+#include "tests/fixture_font.h"
+#include "tests/test_files.h"
+#include "tests/window_actions.h"
+#include "tests/window_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>

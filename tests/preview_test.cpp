@@ -1,6 +1,6 @@
 // The glyph preview: colours, layout, and agreement with what the font file stores.
-#include "fixture_font.h"
-#include "preview.h"
+#include "gdfont/preview.h"
+#include "tests/fixture_font.h"
 
 #include <gtest/gtest.h>
 

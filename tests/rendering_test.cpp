@@ -1,11 +1,11 @@
 // The drawing services over FreeType: glyphs as FreeType itself renders them, synthetic styles
 // on a face that lacks them, the face really drawn, and characters text shaping would hide.
-#include "canvas.h"
-#include "fixture_font.h"
-#include "font_face.h"
-#include "gd_font_file.h"
-#include "glyph_set.h"
-#include "graphics_error.h"
+#include "gdfont/gd_font_file.h"
+#include "graphics/canvas.h"
+#include "graphics/font_face.h"
+#include "graphics/glyph_set.h"
+#include "graphics/graphics_error.h"
+#include "tests/fixture_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

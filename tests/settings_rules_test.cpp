@@ -1,8 +1,8 @@
 // The settings file's value and text rules: no file involved, so they run on every platform.
-#include "ini_text.h"
-#include "ini_values.h"
-#include "printable.h"
-#include "settings_location.h"
+#include "settings/ini_text.h"
+#include "settings/ini_values.h"
+#include "settings/settings_location.h"
+#include "tests/printable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ini_file.h"
-#include "ini_text.h"
-#include "ini_values.h"
-#include "printable.h"
+#include "settings/ini_file.h"
+#include "settings/ini_text.h"
+#include "settings/ini_values.h"
+#include "tests/printable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "test_files.h"
+#include "tests/test_files.h"
 
-#include "gd_font_file.h"
+#include "gdfont/gd_font_file.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // Files for tests: whole-file reading and writing, the bytes of a .gdf, font styles by bits.
 #pragma once
 
-#include "font.h"
+#include "graphics/font.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,8 +2,8 @@
 // and how they compare the pictures the window shows.
 #pragma once
 
-#include "canvas.h"
-#include "window_support.h"
+#include "graphics/canvas.h"
+#include "tests/window_support.h"
 
 #include <QDropEvent>
 #include <QFileDialog>

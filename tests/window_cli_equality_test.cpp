@@ -3,10 +3,10 @@
 // cell's width) and the codes, each set through the window's own controls, against the matching
 // options of "glyphorn-cli convert"; and under a dark desktop, whose text colour is the font's
 // default colour.
-#include "fixture_font.h"
-#include "test_files.h"
-#include "window_actions.h"
-#include "window_support.h"
+#include "tests/fixture_font.h"
+#include "tests/test_files.h"
+#include "tests/window_actions.h"
+#include "tests/window_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>

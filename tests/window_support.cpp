@@ -1,4 +1,4 @@
-#include "window_support.h"
+#include "tests/window_support.h"
 
 #include <QComboBox>
 #include <QFileDialog>

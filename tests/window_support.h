@@ -2,8 +2,8 @@
 // widget's children, starting it on a folder, and answering the save dialog.
 #pragma once
 
-#include "modal.h"
-#include "unit1.h"
+#include "app/unit1.h"
+#include "tests/modal.h"
 
 #include <QString>
 
