@@ -1,6 +1,8 @@
 // glyphorn-cli against hostile files and environments, run as its own process with raw byte
 // arguments: targets that are no regular file, a full disk, a locked folder, signals in the middle
 // of a conversion, a stale display, names that are not UTF-8, and what reading a huge file costs.
+#include "tests/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,19 +121,6 @@ CliRun runCli(const std::vector<std::string> &arguments, const RunOptions &optio
     return run;
 }
 
-std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    ASSERT_TRUE(out.good()) << path;
-}
-
 class CliFilesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -155,7 +143,7 @@ protected:
             ::lstat(entry.path().c_str(), &st);
             std::string what = std::to_string(st.st_mode);
             if (S_ISREG(st.st_mode))
-                what += ":" + readFile(entry.path());
+                what += ":" + readBytes(entry.path());
             entries[entry.path().lexically_relative(dir_).string()] = what;
         }
         return entries;
@@ -171,7 +159,7 @@ TEST_F(CliFilesTest, HostileTargetsAreRefusedAndNothingChanges) {
                       path("font.gdf")})
                   .exitCode,
               0);
-    writeFile(path("old.gdf"), "the user's earlier font");
+    ASSERT_TRUE(writeBytes(path("old.gdf"), "the user's earlier font"));
     ASSERT_EQ(::mkfifo(path("fifo.gdf").c_str(), 0644), 0);
     if (root) {
         ASSERT_EQ(::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
@@ -263,15 +251,16 @@ TEST_F(CliFilesTest, AnOutputThatIsTheFontOrAnotherOutputIsRefusedAndNothingChan
     fs::create_directory(path("installed"));
     fs::copy_file(fixture, path("installed/GlyphornFixture.ttf"));
     fs::create_symlink("installed/GlyphornFixture.ttf", path("system.gdf"));
-    writeFile(path("fonts.conf"),
-              "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + path("installed") +
-                  "</dir><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>\n");
+    ASSERT_TRUE(
+        writeBytes(path("fonts.conf"),
+                   "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + path("installed") +
+                       "</dir><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>\n"));
     ASSERT_EQ(
         runCli({"convert", "--font", "Glyphorn Fixture", "--quiet", "-o", path("g.gdf")}).exitCode,
         0);
-    writeFile(path("t.c"), "source");
+    ASSERT_TRUE(writeBytes(path("t.c"), "source"));
     fs::create_symlink("t.c", path("t.h"));
-    writeFile(path("u.c"), "source");
+    ASSERT_TRUE(writeBytes(path("u.c"), "source"));
     fs::create_hard_link(path("u.c"), path("u.h"));
     fs::create_symlink("g.gdf", path("g-link.gdf"));
     const struct {
@@ -333,12 +322,12 @@ TEST_F(CliFilesTest, AnOutputThatIsTheFontOrAnotherOutputIsRefusedAndNothingChan
 
 TEST_F(CliFilesTest, AnOutputThroughALinkReplacesItsTargetAndKeepsTheLink) {
     fs::create_directory(path("real"));
-    writeFile(path("real/font.gdf"), "old");
+    ASSERT_TRUE(writeBytes(path("real/font.gdf"), "old"));
     fs::create_symlink("real/font.gdf", path("link.gdf"));
     const CliRun r = runCli({"convert", "--quiet", "-o", path("link.gdf")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::is_symlink(path("link.gdf")));
-    EXPECT_EQ(readFile(path("real/font.gdf")).substr(0, 4), std::string("\xE0\0\0\0", 4));
+    EXPECT_EQ(readBytes(path("real/font.gdf")).substr(0, 4), std::string("\xE0\0\0\0", 4));
     EXPECT_EQ(snapshot().size(), 3u);
 }
 
@@ -358,11 +347,11 @@ TEST_F(CliFilesTest, AFullDiskFailsAndKeepsTheOldFiles) {
     fs::create_directory(path("full"));
     const bool mounted =
         ::geteuid() == 0 && ::mount("tmpfs", path("full").c_str(), "tmpfs", 0, "size=64k") == 0;
-    writeFile(path("full/old.gdf"), "old font");
-    writeFile(path("full/old.png"), "old picture");
+    ASSERT_TRUE(writeBytes(path("full/old.gdf"), "old font"));
+    ASSERT_TRUE(writeBytes(path("full/old.png"), "old picture"));
     RunOptions options;
     if (mounted)
-        writeFile(path("full/filler"), std::string(13 * 4096, 'f'));
+        ASSERT_TRUE(writeBytes(path("full/filler"), std::string(13 * 4096, 'f')));
     else
         options.prefix = {"sh", "-c", "ulimit -f 8 && exec \"$0\" \"$@\""};
     const CliRun font = runCli({"convert", "-o", path("full/old.gdf")}, options);
@@ -489,11 +478,11 @@ TEST_F(CliFilesTest, AFontFileThatCannotBeReadGivesItsOwnReason) {
 // The font is read into memory before it is drawn: a font file cut short or rewritten while a big
 // conversion runs changes nothing already read, and never ends the program with a signal.
 TEST_F(CliFilesTest, AFontChangedDuringAConversionIsNeverACrash) {
-    const std::string original = readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const std::string original = readBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ASSERT_FALSE(original.empty()) << "fonts-dejavu-core is not installed";
     for (const bool rewrite : {false, true}) {
         SCOPED_TRACE(rewrite ? "rewritten with other bytes" : "cut short");
-        writeFile(path("f.ttf"), original);
+        ASSERT_TRUE(writeBytes(path("f.ttf"), original));
         RunOptions options;
         options.whileRunning = [&](pid_t) {
             // Change the file in place (the same inode) many times while the glyphs are drawn.
@@ -574,7 +563,7 @@ bool writesTemporaryFile(pid_t pid, const fs::path &folder) {
 TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
-        writeFile(path("big.gdf"), "old");
+        ASSERT_TRUE(writeBytes(path("big.gdf"), "old"));
         const auto before = snapshot();
         bool sent = false;
         RunOptions options;
@@ -605,8 +594,8 @@ TEST_F(CliFilesTest, AReportThatCannotBeWrittenFailsWithNothingWritten) {
     ASSERT_EQ(
         runCli({"convert", "--font", "Glyphorn Fixture", "--quiet", "-o", path("g.gdf")}).exitCode,
         0);
-    writeFile(path("old.gdf"), "old");
-    writeFile(path("old.c"), "old source");
+    ASSERT_TRUE(writeBytes(path("old.gdf"), "old"));
+    ASSERT_TRUE(writeBytes(path("old.c"), "old source"));
     const std::string closed = "exec \"$@\" >&-", full = "exec \"$@\" >/dev/full";
     const std::string unread = "\"$@\" | true; exit $(( ${PIPESTATUS[0]} ))";
     const std::vector<std::string> font = {"convert", "--font", "Glyphorn Fixture"};
@@ -795,7 +784,7 @@ TEST_F(CliFilesTest, OptionsParseInEveryFormAndMistakesAreUsageErrors) {
         else
             EXPECT_EQ(r.err.substr(0, c.output.size()), c.output);
     }
-    EXPECT_EQ(readFile(png).substr(1, 3), "PNG");
+    EXPECT_EQ(readBytes(png).substr(1, 3), "PNG");
 }
 
 // ssh sessions and cron jobs often carry a DISPLAY or WAYLAND_DISPLAY that leads nowhere.

@@ -1,6 +1,7 @@
 // The .gdf conversion: file layout, cell measurement, glyph pixels and safe writing.
 #include "gdfont/gd_font_error.h"
 #include "gdfont/gd_font_file.h"
+#include "tests/file_bytes.h"
 #include "tests/fixture_font.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sys/resource.h>
 
@@ -24,15 +24,6 @@ std::string writeToMemory(const TFont &font) {
         [&bytes](const void *p, std::size_t n) { bytes.append(static_cast<const char *>(p), n); },
         font);
     return bytes;
-}
-
-std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 std::int32_t int32At(const std::string &bytes, std::size_t offset) {
@@ -281,18 +272,18 @@ TEST(GdFontFile, GlyphCellHoldsThePixelsTextOutDrawsInBlackForEveryColour) {
 TEST(GdFontFileOnDisk, WritesTheSameBytesAsTheStreamAndReplacesAnExistingFile) {
     TempDir dir;
     const fs::path target = dir.path() / "fixture.gdf";
-    writeFile(target, "old content");
+    ASSERT_TRUE(writeBytes(target, "old content"));
     int glyphs = 0;
     WriteGdFontFile(target.string(), FixtureFont(10), [&glyphs] { ++glyphs; });
     EXPECT_EQ(224, glyphs);
-    EXPECT_EQ(writeToMemory(FixtureFont(10)), readFile(target));
+    EXPECT_EQ(writeToMemory(FixtureFont(10)), readBytes(target));
     EXPECT_EQ(std::vector<std::string>{"fixture.gdf"}, dir.entries());
 }
 
 TEST(GdFontFileOnDisk, AFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
     TempDir dir;
     const fs::path target = dir.path() / "keep.gdf";
-    writeFile(target, "the user's earlier file");
+    ASSERT_TRUE(writeBytes(target, "the user's earlier file"));
     int glyphs = 0;
     EXPECT_THROW(WriteGdFontFile(target.string(), FixtureFont(10),
                                  [&glyphs] {
@@ -300,13 +291,13 @@ TEST(GdFontFileOnDisk, AFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
                                          throw std::runtime_error("stopped half-way");
                                  }),
                  std::runtime_error);
-    EXPECT_EQ("the user's earlier file", readFile(target));
+    EXPECT_EQ("the user's earlier file", readBytes(target));
     EXPECT_EQ(std::vector<std::string>{"keep.gdf"}, dir.entries());
 }
 
 TEST(GdFontFileOnDisk, AnUncreatableFileIsAnErrorNamingIt) {
     TempDir dir;
-    writeFile(dir.path() / "plain", "a file, not a folder");
+    ASSERT_TRUE(writeBytes(dir.path() / "plain", "a file, not a folder"));
     const std::string target = (dir.path() / "plain" / "x.gdf").string();
     try {
         WriteGdFontFile(target, FixtureFont(10));
@@ -322,7 +313,7 @@ TEST(GdFontFileOnDisk, AnUncreatableFileIsAnErrorNamingIt) {
 TEST(GdFontFileOnDisk, AShortWriteIsAnErrorAndKeepsTheOldFile) {
     TempDir dir;
     const fs::path target = dir.path() / "full.gdf";
-    writeFile(target, "old");
+    ASSERT_TRUE(writeBytes(target, "old"));
     rlimit old{};
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -339,14 +330,14 @@ TEST(GdFontFileOnDisk, AShortWriteIsAnErrorAndKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_TRUE(threw);
-    EXPECT_EQ("old", readFile(target));
+    EXPECT_EQ("old", readBytes(target));
     EXPECT_EQ(std::vector<std::string>{"full.gdf"}, dir.entries());
 }
 
 TEST(GdFontFileOnDisk, ACellTooLargeForGdIsRefusedBeforeAnyFileIsTouched) {
     TempDir dir;
     const fs::path target = dir.path() / "huge.gdf";
-    writeFile(target, "old");
+    ASSERT_TRUE(writeBytes(target, "old"));
     TFont font = FixtureFont(10);
     font.SetHeight(-4000); // a 3200 x 4000 cell: 2.8 GB of glyphs
     int glyphs = 0;
@@ -358,7 +349,7 @@ TEST(GdFontFileOnDisk, ACellTooLargeForGdIsRefusedBeforeAnyFileIsTouched) {
             << e.what();
     }
     EXPECT_EQ(0, glyphs);
-    EXPECT_EQ("old", readFile(target));
+    EXPECT_EQ("old", readBytes(target));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // A written .gdf read back by libgd itself: its string drawing shows exactly the stored pixels.
 #include "gdfont/gd_font_file.h"
+#include "tests/file_bytes.h"
 #include "tests/fixture_font.h"
 
 #include <gd.h>
@@ -8,8 +9,6 @@
 #include <QTemporaryDir>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -24,8 +23,7 @@ TEST(LibGd, DrawsWrittenGlyphsPixelForPixel) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("fixture.gdf").toStdString();
     WriteGdFontFile(path, FixtureFont(10));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes = readBytes(path);
     ASSERT_GE(bytes.size(), 16u);
 
     // The file's header is the in-memory font struct's first four fields on this machine.
@@ -70,8 +68,7 @@ TEST(LibGd, DrawsWholeCellsOnOneBaseline) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("ink.gdf").toStdString();
     const CellSize cell = WriteGdFontFile(path, FixtureInkFont(10));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes = readBytes(path);
     ASSERT_EQ(bytes.size(), 16u + 224u * cell.Width * cell.Height);
     gdFont font{};
     std::memcpy(&font.nchars, bytes.data(), 16);

@@ -1,6 +1,7 @@
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"
 #include "settings/ini_values.h"
+#include "tests/file_bytes.h"
 #include "tests/printable.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,10 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,19 +63,6 @@ private:
     fs::path path_;
 };
 
-std::string readFile(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path &path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
 std::vector<std::string> folderEntries(const fs::path &folder) {
     std::vector<std::string> names;
     for (const fs::directory_entry &entry : fs::directory_iterator(folder))
@@ -115,7 +101,7 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndIsNotCreated) {
 }
 
 TEST_F(IniFileTest, MissingSectionOrKeyGivesDefaults) {
-    writeFile(path, "[Font]\nName=Courier\n");
+    ASSERT_TRUE(writeBytes(path, "[Font]\nName=Courier\n"));
     const IniFile ini(path);
     EXPECT_EQ(ini.readString("Window", "Name", "x"), "x");
     EXPECT_EQ(ini.readString("Font", "Size", "y"), "y");
@@ -143,8 +129,8 @@ TEST_F(IniFileTest, WritesCreateTheFileAndReadBack) {
     }
     const IniFile ini(path);
 
-    EXPECT_EQ(readFile(path), "[Font]\nName=Courier New\nColor=-16777208\nBold=1\nItalic=0\n"
-                              "[Window]\nLeft=120\n");
+    EXPECT_EQ(readBytes(path), "[Font]\nName=Courier New\nColor=-16777208\nBold=1\nItalic=0\n"
+                               "[Window]\nLeft=120\n");
     EXPECT_EQ(ini.readString("Font", "Name", ""), "Courier New");
     EXPECT_EQ(ini.readInteger("Font", "Color", 0), -16777208);
     EXPECT_TRUE(ini.readBool("Font", "Bold", false));
@@ -163,7 +149,7 @@ TEST_F(IniFileTest, ReplacingAValueKeepsEveryOtherLine) {
                                "some junk\r\n"
                                "[Window]\r\n"
                                "Left=3\r\n";
-    writeFile(path, before);
+    ASSERT_TRUE(writeBytes(path, before));
     IniFile ini(path);
     ini.writeInteger("FONT", "size", 14);
     ini.writeString("Font", "Style", "Bold");
@@ -178,11 +164,12 @@ TEST_F(IniFileTest, ReplacingAValueKeepsEveryOtherLine) {
                                  "some junk\r\n"
                                  "[Window]\r\n"
                                  "Left=3\r\n";
-    EXPECT_EQ(printable(readFile(path)), printable(expected));
+    EXPECT_EQ(printable(readBytes(path)), printable(expected));
 }
 
 TEST_F(IniFileTest, ReadsTypedValuesOrFallsBack) {
-    writeFile(path, "[S]\nHex = 0x0C \nWord=twelve\nYes=yes\nOn=2\nOff=0\nQuoted=\"  padded  \"\n");
+    ASSERT_TRUE(writeBytes(
+        path, "[S]\nHex = 0x0C \nWord=twelve\nYes=yes\nOn=2\nOff=0\nQuoted=\"  padded  \"\n"));
     const IniFile ini(path);
     EXPECT_EQ(ini.readInteger("S", "Hex", -1), 12);
     EXPECT_EQ(ini.readInteger("S", "Word", -1), -1);
@@ -198,12 +185,12 @@ TEST_F(IniFileTest, LongValueIsStoredWholeAndReadCut) {
     IniFile ini(path);
     ini.writeString("S", "Long", value);
     ini.save();
-    EXPECT_EQ(readFile(path), "[S]\nLong=" + value + "\n");
+    EXPECT_EQ(readBytes(path), "[S]\nLong=" + value + "\n");
     EXPECT_EQ(ini.readString("S", "Long", ""), value.substr(0, maxIniValueLength));
 }
 
 TEST_F(IniFileTest, KeepsFilePermissions) {
-    writeFile(path, "[S]\nA=1\n");
+    ASSERT_TRUE(writeBytes(path, "[S]\nA=1\n"));
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     IniFile ini(path);
     ini.writeInteger("S", "A", 2);
@@ -215,14 +202,14 @@ TEST_F(IniFileTest, KeepsFilePermissions) {
 TEST_F(IniFileTest, WritesThroughASymbolicLink) {
     const fs::path realFolder = folder.path() / "real";
     fs::create_directory(realFolder);
-    writeFile(realFolder / "target.ini", "[S]\nA=1\n");
+    ASSERT_TRUE(writeBytes(realFolder / "target.ini", "[S]\nA=1\n"));
     fs::create_symlink(realFolder / "target.ini", path);
 
     IniFile ini(path);
     ini.writeInteger("S", "A", 2);
     ini.save();
     EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_EQ(readFile(realFolder / "target.ini"), "[S]\nA=2\n");
+    EXPECT_EQ(readBytes(realFolder / "target.ini"), "[S]\nA=2\n");
 }
 
 TEST_F(IniFileTest, RejectsNamesAndValuesThatWouldBreakTheFile) {
@@ -246,21 +233,21 @@ TEST_F(IniFileTest, RejectsNamesAndValuesThatWouldBreakTheFile) {
 
 TEST_F(IniFileTest, FolderThatIsAFileMakesWritesFail) {
     const fs::path blocker = folder.path() / "blocker";
-    writeFile(blocker, "not a folder");
+    ASSERT_TRUE(writeBytes(blocker, "not a folder"));
     const fs::path blockedPath = blocker / "settings.ini";
     IniFile blocked(blockedPath);
 
     EXPECT_EQ(blocked.readInteger("S", "A", 5), 5);
     blocked.writeString("S", "A", "x");
     expectWriteError(blockedPath, [&] { blocked.save(); });
-    EXPECT_EQ(readFile(blocker), "not a folder");
+    EXPECT_EQ(readBytes(blocker), "not a folder");
 }
 
 TEST_F(IniFileTest, RelativePathIsNamedInFullInErrors) {
     // The write fails whether the working folder is the temporary folder (the "blocker" file
     // stands in the way) or anywhere else (the folder does not exist there).
     const fs::path relative = folder.path().filename() / "blocker" / "settings.ini";
-    writeFile(folder.path() / "blocker", "x");
+    ASSERT_TRUE(writeBytes(folder.path() / "blocker", "x"));
     const fs::path absolute = fs::current_path() / relative;
     IniFile blocked(relative);
     blocked.writeString("S", "A", "x");
@@ -294,7 +281,7 @@ private:
 
 TEST_F(IniFileTest, WriteCutShortKeepsTheFileAndLeavesNoTemporary) {
     const std::string before = "; keep me\n[S]\nA=1\n";
-    writeFile(path, before);
+    ASSERT_TRUE(writeBytes(path, before));
     {
         FileSizeLimit limit(100);
         ASSERT_TRUE(limit.applied());
@@ -302,7 +289,7 @@ TEST_F(IniFileTest, WriteCutShortKeepsTheFileAndLeavesNoTemporary) {
         ini.writeString("S", "A", std::string(500, 'x'));
         expectWriteError(path, [&] { ini.save(); });
     }
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
 }
 
@@ -319,13 +306,14 @@ std::string utf16(std::string_view ascii, bool bigEndian) {
 TEST_F(IniFileTest, Utf16FileIsReadAndWrittenBackInItsOwnEncoding) {
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-        writeFile(path, utf16("; mine\r\n[Font]\r\nName=Arial\r\nSize=12\r\n", bigEndian));
+        ASSERT_TRUE(
+            writeBytes(path, utf16("; mine\r\n[Font]\r\nName=Arial\r\nSize=12\r\n", bigEndian)));
         IniFile ini(path);
         EXPECT_EQ(ini.readString("Font", "Name", ""), "Arial");
         ini.writeInteger("Font", "Size", 14);
         ini.writeString("Window", "WindowState", "Normal");
         ini.save();
-        EXPECT_EQ(printable(readFile(path)),
+        EXPECT_EQ(printable(readBytes(path)),
                   printable(utf16("; mine\r\n[Font]\r\nName=Arial\r\nSize=14\r\n"
                                   "[Window]\r\nWindowState=Normal\r\n",
                                   bigEndian)));
@@ -333,23 +321,23 @@ TEST_F(IniFileTest, Utf16FileIsReadAndWrittenBackInItsOwnEncoding) {
     // Text outside ASCII survives the trip, surrogate pairs included.
     const std::string name = "Caf\xC3\xA9 \xF0\x9F\x98\x80";
     {
-        writeFile(path, utf16("[Font]\r\n", false));
+        ASSERT_TRUE(writeBytes(path, utf16("[Font]\r\n", false)));
         IniFile ini(path);
         ini.writeString("Font", "Name", name);
         ini.save();
     }
-    EXPECT_EQ(readFile(path).substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(readBytes(path).substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(IniFile(path).readString("Font", "Name", ""), name);
 }
 
 TEST_F(IniFileTest, BrokenUtf16IsLeftAloneAndReported) {
     const std::string broken = utf16("[Font]\r\nSize=12\r\n", false) + "\x41"; // odd length
-    writeFile(path, broken);
+    ASSERT_TRUE(writeBytes(path, broken));
     IniFile ini(path);
     EXPECT_EQ(ini.readInteger("Font", "Size", 7), 7);
     ini.writeInteger("Font", "Size", 14);
     expectWriteError(path, [&] { ini.save(); });
-    EXPECT_EQ(readFile(path), broken);
+    EXPECT_EQ(readBytes(path), broken);
 }
 
 // Runs check as the user nobody when this process is root (root writes into any folder), else as
@@ -373,7 +361,7 @@ int runUnprivileged(const std::function<int()> &check) {
 
 TEST_F(IniFileTest, ReadOnlyFileInAReadOnlyFolderMakesTheSaveFailAndKeepsIt) {
     const std::string before = "[S]\nA=1\n";
-    writeFile(path, before);
+    ASSERT_TRUE(writeBytes(path, before));
     fs::permissions(path, fs::perms::owner_read | fs::perms::others_read);
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
@@ -392,12 +380,12 @@ TEST_F(IniFileTest, ReadOnlyFileInAReadOnlyFolderMakesTheSaveFailAndKeepsIt) {
     });
     fs::permissions(folder.path(), fs::perms::owner_all);
     EXPECT_EQ(code, 1) << "1: refused and named the file; 0: no error; 2: unreadable; 3: message";
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(IniFileTest, WritableFileInALockedFolderIsRewrittenInPlace) {
-    writeFile(path, "; mine\n[Font]\nSize=12\n");
+    ASSERT_TRUE(writeBytes(path, "; mine\n[Font]\nSize=12\n"));
     fs::permissions(path, fs::perms::all);
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
@@ -414,7 +402,7 @@ TEST_F(IniFileTest, WritableFileInALockedFolderIsRewrittenInPlace) {
     });
     fs::permissions(folder.path(), fs::perms::owner_all);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(readFile(path), "; mine\n[Font]\nSize=9\n");
+    EXPECT_EQ(readBytes(path), "; mine\n[Font]\nSize=9\n");
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::all);
 }
@@ -480,7 +468,7 @@ TEST_F(IniFileTest, DanglingLinkGetsItsTargetCreatedAndStaysALink) {
     ini.writeInteger("S", "A", 1);
     ini.save();
     EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_EQ(readFile(target), "[S]\nA=1\n");
+    EXPECT_EQ(readBytes(target), "[S]\nA=1\n");
 }
 
 // Counts what happens in a folder: opens of its files, and names created or moved in.
@@ -520,7 +508,7 @@ private:
 // Loading reads the file once however many keys are read; saving writes one temporary file and
 // moves it in once however many keys were set.
 TEST_F(IniFileTest, ReadsOnceAndWritesOnce) {
-    writeFile(path, "[Font]\nName=Arial\nSize=12\n[Window]\nLeft=1\n");
+    ASSERT_TRUE(writeBytes(path, "[Font]\nName=Arial\nSize=12\n[Window]\nLeft=1\n"));
     FolderEvents events(folder.path());
     IniFile ini(path);
     for (const char *key : {"Name", "Size", "Bold", "Italic", "Underline", "Strikeout", "Color"})
