@@ -141,6 +141,8 @@ std::string gdFontCNameOfPath(const std::string &sourcePath) {
 GdFontCDescription describeFont(const TFont &font) {
     GdFontCDescription d;
     d.Face = font.Name();
+    if (!font.StyleName.empty())
+        d.Face += " " + font.StyleName;
     const struct {
         TFontStyle style;
         const char *word;

@@ -15,7 +15,7 @@
 // What the comment at the top of both files says about the font; an empty field is written as
 // "unknown".
 struct GdFontCDescription {
-    // Face and style, e.g. "DejaVu Sans, bold".
+    // Face, its style name and style, e.g. "DejaVu Sans Condensed, bold".
     std::string Face;
     // Size, e.g. "12 pt (16 pixels)".
     std::string Size;

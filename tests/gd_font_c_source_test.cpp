@@ -2,6 +2,7 @@
 // produces for glyphs and descriptions that could break it.
 #include "gdfont/gd_font_c_source.h"
 #include "gdfont/gd_font_error.h"
+#include "graphics/font.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,30 @@ TEST(GdFontCSource, DescriptionCannotEndTheCommentOrBreakItsLines) {
     EXPECT_EQ(text.substr(end, 12), "*/\n\n#include") << text;
     EXPECT_NE(text.find(" * Face:      Evil * / int x; /* Face\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" * Source:    two lines* /.gdf\n"), std::string::npos) << text;
+}
+
+// The comment names the face as it was picked: family, named style, then the added styles.
+TEST(GdFontCSource, DescribesTheFaceAsPicked) {
+    const struct {
+        const char *styleName;
+        int bits; // bit 0 bold, bit 1 italic
+        bool smooth;
+        const char *face;
+    } cases[] = {
+        {"", 0, false, "DejaVu Sans"},
+        {"Condensed Bold", 0, false, "DejaVu Sans Condensed Bold"},
+        {"ExtraLight", 2, true, "DejaVu Sans ExtraLight, italic anti-aliased"},
+        {"", 3, false, "DejaVu Sans, bold italic"},
+    };
+    for (const auto &c : cases) {
+        TFont font;
+        font.SetName("DejaVu Sans");
+        font.StyleName = c.styleName;
+        font.Style.Set(fsBold, c.bits & 1);
+        font.Style.Set(fsItalic, (c.bits & 2) != 0);
+        font.Smooth = c.smooth;
+        EXPECT_EQ(describeFont(font).Face, c.face) << c.styleName << " " << c.bits;
+    }
 }
 
 // A header that is its source under another name would leave one file holding both: refused for
