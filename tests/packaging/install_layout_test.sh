@@ -14,7 +14,7 @@ layout='
 bin/glyphorn                                          program
 bin/glyphorn-cli                                      cli
 share/applications/glyphorn.desktop                   desktop
-share/metainfo/glyphorn.metainfo.xml                  metainfo
+share/metainfo/io.github.glyphorn.glyphorn.metainfo.xml metainfo
 share/icons/hicolor/scalable/apps/glyphorn.svg        svg
 share/icons/hicolor/16x16/apps/glyphorn.png           png 16
 share/icons/hicolor/22x22/apps/glyphorn.png           png 22
@@ -58,7 +58,10 @@ check() {
         grep -q '^Exec=glyphorn ' "$file" || fail "does not start glyphorn"
         grep -q '^MimeType=.*font/ttf;' "$file" || fail "does not open .ttf files" ;;
     metainfo)
-        out=$(appstreamcli validate --no-net "$file" 2>&1) || fail "appstreamcli: $out" ;;
+        out=$(appstreamcli validate --no-net "$file" 2>&1) || fail "appstreamcli: $out"
+        # The whole tree, as lintian checks a package: the file's name, its desktop entry, icon.
+        out=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) ||
+            fail "appstreamcli validate-tree: $out" ;;
     svg)
         rsvg-convert -w 16 -h 16 "$file" >/dev/null || fail "not a drawable SVG" ;;
     png)
