@@ -6,6 +6,7 @@
 #include "glyphorn_version.h"
 #include "graphics/charset.h"
 #include "tests/fixture_font.h"
+#include "tests/packaged_fonts.h"
 
 #include <QDir>
 #include <QFile>
@@ -400,7 +401,6 @@ TEST_F(CliTest, FontFileDrawsItsOwnFaceAndStylesAreNotDoubled) {
 // The fonts of Debian packages that show how a face is picked; a test skips when one is missing.
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
 const QString kCarlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
-const QString kInter = QStringLiteral("/usr/share/fonts/truetype/inter-vf/");
 const QString kMisc = QStringLiteral("/usr/share/fonts/X11/misc/");
 
 // Returns a TrueType collection of the font files, in their order: each font's table directory is
@@ -443,11 +443,11 @@ QByteArray collectionOf(const QStringList &files) {
 // family's named style, a collection's face by style or number, a variable font's instance by
 // bold, italic or name, and a bitmap font in its own code page equals the Unicode one.
 TEST_F(CliTest, EveryPickedFaceIsTheFacesOwnFileOrInstance) {
-    for (const QString &needed :
-         {kDejaVu + "DejaVuSansCondensed-Bold.ttf", kCarlito + "Carlito-Bold.ttf",
-          kInter + "Inter-roman.var.ttf", kMisc + "9x15-KOI8-R.pcf.gz"})
-        if (!QFile::exists(needed))
-            GTEST_SKIP() << needed.toStdString()
+    const std::optional<PackagedInter> inter = InstalledInter();
+    for (const QString &needed : {kDejaVu + "DejaVuSansCondensed-Bold.ttf",
+                                  kCarlito + "Carlito-Bold.ttf", kMisc + "9x15-KOI8-R.pcf.gz"})
+        if (!QFile::exists(needed) || !inter)
+            GTEST_SKIP() << (inter ? needed.toStdString() : "Inter")
                          << " is missing: fonts-dejavu-extra, fonts-crosextra-carlito, "
                             "fonts-inter-variable and xfonts-base give the faces";
     const QString ttc = path(QStringLiteral("carlito.ttc"));
@@ -458,7 +458,10 @@ TEST_F(CliTest, EveryPickedFaceIsTheFacesOwnFileOrInstance) {
             collectionOf({kCarlito + "Carlito-Regular.ttf", kCarlito + "Carlito-Bold.ttf",
                           kCarlito + "Carlito-Italic.ttf", kCarlito + "Carlito-BoldItalic.ttf"}));
     }
-    const QString roman = kInter + "Inter-roman.var.ttf", italic = kInter + "Inter-italic.var.ttf";
+    const QString roman = QString::fromStdString(inter->Roman),
+                  italic = QString::fromStdString(inter->Italic),
+                  interFamily = QString::fromStdString(inter->Family),
+                  semiBold = QString::fromStdString(inter->SemiBold);
     const struct {
         const char *name;
         QStringList picked, own;
@@ -489,20 +492,20 @@ TEST_F(CliTest, EveryPickedFaceIsTheFacesOwnFileOrInstance) {
          {"--font-file", kCarlito + "Carlito-BoldItalic.ttf"}},
         {"the regular face of a collection", {"--font-file", ttc}, {"--font", "Carlito"}},
         {"bold of an installed variable font",
-         {"--font", "Inter", "--bold"},
+         {"--font", interFamily, "--bold"},
          {"--font-file", roman, "--style", "Bold"}},
         {"bold of a variable font file",
          {"--font-file", roman, "--bold"},
-         {"--font", "Inter", "--style", "Bold"}},
+         {"--font", interFamily, "--style", "Bold"}},
         {"a variable font's named instance",
-         {"--font", "Inter", "--style", "Semi Bold"},
-         {"--font-file", roman, "--style", "semi bold"}},
+         {"--font", interFamily, "--style", semiBold},
+         {"--font-file", roman, "--style", semiBold.toLower()}},
         {"italic of a variable font",
-         {"--font", "Inter", "--italic"},
+         {"--font", interFamily, "--italic"},
          {"--font-file", italic, "--style", "Italic"}},
         {"bold italic of a variable font",
          {"--font-file", italic, "--bold", "--italic"},
-         {"--font", "Inter", "--style", "Bold Italic"}},
+         {"--font", interFamily, "--style", "Bold Italic"}},
         {"a bitmap font in ISO-8859-2",
          {"--font-file", kMisc + "9x15-ISO8859-2.pcf.gz", "--encoding", "ISO-8859-2"},
          {"--font-file", kMisc + "9x15.pcf.gz", "--encoding", "ISO-8859-2"}},
@@ -530,8 +533,9 @@ TEST_F(CliTest, EveryPickedFaceIsTheFacesOwnFileOrInstance) {
     }
     // The instance is Inter's own Bold, not its Regular emboldened.
     const QStringList common{"convert", "--pixel-size", "24", "-q", "-o"};
-    ASSERT_EQ(runCli(common + QStringList{path("bold.gdf"), "--font", "Inter", "--bold"}).exitCode,
-              0);
+    ASSERT_EQ(
+        runCli(common + QStringList{path("bold.gdf"), "--font", interFamily, "--bold"}).exitCode,
+        0);
     ASSERT_EQ(runCli(common + QStringList{path("synthetic.gdf"), "--font-file", roman, "--style",
                                           "Regular", "--bold"})
                   .exitCode,
@@ -541,8 +545,8 @@ TEST_F(CliTest, EveryPickedFaceIsTheFacesOwnFileOrInstance) {
 
 // A style, face or family the font does not have is an error that names what it has.
 TEST_F(CliTest, AMissingStyleOrFaceNamesWhatTheFontHas) {
-    if (!QFile::exists(kDejaVu + "DejaVuSansCondensed-Bold.ttf") ||
-        !QFile::exists(kInter + "Inter-roman.var.ttf"))
+    const std::optional<PackagedInter> inter = InstalledInter();
+    if (!QFile::exists(kDejaVu + "DejaVuSansCondensed-Bold.ttf") || !inter)
         GTEST_SKIP() << "fonts-dejavu-extra and fonts-inter-variable give the faces";
     const struct {
         const char *name;
@@ -555,9 +559,8 @@ TEST_F(CliTest, AMissingStyleOrFaceNamesWhatTheFontHas) {
          "Oblique, Book, Condensed, Condensed Bold, Condensed Bold Oblique, Condensed Oblique, "
          "ExtraLight, Oblique"},
         {"a variable font's unknown instance",
-         {"--font-file", kInter + "Inter-roman.var.ttf", "--style", "Heavy"},
-         "has no style \"Heavy\"; it has Regular, Thin, Extra Light, Light, Medium, Semi Bold, "
-         "Bold, Extra Bold, Black"},
+         {"--font-file", QString::fromStdString(inter->Roman), "--style", "Heavy"},
+         QStringLiteral("has no style \"Heavy\"; it has ") + QString::fromStdString(inter->Styles)},
         {"a face number past the file's faces",
          {"--font-file", kFixtureTtf, "--face-index", "3"},
          "has no face 3; its faces are numbered 0 to 0"},

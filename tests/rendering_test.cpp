@@ -6,6 +6,7 @@
 #include "graphics/glyph_set.h"
 #include "graphics/graphics_error.h"
 #include "tests/fixture_font.h"
+#include "tests/packaged_fonts.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -339,43 +340,43 @@ TEST(Rendering, BitmapFontInItsOwnCodePageIsReadThroughIt) {
 // A variable font's named instances are faces of their own, with their own weight and slant:
 // bold and italic pick them, and nothing is synthesised on top.
 TEST(Rendering, VariableFontInstancesAreFacesOfTheirOwn) {
-    const std::string roman = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
-    if (!std::ifstream(roman))
-        GTEST_SKIP() << roman << " is missing (fonts-inter-variable)";
-    const std::vector<FontFace> faces = FacesInFile(roman);
+    const std::optional<PackagedInter> inter = InstalledInter();
+    if (!inter)
+        GTEST_SKIP() << "the variable Inter is missing (fonts-inter-variable)";
+    const std::vector<FontFace> faces = FacesInFile(inter->Roman);
     ASSERT_GE(faces.size(), 2u);
     EXPECT_EQ(faces[0].Index, 0); // the default instance first, then the named ones
-    const FontFace bold = ChooseFace(faces, "Inter", "", true, false);
+    const FontFace bold = ChooseFace(faces, inter->Family, "", true, false);
     EXPECT_EQ(bold.Style, "Bold");
     EXPECT_EQ(bold.Weight, 700);
     EXPECT_TRUE(bold.Bold);
     EXPECT_NE(bold.Index >> 16, 0) << "a named instance";
-    EXPECT_EQ(ChooseFace(faces, "", "extra light", false, false).Weight, 200);
+    EXPECT_EQ(ChooseFace(faces, "", inter->ExtraLight, false, false).Weight, 200);
 
     const struct {
         TFontStyles style;
-        const char *styleName;
-        const char *drawnStyle;
+        std::string styleName;
+        std::string drawnStyle;
     } cases[] = {
         {{fsBold}, "", "Bold"},
         {{fsItalic}, "", "Italic"},
         {{fsBold, fsItalic}, "", "Bold Italic"},
-        {{}, "Semi Bold", "Semi Bold"},
+        {{}, inter->SemiBold, inter->SemiBold},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.drawnStyle);
         TFont font = FixtureFont(24);
-        font.SetName("Inter");
+        font.SetName(inter->Family);
         font.Style = c.style;
         font.StyleName = c.styleName;
         const FontFace face = DrawnFace(font);
-        EXPECT_EQ(face.Family, "Inter");
+        EXPECT_EQ(face.Family, inter->Family);
         EXPECT_EQ(face.Style, c.drawnStyle);
         EXPECT_FALSE(face.SyntheticBold);
         EXPECT_FALSE(face.SyntheticItalic);
     }
     TFont unknown = FixtureFont(24);
-    unknown.SetName("Inter");
+    unknown.SetName(inter->Family);
     unknown.StyleName = "Heavy";
     EXPECT_THROW(DrawnFace(unknown), GraphicsError);
 }
