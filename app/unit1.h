@@ -89,9 +89,9 @@ public:
     // message box. Returns false when saving failed.
     bool closeQuietly();
 
-    // Returns the path of the settings file: "settings.ini" in AppDir where that folder is
-    // writable or already holds one, otherwise in the user's configuration folder
-    // (~/.config/Glyphorn).
+    // Returns the path of the settings file (see SettingsPlaceFor): "settings.ini" beside a
+    // portable copy, the user's ~/.config/Glyphorn/settings.ini for an installed one; empty when
+    // settings are not kept (a process without a home folder).
     QString SettingsPath() const;
 
 protected:

@@ -1,7 +1,9 @@
 // The window's settings file driven through the real window: what the first activation loads,
 // what the end of the window saves, the reset, and termination signals asking for a close.
+#include "app/drawn_face.h"
 #include "app/signal_close.h"
 #include "app/window_placement.h"
+#include "tests/fixture_font.h"
 #include "tests/test_files.h"
 #include "tests/window_actions.h"
 #include "tests/window_support.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,7 +25,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -132,6 +137,50 @@ QList<QPair<QString, QStringList>> keysBySection(const QByteArray &text) {
     return sections;
 }
 
+// Sets or unsets environment variables and the working folder for a scope, and puts the old
+// ones back at its end.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() : workingFolder_(QDir::currentPath()) {}
+    ~ScopedEnvironment() {
+        for (const auto &[name, value] : saved_)
+            value ? qputenv(name.constData(), *value) : qunsetenv(name.constData());
+        QDir::setCurrent(workingFolder_);
+    }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+    // Gives the variable name the value value, or unsets it when value is null.
+    void set(const char *name, const QByteArray &value) {
+        if (saved_.find(name) == saved_.end())
+            saved_[name] =
+                qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+
+    // Gives the process the home folder home (with its configuration in config), or none at all
+    // when home is empty.
+    void setHome(const QString &home, const QString &config) {
+        set("HOME", home.isEmpty() ? QByteArray() : QFile::encodeName(home));
+        set("XDG_CONFIG_HOME", home.isEmpty() ? QByteArray() : QFile::encodeName(config));
+    }
+
+private:
+    std::map<QByteArray, std::optional<QByteArray>> saved_;
+    QString workingFolder_;
+};
+
+// Returns the paths of every file and link under folder, relative to it, sorted.
+QStringList filesUnder(const QString &folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 } // namespace
 
 class FormSettingsTest : public QObject {
@@ -140,6 +189,7 @@ class FormSettingsTest : public QObject {
 private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Glyphorn"));
+        QVERIFY(LoadFixtureFont());
         // The user's configuration folder, should a test's program folder not hold the file.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
         TForm1 design(dir_.path());
@@ -754,7 +804,7 @@ private slots:
             auto form = startWindow(programFolder);
             QVERIFY(form);
             QCOMPARE(form->SettingsPath(), userFile);
-            QCOMPARE(form->SaveFolder(), QDir::homePath());
+            QVERIFY(QDir(form->SaveFolder()) != QDir(programFolder));
             changeFont(*form, [&](TFont &f) { f.SetName("DejaVu Serif"); });
             runAndQuitEventLoop();
         }
@@ -769,6 +819,204 @@ private slots:
         again->SetSaveOnExit(false);
         again.reset();
         QVERIFY(!QFileInfo::exists(programFolder));
+    }
+
+    // Where the settings are kept, whoever runs the program (this test may well run as root,
+    // and every folder here is writable): beside a portable copy; for an installed copy, one in
+    // <prefix>/bin with its menu entry in <prefix>/share/applications, in the user's
+    // configuration folder; without a home folder, nowhere, and the window says so. Reset then
+    // deletes the file in use, and only that one, and starts the program again.
+    void settingsAreKeptBesideAPortableCopyAndPerUserForAnInstalledOne_data() {
+        QTest::addColumn<QString>("programFolder"); // relative to the temporary folder
+        QTest::addColumn<QStringList>("tree");      // files there before the start
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<QString>("kept"); // "beside", "user" or "nowhere"
+        const QString menuEntry = QStringLiteral("usr/share/applications/glyphorn.desktop");
+        QTest::newRow("portable: a build folder") << "build" << QStringList() << true << "beside";
+        QTest::newRow("portable: a folder named bin without the menu entry")
+            << "usr/bin" << QStringList() << true << "beside";
+        QTest::newRow("portable: the menu entry beside a folder not named bin")
+            << "usr/programs" << QStringList{menuEntry} << true << "beside";
+        QTest::newRow("portable without a home: beside itself all the same")
+            << "build" << QStringList() << false << "beside";
+        QTest::newRow("installed: the user's configuration folder")
+            << "usr/bin" << QStringList{menuEntry} << true << "user";
+        QTest::newRow("installed: a settings.ini beside it is left alone")
+            << "usr/bin" << QStringList{menuEntry, QStringLiteral("usr/bin/settings.ini")} << true
+            << "user";
+        QTest::newRow("installed without a home: nothing kept")
+            << "usr/bin" << QStringList{menuEntry} << false << "nowhere";
+        QTest::newRow("portable in a folder it cannot write, without a home: nothing kept")
+            << "gone" << QStringList() << false << "nowhere";
+    }
+
+    void settingsAreKeptBesideAPortableCopyAndPerUserForAnInstalledOne() {
+        QFETCH(QString, programFolder);
+        QFETCH(QStringList, tree);
+        QFETCH(bool, home);
+        QFETCH(QString, kept);
+        tree.sort();
+        const QString folder = dir_.filePath(programFolder);
+        if (programFolder != QLatin1String("gone"))
+            QVERIFY(QDir().mkpath(folder));
+        const QByteArray planted = "[Font]\nSize=30\n"; // any file the tree starts with
+        for (const QString &file : tree) {
+            QVERIFY(QDir().mkpath(QFileInfo(dir_.filePath(file)).absolutePath()));
+            QVERIFY(writeFile(dir_.filePath(file), planted));
+        }
+        QVERIFY(QDir().mkpath(dir_.filePath("home")));
+        ScopedEnvironment environment;
+        environment.setHome(home ? dir_.filePath("home") : QString(),
+                            dir_.filePath("home/.config"));
+        const QString rootConfig = QDir::rootPath() + QStringLiteral(".config/Glyphorn");
+        const bool rootConfigBefore = QFileInfo::exists(rootConfig);
+        const QString expected = kept == "beside" ? folder + QStringLiteral("/settings.ini")
+                                 : kept == "user"
+                                     ? dir_.filePath("home/.config/Glyphorn/settings.ini")
+                                     : QString();
+        const QString notKept = QStringLiteral("Settings are not kept");
+        {
+            auto form = startWindow(folder);
+            QVERIFY(form);
+            QCOMPARE(form->SettingsPath(), expected);
+            QCOMPARE(form->Font().Size(), design_.Size()); // a planted file is not read
+            const QString status = control<QLabel>(*form, "Label2")->text();
+            QVERIFY2(status.startsWith(notKept) == (kept == "nowhere"), qPrintable(status));
+            changeFont(*form, [&](TFont &f) { f.SetName("DejaVu Serif"); });
+            runAndQuitEventLoop();
+        }
+        QStringList written = tree;
+        if (!expected.isEmpty())
+            written << QDir(dir_.path()).relativeFilePath(expected);
+        written.sort();
+        QCOMPARE(filesUnder(dir_.path()), written);
+        for (const QString &file : tree)
+            QCOMPARE(readAll(dir_.filePath(file)), planted);
+        if (!rootConfigBefore)
+            QVERIFY2(!QFileInfo::exists(rootConfig), qPrintable(rootConfig));
+
+        QStringList launches;
+        auto again = startWindow(folder);
+        QVERIFY(again);
+        again->SetLauncher([&](const QString &program, const QString &) { launches << program; });
+        QCOMPARE(again->Font().Name(),
+                 kept == "nowhere" ? design_.Name() : std::string("DejaVu Serif"));
+        ModalScript yes({answerQuestion(QMessageBox::Yes)});
+        QTest::mouseClick(control<QPushButton>(*again, "Button3"), Qt::LeftButton);
+        QCOMPARE(yes.answered(), 1);
+        QCOMPARE(launches, QStringList{QCoreApplication::applicationFilePath()});
+        again.reset();
+        QCOMPARE(filesUnder(dir_.path()), tree);
+    }
+
+    // The save dialog first opens in the user's documents folder, else the home folder, never in
+    // the program's folder; that first folder is not stored, a folder the user saved in is.
+    void theFirstSaveFolderIsTheUsersNeverTheProgramsFolder_data() {
+        QTest::addColumn<QStringList>("folders"); // made in the temporary folder
+        QTest::addColumn<QString>("userDirs");    // the user's user-dirs.dirs, if any
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<QString>("workingFolder"); // relative; empty: the program's folder
+        QTest::addColumn<QString>("expected");      // relative, or "/"
+        QTest::newRow("the documents folder")
+            << QStringList{"home/Documents"} << QString() << true << "work"
+            << "home/Documents";
+        QTest::newRow("the documents folder the desktop names")
+            << QStringList{"home/Documents", "home/Dokumente"}
+            << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+            << true << "work"
+            << "home/Dokumente";
+        QTest::newRow("no documents folder: home")
+            << QStringList{"home"} << QString() << true << "work"
+            << "home";
+        QTest::newRow("the program in the home folder: the working folder")
+            << QStringList{"home"} << QString() << true << "work"
+            << "work";
+        QTest::newRow("no home: the working folder")
+            << QStringList() << QString() << false << "work"
+            << "work";
+        QTest::newRow("no home, started in the program's folder: the root")
+            << QStringList() << QString() << false << QString() << "/";
+    }
+
+    void theFirstSaveFolderIsTheUsersNeverTheProgramsFolder() {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, userDirs);
+        QFETCH(bool, home);
+        QFETCH(QString, workingFolder);
+        QFETCH(QString, expected);
+        const bool programInHome =
+            QString::fromUtf8(QTest::currentDataTag()).contains("program in");
+        const QString programFolder = dir_.filePath(programInHome ? "home" : "app");
+        for (const QString &folder : folders + QStringList{"app", "work", "home/.config"})
+            QVERIFY(QDir().mkpath(dir_.filePath(folder)));
+        if (!userDirs.isEmpty())
+            QVERIFY(writeFile(dir_.filePath("home/.config/user-dirs.dirs"), userDirs.toUtf8()));
+        ScopedEnvironment environment;
+        environment.setHome(home ? dir_.filePath("home") : QString(),
+                            dir_.filePath("home/.config"));
+        QVERIFY(QDir::setCurrent(workingFolder.isEmpty() ? programFolder
+                                                         : dir_.filePath(workingFolder)));
+        const QString folder = expected == "/" ? QDir::rootPath() : dir_.filePath(expected);
+        {
+            auto form = startWindow(programFolder);
+            QVERIFY(form);
+            QCOMPARE(form->SaveFolder(), folder);
+            runAndQuitEventLoop();
+        }
+        const QByteArray text = readAll(programFolder + QStringLiteral("/settings.ini"));
+        QVERIFY2(!text.contains("[Save]"), text.constData());
+
+        // A folder the user saved in comes back, and is written.
+        const QString chosen = dir_.filePath("work");
+        if (folder != chosen) {
+            QVERIFY(writeFile(programFolder + QStringLiteral("/settings.ini"),
+                              "[Save]\nFolder=" + QFile::encodeName(chosen) + "\n"));
+            auto again = startWindow(programFolder);
+            QVERIFY(again);
+            QCOMPARE(again->SaveFolder(), chosen);
+            runAndQuitEventLoop();
+            again.reset();
+            QVERIFY(readAll(programFolder + QStringLiteral("/settings.ini"))
+                        .contains("\nFolder=" + QFile::encodeName(chosen) + "\n"));
+        }
+    }
+
+    // A family name of any length is drawn (no longer cut to 31 characters) and comes back whole
+    // from the settings file; a name that starts or ends with a blank or quote is quoted there.
+    void aFamilyNameOfAnyLengthIsDrawnAndKeptWhole_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QByteArray>("line");
+        const QString fixture = QStringLiteral("Glyphorn Fixture Whose Family Name Is Longer");
+        QTest::newRow("an installed family of 44 characters")
+            << fixture << true << QByteArray("Name=") + fixture.toUtf8();
+        const QString longest = QString(300, QLatin1Char('W')) + QStringLiteral(" Sans");
+        QTest::newRow("a family of 305 characters, drawn by a substitute")
+            << longest << false << QByteArray("Name=") + longest.toUtf8();
+        QTest::newRow("a name in quotes")
+            << "\"Quoted\" Sans" << false << QByteArray("Name=\"\"Quoted\" Sans\"");
+    }
+
+    void aFamilyNameOfAnyLengthIsDrawnAndKeptWhole() {
+        QFETCH(QString, name);
+        QFETCH(bool, installed);
+        QFETCH(QByteArray, line);
+        {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            changeFont(*form, [&](TFont &f) { f.SetName(name.toStdString()); });
+            const FaceInUse face = FaceDrawnFor(form->Font());
+            QCOMPARE(face.substituted, !installed);
+            if (installed)
+                QCOMPARE(face.family, name);
+            runAndQuitEventLoop();
+        }
+        const QByteArray saved = readAll(dir_.filePath("settings.ini"));
+        QVERIFY2(saved.split('\n').contains(line), saved.constData());
+        auto again = startWindow(dir_.path());
+        QVERIFY(again);
+        again->SetSaveOnExit(false);
+        QCOMPARE(QString::fromStdString(again->Font().Name()), name);
     }
 
     // Reset asks first, No the default: only Yes deletes the file and starts the program again;
@@ -857,7 +1105,7 @@ private slots:
             QCOMPARE(::raise(signalNumber), 0); // each signal asks again
             QTRY_COMPARE(closes, 2);
         }
-        struct sigaction now{};
+        struct sigaction now {};
         QCOMPARE(::sigaction(signalNumber, nullptr, &now), 0);
         QVERIFY(now.sa_handler == SIG_DFL);
     }
