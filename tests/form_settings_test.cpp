@@ -181,6 +181,32 @@ QStringList filesUnder(const QString &folder) {
     return files;
 }
 
+// Undoes, however a test ends, a settings folder a faulty program made at the root of the file
+// system, where a process without a home would keep its settings if nothing stopped it.
+class RootConfigWatch {
+public:
+    RootConfigWatch()
+        : parentBefore_(QFileInfo::exists(kParent)), folderBefore_(QFileInfo::exists(kFolder)) {}
+    ~RootConfigWatch() { undo(); }
+    RootConfigWatch(const RootConfigWatch &) = delete;
+    RootConfigWatch &operator=(const RootConfigWatch &) = delete;
+
+    // Removes the folder if it is new, and returns whether it was.
+    bool undo() {
+        if (folderBefore_ || !QFileInfo::exists(kFolder))
+            return false;
+        QDir(kFolder).removeRecursively();
+        if (!parentBefore_)
+            QDir::root().rmdir(QStringLiteral(".config"));
+        return true;
+    }
+
+private:
+    inline static const QString kParent = QStringLiteral("/.config");
+    inline static const QString kFolder = QStringLiteral("/.config/Glyphorn");
+    bool parentBefore_, folderBefore_;
+};
+
 } // namespace
 
 class FormSettingsTest : public QObject {
@@ -868,8 +894,7 @@ private slots:
         ScopedEnvironment environment;
         environment.setHome(home ? dir_.filePath("home") : QString(),
                             dir_.filePath("home/.config"));
-        const QString rootConfig = QDir::rootPath() + QStringLiteral(".config/Glyphorn");
-        const bool rootConfigBefore = QFileInfo::exists(rootConfig);
+        RootConfigWatch rootConfig;
         const QString expected = kept == "beside" ? folder + QStringLiteral("/settings.ini")
                                  : kept == "user"
                                      ? dir_.filePath("home/.config/Glyphorn/settings.ini")
@@ -892,8 +917,7 @@ private slots:
         QCOMPARE(filesUnder(dir_.path()), written);
         for (const QString &file : tree)
             QCOMPARE(readAll(dir_.filePath(file)), planted);
-        if (!rootConfigBefore)
-            QVERIFY2(!QFileInfo::exists(rootConfig), qPrintable(rootConfig));
+        QVERIFY2(!rootConfig.undo(), "settings were written at the root of the file system");
 
         QStringList launches;
         auto again = startWindow(folder);
