@@ -25,9 +25,7 @@
 #include <QTest>
 
 #include <csignal>
-#include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -136,39 +134,6 @@ QList<QPair<QString, QStringList>> keysBySection(const QByteArray &text) {
     }
     return sections;
 }
-
-// Sets or unsets environment variables and the working folder for a scope, and puts the old
-// ones back at its end.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment() : workingFolder_(QDir::currentPath()) {}
-    ~ScopedEnvironment() {
-        for (const auto &[name, value] : saved_)
-            value ? qputenv(name.constData(), *value) : qunsetenv(name.constData());
-        QDir::setCurrent(workingFolder_);
-    }
-    ScopedEnvironment(const ScopedEnvironment &) = delete;
-    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-
-    // Gives the variable name the value value, or unsets it when value is null.
-    void set(const char *name, const QByteArray &value) {
-        if (saved_.find(name) == saved_.end())
-            saved_[name] =
-                qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-
-    // Gives the process the home folder home (with its configuration in config), or none at all
-    // when home is empty.
-    void setHome(const QString &home, const QString &config) {
-        set("HOME", home.isEmpty() ? QByteArray() : QFile::encodeName(home));
-        set("XDG_CONFIG_HOME", home.isEmpty() ? QByteArray() : QFile::encodeName(config));
-    }
-
-private:
-    std::map<QByteArray, std::optional<QByteArray>> saved_;
-    QString workingFolder_;
-};
 
 // Returns the paths of every file and link under folder, relative to it, sorted.
 QStringList filesUnder(const QString &folder) {
