@@ -6,7 +6,7 @@
 // The user's settings file, or the reason there is none.
 struct UserSettingsPlace {
     QString path;    // settings.ini in the user's configuration folder; empty when not kept
-    QString whyNone; // when path is empty, one sentence for the user saying why
+    QString whyNone; // when path is empty, a short line for the user saying why
 };
 
 // Returns the settings file in the current user's configuration folder

@@ -76,7 +76,7 @@ bool IsInstalledCopy(const QString &appDir);
 // Where the settings file is, or why there is none.
 struct SettingsPlace {
     QString path;               // settings.ini; empty when settings are not kept
-    QString whyNone;            // when path is empty, one sentence for the user saying why
+    QString whyNone;            // when path is empty, a short line for the user saying why
     bool besideProgram = false; // the file of a portable copy, next to it
 };
 
