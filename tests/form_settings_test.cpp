@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -896,6 +897,46 @@ private slots:
         QCOMPARE(launches, QStringList{QCoreApplication::applicationFilePath()});
         again.reset();
         QCOMPARE(filesUnder(dir_.path()), tree);
+    }
+
+    // Root with another user's HOME (sudo keeping the environment) keeps no settings there:
+    // a file or folder root made would stop every later save of that user's.
+    void rootKeepsNoSettingsInAnotherUsersHome_data() {
+        QTest::addColumn<QString>("owned"); // the folder given to nobody, relative to the home
+        QTest::newRow("the home folder") << QString();
+        QTest::newRow("its configuration folder") << ".config";
+    }
+
+    void rootKeepsNoSettingsInAnotherUsersHome() {
+        QFETCH(QString, owned);
+        if (::geteuid() != 0)
+            QSKIP("only root may write in another user's home");
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("this system has no user nobody");
+        const QString home = dir_.filePath("home");
+        const QString folder = dir_.filePath("usr/bin");
+        const QString menuEntry = dir_.filePath("usr/share/applications/glyphorn.desktop");
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(QFileInfo(menuEntry).absolutePath()));
+        QVERIFY(writeFile(menuEntry, "[Desktop Entry]\n"));
+        QVERIFY(QDir().mkpath(home + "/" + owned));
+        QCOMPARE(::chown(QFile::encodeName(home + "/" + owned).constData(), nobody->pw_uid,
+                         nobody->pw_gid),
+                 0);
+        ScopedEnvironment environment;
+        environment.setHome(home, home + "/.config");
+        {
+            auto form = startWindow(folder);
+            QVERIFY(form);
+            QCOMPARE(form->SettingsPath(), QString());
+            const QString status = control<QLabel>(*form, "Label2")->text();
+            QVERIFY2(status.startsWith("Settings are not kept: the home folder is another user's"),
+                     qPrintable(status));
+            runAndQuitEventLoop();
+        }
+        QCOMPARE(filesUnder(dir_.path()),
+                 QStringList{QStringLiteral("usr/share/applications/glyphorn.desktop")});
+        QVERIFY(!QFileInfo::exists(home + "/.config/Glyphorn"));
     }
 
     // The save dialog first opens in the user's documents folder, else the home folder, never in
