@@ -217,7 +217,10 @@ void SaveWindowSettings(const QString &path, const WindowSettings &settings,
     ini.save();
 }
 
-bool IsInstalledCopy(const QString &appDir) {
+namespace {
+
+// Returns true when the program in appDir is an installed copy.
+bool isInstalledCopy(const QString &appDir) {
     // Every install, `cmake --install` to any prefix as well as the package, puts the program in
     // <prefix>/bin and its menu entry in <prefix>/share/applications; the build folder or an
     // unpacked copy has no such neighbour. The program's own path has its links resolved, so a
@@ -228,8 +231,10 @@ bool IsInstalledCopy(const QString &appDir) {
                .isFile();
 }
 
+} // namespace
+
 SettingsPlace SettingsPlaceFor(const QString &appDir) {
-    if (!IsInstalledCopy(appDir)) {
+    if (!isInstalledCopy(appDir)) {
         const QString beside = appDir + QStringLiteral("settings.ini");
         const QFileInfo file(beside);
         if (file.exists() || file.isSymLink() || FolderIsWritable(appDir))

@@ -68,11 +68,6 @@ WindowSettings LoadWindowSettings(const QString &path, const WindowSettings &cur
 void SaveWindowSettings(const QString &path, const WindowSettings &settings,
                         const QString &firstSaveFolder);
 
-// Returns true when the program in appDir (with a trailing separator) is an installed copy: the
-// folder is <prefix>/bin and <prefix>/share/applications holds glyphorn.desktop, as every install
-// (`cmake --install`, the package) leaves them. Any other folder holds a portable copy.
-bool IsInstalledCopy(const QString &appDir);
-
 // Where the settings file is, or why there is none.
 struct SettingsPlace {
     QString path;               // settings.ini; empty when settings are not kept
@@ -80,10 +75,12 @@ struct SettingsPlace {
     bool besideProgram = false; // the file of a portable copy, next to it
 };
 
-// Returns where a program in appDir keeps its settings. A portable copy keeps "settings.ini"
-// beside itself when its folder is writable or already holds one, otherwise in the user's
-// configuration folder; an installed copy always in the user's configuration folder
-// (~/.config/Glyphorn), whoever runs it. A process without a home folder keeps none.
+// Returns where a program in appDir (with a trailing separator) keeps its settings. An installed
+// copy, one in <prefix>/bin with glyphorn.desktop in <prefix>/share/applications as every install
+// (`cmake --install`, the package) leaves them, keeps them in the user's configuration folder
+// (~/.config/Glyphorn), whoever runs it. A portable copy, in any other folder, keeps
+// "settings.ini" beside itself when its folder is writable or already holds one, otherwise in the
+// user's folder. A process without a home folder keeps none, nor does root in another user's.
 SettingsPlace SettingsPlaceFor(const QString &appDir);
 
 // Returns the folder the save dialog opens in when none is stored: the user's documents folder,
