@@ -38,7 +38,8 @@ public:
     // Shows the font's encoding and smoothing, cell and codes, in their controls.
     void ShowOptions(const CellChoice &cell, const GdCodeRange &codes);
 
-    // Returns why a stored font file is not drawn (empty: nothing to say), and replaces it.
+    // Returns what loading the settings had to say until the next font choice: why a stored font
+    // file is not drawn, or that settings are not kept (empty: nothing); and replaces it.
     const QString &Note() const { return note_; }
     void SetNote(const QString &note) { note_ = note; }
 

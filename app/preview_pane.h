@@ -45,7 +45,7 @@ public:
 
     // Draws the glyphs of chars (the characters of codes) in font cut to cell, or the .gdf view
     // shows when it is open, with the sample line under them as GD draws it with that file;
-    // fontFileNote says why a stored font file is not drawn (empty: nothing to say).
+    // fontFileNote is put before the status (FontChoice::Note; empty: nothing to say).
     void Draw(const TFont &font, const std::string &chars, const CellChoice &cell,
               const GdCodeRange &codes, const GdFontView &view, const QString &fontFileNote);
 

@@ -1,7 +1,6 @@
 #include "app/unit1.h"
 
 #include "app/error_report.h"
-#include "app/folder_access.h"
 #include "app/font_choice.h"
 #include "app/gd_font_view.h"
 #include "app/generate_flow.h"
@@ -65,9 +64,7 @@ TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     FormCreate();
     if (!appDir.isEmpty())
         AppDir = QDir(appDir).absolutePath() + QLatin1Char('/');
-    // Font files go next to a portable copy; an installed one offers the home folder.
-    generate_->SetSaveFolder(FolderIsWritable(AppDir) ? QDir(AppDir).absolutePath()
-                                                      : QDir::homePath());
+    generate_->SetSaveFolder(FirstSaveFolder(AppDir));
 }
 
 TForm1::~TForm1() {
@@ -211,7 +208,7 @@ void TForm1::FormCreate() {
 }
 
 QString TForm1::SettingsPath() const {
-    return SettingsPathFor(AppDir);
+    return SettingsPlaceFor(AppDir).path;
 }
 
 void TForm1::showEvent(QShowEvent *event) {
@@ -286,8 +283,14 @@ WindowSettings TForm1::currentSettings() const {
 }
 
 void TForm1::LoadSettings() {
+    const SettingsPlace place = SettingsPlaceFor(AppDir);
+    if (place.path.isEmpty()) {
+        // Said once, where the user looks anyway; the next font choice makes room again.
+        fontChoice_->SetNote(place.whyNone);
+        return;
+    }
     const WindowSettings stored =
-        LoadWindowSettings(SettingsPath(), currentSettings(), DefaultSample());
+        LoadWindowSettings(place.path, currentSettings(), DefaultSample());
     FontDialog1->Font = stored.font;
     if (!stored.fontFileNote.isEmpty())
         fontChoice_->SetNote(stored.fontFileNote);
@@ -303,11 +306,13 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::SaveSettings() {
-    const QString path = SettingsPath();
+    const SettingsPlace place = SettingsPlaceFor(AppDir);
+    if (place.path.isEmpty())
+        return; // nowhere to keep them, as the window said at the start
     // The user's configuration folder may not exist yet.
-    if (!SettingsBesideProgram(AppDir))
-        QDir().mkpath(QFileInfo(path).absolutePath());
-    SaveWindowSettings(path, currentSettings(), AppDir);
+    if (!place.besideProgram)
+        QDir().mkpath(QFileInfo(place.path).absolutePath());
+    SaveWindowSettings(place.path, currentSettings(), FirstSaveFolder(AppDir));
 }
 
 void TForm1::Button2Click() {
@@ -354,9 +359,11 @@ void TForm1::Button3Click() {
                                  "again?"),
                   this))
         return;
+    // Without a settings file (no home folder) there is nothing to delete: the program starts
+    // again with its defaults all the same.
     const QString path = SettingsPath();
     QFile file(path);
-    if ((file.exists() || QFileInfo(path).isSymLink()) && !file.remove())
+    if (!path.isEmpty() && (file.exists() || QFileInfo(path).isSymLink()) && !file.remove())
         throw std::runtime_error(QStringLiteral("Cannot delete \"%1\": %2")
                                      .arg(QDir::toNativeSeparators(path), file.errorString())
                                      .toStdString());

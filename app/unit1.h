@@ -32,8 +32,8 @@ public:
     // Starts a program: its executable's full path and the working directory.
     using Launcher = std::function<void(const QString &program, const QString &workingDir)>;
 
-    // Creates the window; appDir is the folder of "settings.ini" and the program (empty: the
-    // executable's folder).
+    // Creates the window; appDir is the program's folder (empty: the executable's), which tells a
+    // portable copy from an installed one and so where "settings.ini" is (SettingsPlaceFor).
     explicit TForm1(const QString &appDir = QString(), QWidget *parent = nullptr);
     // Writes the settings unless a reset asked not to.
     ~TForm1() override;
@@ -89,9 +89,9 @@ public:
     // message box. Returns false when saving failed.
     bool closeQuietly();
 
-    // Returns the path of the settings file: "settings.ini" in AppDir where that folder is
-    // writable or already holds one, otherwise in the user's configuration folder
-    // (~/.config/Glyphorn).
+    // Returns the path of the settings file (see SettingsPlaceFor): "settings.ini" beside a
+    // portable copy, the user's ~/.config/Glyphorn/settings.ini for an installed one; empty when
+    // settings are not kept (a process without a home folder).
     QString SettingsPath() const;
 
 protected:

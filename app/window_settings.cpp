@@ -1,6 +1,7 @@
 #include "app/window_settings.h"
 
 #include "app/folder_access.h"
+#include "app/user_settings_file.h"
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
 #include "graphics/graphics_error.h"
@@ -175,10 +176,10 @@ WindowSettings LoadWindowSettings(const QString &path, const WindowSettings &cur
 }
 
 void SaveWindowSettings(const QString &path, const WindowSettings &settings,
-                        const QString &programFolder) {
+                        const QString &firstSaveFolder) {
     IniFile ini = settingsFile(path);
     const TFont &font = settings.font;
-    ini.writeString(kFont, "Name", font.Name());
+    ini.writeString(kFont, "Name", verbatimValue(font.Name()));
     ini.writeInteger(kFont, "Size", font.Size());
     for (const StyleKey &flag : kStyleKeys)
         ini.writeBool(kFont, flag.key, font.Style.Contains(flag.style));
@@ -194,8 +195,9 @@ void SaveWindowSettings(const QString &path, const WindowSettings &settings,
     // window's own state as it was: normal, or maximized.
     ini.writeString(kWindow, "WindowState",
                     settings.maximized.value_or(false) ? "Maximized" : "Normal");
-    // The program's folder is where the dialog opens anyway.
-    if (QDir(settings.saveFolder) != QDir(programFolder))
+    // The folder the dialog opens in anyway is not pinned: it follows the user's documents folder
+    // should that move.
+    if (QDir(settings.saveFolder) != QDir(firstSaveFolder))
         ini.writeString(kSave, "Folder", settings.saveFolder.toStdString());
 
     ini.writeString(kFont, "File", font.FontFile);
@@ -215,14 +217,48 @@ void SaveWindowSettings(const QString &path, const WindowSettings &settings,
     ini.save();
 }
 
-bool SettingsBesideProgram(const QString &appDir) {
-    const QFileInfo beside(appDir + QStringLiteral("settings.ini"));
-    return beside.exists() || beside.isSymLink() || FolderIsWritable(appDir);
+namespace {
+
+// Returns true when the program in appDir is an installed copy.
+bool isInstalledCopy(const QString &appDir) {
+    // Every install, `cmake --install` to any prefix as well as the package, puts the program in
+    // <prefix>/bin and its menu entry in <prefix>/share/applications; the build folder or an
+    // unpacked copy has no such neighbour. The program's own path has its links resolved, so a
+    // link to an installed program elsewhere changes nothing.
+    const QDir bin(appDir);
+    return bin.dirName() == QStringLiteral("bin") &&
+           QFileInfo(bin.absoluteFilePath(QStringLiteral("../share/applications/glyphorn.desktop")))
+               .isFile();
 }
 
-QString SettingsPathFor(const QString &appDir) {
-    if (SettingsBesideProgram(appDir))
-        return appDir + QStringLiteral("settings.ini");
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-           QStringLiteral("/settings.ini");
+} // namespace
+
+SettingsPlace SettingsPlaceFor(const QString &appDir) {
+    if (!isInstalledCopy(appDir)) {
+        const QString beside = appDir + QStringLiteral("settings.ini");
+        const QFileInfo file(beside);
+        if (file.exists() || file.isSymLink() || FolderIsWritable(appDir))
+            return {beside, QString(), true};
+    }
+    // Whoever runs an installed copy, root included, keeps the settings of their own: a file
+    // beside a shared program would be one user's choices imposed on all, or one nobody else
+    // may write.
+    const UserSettingsPlace user = UserSettingsFileOfUser();
+    return {user.path, user.whyNone, false};
+}
+
+QString FirstSaveFolder(const QString &appDir) {
+    const auto usable = [&appDir](const QString &folder) {
+        return !folder.isEmpty() && QDir::isAbsolutePath(folder) && !QDir(folder).isRoot() &&
+               QFileInfo(folder).isDir() && QDir(folder) != QDir(appDir);
+    };
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (usable(documents))
+        return QDir(documents).absolutePath();
+    // Without a HOME, Qt names the root of the file system, which usable() turns down.
+    if (usable(QDir::homePath()))
+        return QDir::homePath();
+    if (usable(QDir::currentPath()))
+        return QDir::currentPath();
+    return QDir::rootPath();
 }

@@ -63,16 +63,27 @@ struct WindowSettings {
 WindowSettings LoadWindowSettings(const QString &path, const WindowSettings &current,
                                   const QString &defaultSample);
 
-// Writes settings as the file at path; the save folder is left out when it is programFolder.
+// Writes settings as the file at path; the save folder is left out when it is firstSaveFolder.
 // Throws fileio::FileError naming the file when it cannot be written.
 void SaveWindowSettings(const QString &path, const WindowSettings &settings,
-                        const QString &programFolder);
+                        const QString &firstSaveFolder);
 
-// Returns true when the settings of a program in appDir (with a trailing separator) are kept
-// beside it: a portable copy keeps its file next to it; an installed copy, in a folder its user
-// cannot write, keeps it in the user's configuration folder.
-bool SettingsBesideProgram(const QString &appDir);
+// Where the settings file is, or why there is none.
+struct SettingsPlace {
+    QString path;               // settings.ini; empty when settings are not kept
+    QString whyNone;            // when path is empty, a short line for the user saying why
+    bool besideProgram = false; // the file of a portable copy, next to it
+};
 
-// Returns the path of the settings file of a program in appDir: "settings.ini" there when
-// SettingsBesideProgram, otherwise in the user's configuration folder (~/.config/Glyphorn).
-QString SettingsPathFor(const QString &appDir);
+// Returns where a program in appDir (with a trailing separator) keeps its settings. An installed
+// copy, one in <prefix>/bin with glyphorn.desktop in <prefix>/share/applications as every install
+// (`cmake --install`, the package) leaves them, keeps them in the user's configuration folder
+// (~/.config/Glyphorn), whoever runs it. A portable copy, in any other folder, keeps
+// "settings.ini" beside itself when its folder is writable or already holds one, otherwise in the
+// user's folder. A process without a home folder keeps none, nor does root in another user's.
+SettingsPlace SettingsPlaceFor(const QString &appDir);
+
+// Returns the folder the save dialog opens in when none is stored: the user's documents folder,
+// else the home folder, else the working folder, never the program's folder appDir; the root of
+// the file system when none of them will do.
+QString FirstSaveFolder(const QString &appDir);

@@ -26,9 +26,7 @@ UserSettingsFile UserSettingsFileFrom(const EnvironmentLookup &lookup, const std
         return {*config + "/" + folder + "/settings.ini", {}};
     if (const std::optional<std::string> home = absoluteFolder(lookup, "HOME"))
         return {*home + "/.config/" + folder + "/settings.ini", {}};
-    return {{},
-            "Settings are not kept: there is no home folder to keep them in (neither HOME nor "
-            "XDG_CONFIG_HOME names one)."};
+    return {{}, "Settings are not kept: no home folder"};
 }
 
 UserSettingsFile UserSettingsFileOfProcess(const std::string &folder) {

@@ -10,7 +10,8 @@
 struct UserSettingsFile {
     // Path of settings.ini; empty when settings are not kept.
     std::string Path;
-    // When Path is empty, one sentence for the user saying that nothing is kept and why.
+    // When Path is empty, a short line for the user saying that nothing is kept and why, fit for
+    // a status line (no final full stop).
     std::string WhyNone;
 };
 

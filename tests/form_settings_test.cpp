@@ -1,7 +1,9 @@
 // The window's settings file driven through the real window: what the first activation loads,
 // what the end of the window saves, the reset, and termination signals asking for a close.
+#include "app/drawn_face.h"
 #include "app/signal_close.h"
 #include "app/window_placement.h"
+#include "tests/fixture_font.h"
 #include "tests/test_files.h"
 #include "tests/window_actions.h"
 #include "tests/window_support.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,6 +30,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +136,43 @@ QList<QPair<QString, QStringList>> keysBySection(const QByteArray &text) {
     return sections;
 }
 
+// Returns the paths of every file and link under folder, relative to it, sorted.
+QStringList filesUnder(const QString &folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// Undoes, however a test ends, a settings folder a faulty program made at the root of the file
+// system, where a process without a home would keep its settings if nothing stopped it.
+class RootConfigWatch {
+public:
+    RootConfigWatch()
+        : parentBefore_(QFileInfo::exists(kParent)), folderBefore_(QFileInfo::exists(kFolder)) {}
+    ~RootConfigWatch() { undo(); }
+    RootConfigWatch(const RootConfigWatch &) = delete;
+    RootConfigWatch &operator=(const RootConfigWatch &) = delete;
+
+    // Removes the folder if it is new, and returns whether it was.
+    bool undo() {
+        if (folderBefore_ || !QFileInfo::exists(kFolder))
+            return false;
+        QDir(kFolder).removeRecursively();
+        if (!parentBefore_)
+            QDir::root().rmdir(QStringLiteral(".config"));
+        return true;
+    }
+
+private:
+    inline static const QString kParent = QStringLiteral("/.config");
+    inline static const QString kFolder = QStringLiteral("/.config/Glyphorn");
+    bool parentBefore_, folderBefore_;
+};
+
 } // namespace
 
 class FormSettingsTest : public QObject {
@@ -140,6 +181,7 @@ class FormSettingsTest : public QObject {
 private slots:
     void initTestCase() {
         QApplication::setApplicationName(QStringLiteral("Glyphorn"));
+        QVERIFY(LoadFixtureFont());
         // The user's configuration folder, should a test's program folder not hold the file.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
         TForm1 design(dir_.path());
@@ -754,7 +796,7 @@ private slots:
             auto form = startWindow(programFolder);
             QVERIFY(form);
             QCOMPARE(form->SettingsPath(), userFile);
-            QCOMPARE(form->SaveFolder(), QDir::homePath());
+            QVERIFY(QDir(form->SaveFolder()) != QDir(programFolder));
             changeFont(*form, [&](TFont &f) { f.SetName("DejaVu Serif"); });
             runAndQuitEventLoop();
         }
@@ -769,6 +811,242 @@ private slots:
         again->SetSaveOnExit(false);
         again.reset();
         QVERIFY(!QFileInfo::exists(programFolder));
+    }
+
+    // Where the settings are kept, whoever runs the program (this test may well run as root,
+    // and every folder here is writable): beside a portable copy; for an installed copy, one in
+    // <prefix>/bin with its menu entry in <prefix>/share/applications, in the user's
+    // configuration folder; without a home folder, nowhere, and the window says so. Reset then
+    // deletes the file in use, and only that one, and starts the program again.
+    void settingsAreKeptBesideAPortableCopyAndPerUserForAnInstalledOne_data() {
+        QTest::addColumn<QString>("programFolder"); // relative to the temporary folder
+        QTest::addColumn<QStringList>("tree");      // files there before the start
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<QString>("kept"); // "beside", "user" or "nowhere"
+        const QString menuEntry = QStringLiteral("usr/share/applications/glyphorn.desktop");
+        QTest::newRow("portable: a build folder") << "build" << QStringList() << true << "beside";
+        QTest::newRow("portable: a folder named bin without the menu entry")
+            << "usr/bin" << QStringList() << true << "beside";
+        QTest::newRow("portable: the menu entry beside a folder not named bin")
+            << "usr/programs" << QStringList{menuEntry} << true << "beside";
+        QTest::newRow("portable without a home: beside itself all the same")
+            << "build" << QStringList() << false << "beside";
+        QTest::newRow("installed: the user's configuration folder")
+            << "usr/bin" << QStringList{menuEntry} << true << "user";
+        QTest::newRow("installed: a settings.ini beside it is left alone")
+            << "usr/bin" << QStringList{menuEntry, QStringLiteral("usr/bin/settings.ini")} << true
+            << "user";
+        QTest::newRow("installed without a home: nothing kept")
+            << "usr/bin" << QStringList{menuEntry} << false << "nowhere";
+        QTest::newRow("portable in a folder it cannot write, without a home: nothing kept")
+            << "gone" << QStringList() << false << "nowhere";
+    }
+
+    void settingsAreKeptBesideAPortableCopyAndPerUserForAnInstalledOne() {
+        QFETCH(QString, programFolder);
+        QFETCH(QStringList, tree);
+        QFETCH(bool, home);
+        QFETCH(QString, kept);
+        tree.sort();
+        const QString folder = dir_.filePath(programFolder);
+        if (programFolder != QLatin1String("gone"))
+            QVERIFY(QDir().mkpath(folder));
+        const QByteArray planted = "[Font]\nSize=30\n"; // any file the tree starts with
+        for (const QString &file : tree) {
+            QVERIFY(QDir().mkpath(QFileInfo(dir_.filePath(file)).absolutePath()));
+            QVERIFY(writeFile(dir_.filePath(file), planted));
+        }
+        QVERIFY(QDir().mkpath(dir_.filePath("home")));
+        ScopedEnvironment environment;
+        environment.setHome(home ? dir_.filePath("home") : QString(),
+                            dir_.filePath("home/.config"));
+        RootConfigWatch rootConfig;
+        const QString expected = kept == "beside" ? folder + QStringLiteral("/settings.ini")
+                                 : kept == "user"
+                                     ? dir_.filePath("home/.config/Glyphorn/settings.ini")
+                                     : QString();
+        const QString notKept = QStringLiteral("Settings are not kept");
+        {
+            auto form = startWindow(folder);
+            QVERIFY(form);
+            QCOMPARE(form->SettingsPath(), expected);
+            QCOMPARE(form->Font().Size(), design_.Size()); // a planted file is not read
+            const QString status = control<QLabel>(*form, "Label2")->text();
+            QVERIFY2(status.startsWith(notKept) == (kept == "nowhere"), qPrintable(status));
+            changeFont(*form, [&](TFont &f) { f.SetName("DejaVu Serif"); });
+            runAndQuitEventLoop();
+        }
+        QStringList written = tree;
+        if (!expected.isEmpty())
+            written << QDir(dir_.path()).relativeFilePath(expected);
+        written.sort();
+        QCOMPARE(filesUnder(dir_.path()), written);
+        for (const QString &file : tree)
+            QCOMPARE(readAll(dir_.filePath(file)), planted);
+        QVERIFY2(!rootConfig.undo(), "settings were written at the root of the file system");
+
+        QStringList launches;
+        auto again = startWindow(folder);
+        QVERIFY(again);
+        again->SetLauncher([&](const QString &program, const QString &) { launches << program; });
+        QCOMPARE(again->Font().Name(),
+                 kept == "nowhere" ? design_.Name() : std::string("DejaVu Serif"));
+        ModalScript yes({answerQuestion(QMessageBox::Yes)});
+        QTest::mouseClick(control<QPushButton>(*again, "Button3"), Qt::LeftButton);
+        QCOMPARE(yes.answered(), 1);
+        QCOMPARE(launches, QStringList{QCoreApplication::applicationFilePath()});
+        again.reset();
+        QCOMPARE(filesUnder(dir_.path()), tree);
+    }
+
+    // Root with another user's HOME (sudo keeping the environment) keeps no settings there:
+    // a file or folder root made would stop every later save of that user's.
+    void rootKeepsNoSettingsInAnotherUsersHome_data() {
+        QTest::addColumn<QString>("owned"); // the folder given to nobody, relative to the home
+        QTest::newRow("the home folder") << QString();
+        QTest::newRow("its configuration folder") << ".config";
+    }
+
+    void rootKeepsNoSettingsInAnotherUsersHome() {
+        QFETCH(QString, owned);
+        if (::geteuid() != 0)
+            QSKIP("only root may write in another user's home");
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("this system has no user nobody");
+        const QString home = dir_.filePath("home");
+        const QString folder = dir_.filePath("usr/bin");
+        const QString menuEntry = dir_.filePath("usr/share/applications/glyphorn.desktop");
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(QFileInfo(menuEntry).absolutePath()));
+        QVERIFY(writeFile(menuEntry, "[Desktop Entry]\n"));
+        QVERIFY(QDir().mkpath(home + "/" + owned));
+        QCOMPARE(::chown(QFile::encodeName(home + "/" + owned).constData(), nobody->pw_uid,
+                         nobody->pw_gid),
+                 0);
+        ScopedEnvironment environment;
+        environment.setHome(home, home + "/.config");
+        {
+            auto form = startWindow(folder);
+            QVERIFY(form);
+            QCOMPARE(form->SettingsPath(), QString());
+            const QString status = control<QLabel>(*form, "Label2")->text();
+            QVERIFY2(status.startsWith("Settings are not kept: the home folder is another user's"),
+                     qPrintable(status));
+            runAndQuitEventLoop();
+        }
+        QCOMPARE(filesUnder(dir_.path()),
+                 QStringList{QStringLiteral("usr/share/applications/glyphorn.desktop")});
+        QVERIFY(!QFileInfo::exists(home + "/.config/Glyphorn"));
+    }
+
+    // The save dialog first opens in the user's documents folder, else the home folder, never in
+    // the program's folder; that first folder is not stored, a folder the user saved in is.
+    void theFirstSaveFolderIsTheUsersNeverTheProgramsFolder_data() {
+        QTest::addColumn<QStringList>("folders"); // made in the temporary folder
+        QTest::addColumn<QString>("userDirs");    // the user's user-dirs.dirs, if any
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<QString>("workingFolder"); // relative; empty: the program's folder
+        QTest::addColumn<QString>("expected");      // relative, or "/"
+        QTest::newRow("the documents folder")
+            << QStringList{"home/Documents"} << QString() << true << "work"
+            << "home/Documents";
+        QTest::newRow("the documents folder the desktop names")
+            << QStringList{"home/Documents", "home/Dokumente"}
+            << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+            << true << "work"
+            << "home/Dokumente";
+        QTest::newRow("no documents folder: home")
+            << QStringList{"home"} << QString() << true << "work"
+            << "home";
+        QTest::newRow("the program in the home folder: the working folder")
+            << QStringList{"home"} << QString() << true << "work"
+            << "work";
+        QTest::newRow("no home: the working folder")
+            << QStringList() << QString() << false << "work"
+            << "work";
+        QTest::newRow("no home, started in the program's folder: the root")
+            << QStringList() << QString() << false << QString() << "/";
+    }
+
+    void theFirstSaveFolderIsTheUsersNeverTheProgramsFolder() {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, userDirs);
+        QFETCH(bool, home);
+        QFETCH(QString, workingFolder);
+        QFETCH(QString, expected);
+        const bool programInHome =
+            QString::fromUtf8(QTest::currentDataTag()).contains("program in");
+        const QString programFolder = dir_.filePath(programInHome ? "home" : "app");
+        for (const QString &folder : folders + QStringList{"app", "work", "home/.config"})
+            QVERIFY(QDir().mkpath(dir_.filePath(folder)));
+        if (!userDirs.isEmpty())
+            QVERIFY(writeFile(dir_.filePath("home/.config/user-dirs.dirs"), userDirs.toUtf8()));
+        ScopedEnvironment environment;
+        environment.setHome(home ? dir_.filePath("home") : QString(),
+                            dir_.filePath("home/.config"));
+        QVERIFY(QDir::setCurrent(workingFolder.isEmpty() ? programFolder
+                                                         : dir_.filePath(workingFolder)));
+        const QString folder = expected == "/" ? QDir::rootPath() : dir_.filePath(expected);
+        {
+            auto form = startWindow(programFolder);
+            QVERIFY(form);
+            QCOMPARE(form->SaveFolder(), folder);
+            runAndQuitEventLoop();
+        }
+        const QByteArray text = readAll(programFolder + QStringLiteral("/settings.ini"));
+        QVERIFY2(!text.contains("[Save]"), text.constData());
+
+        // A folder the user saved in comes back, and is written.
+        const QString chosen = dir_.filePath("work");
+        if (folder != chosen) {
+            QVERIFY(writeFile(programFolder + QStringLiteral("/settings.ini"),
+                              "[Save]\nFolder=" + QFile::encodeName(chosen) + "\n"));
+            auto again = startWindow(programFolder);
+            QVERIFY(again);
+            QCOMPARE(again->SaveFolder(), chosen);
+            runAndQuitEventLoop();
+            again.reset();
+            QVERIFY(readAll(programFolder + QStringLiteral("/settings.ini"))
+                        .contains("\nFolder=" + QFile::encodeName(chosen) + "\n"));
+        }
+    }
+
+    // A family name of any length is drawn (no longer cut to 31 characters) and comes back whole
+    // from the settings file; a name that starts or ends with a blank or quote is quoted there.
+    void aFamilyNameOfAnyLengthIsDrawnAndKeptWhole_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QByteArray>("line");
+        const QString fixture = QStringLiteral("Glyphorn Fixture Whose Family Name Is Longer");
+        QTest::newRow("an installed family of 44 characters")
+            << fixture << true << QByteArray("Name=") + fixture.toUtf8();
+        const QString longest = QString(300, QLatin1Char('W')) + QStringLiteral(" Sans");
+        QTest::newRow("a family of 305 characters, drawn by a substitute")
+            << longest << false << QByteArray("Name=") + longest.toUtf8();
+        QTest::newRow("a name in quotes")
+            << "\"Quoted\" Sans" << false << QByteArray("Name=\"\"Quoted\" Sans\"");
+    }
+
+    void aFamilyNameOfAnyLengthIsDrawnAndKeptWhole() {
+        QFETCH(QString, name);
+        QFETCH(bool, installed);
+        QFETCH(QByteArray, line);
+        {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            changeFont(*form, [&](TFont &f) { f.SetName(name.toStdString()); });
+            const FaceInUse face = FaceDrawnFor(form->Font());
+            QCOMPARE(face.substituted, !installed);
+            if (installed)
+                QCOMPARE(face.family, name);
+            runAndQuitEventLoop();
+        }
+        const QByteArray saved = readAll(dir_.filePath("settings.ini"));
+        QVERIFY2(saved.split('\n').contains(line), saved.constData());
+        auto again = startWindow(dir_.path());
+        QVERIFY(again);
+        again->SetSaveOnExit(false);
+        QCOMPARE(QString::fromStdString(again->Font().Name()), name);
     }
 
     // Reset asks first, No the default: only Yes deletes the file and starts the program again;
@@ -857,7 +1135,7 @@ private slots:
             QCOMPARE(::raise(signalNumber), 0); // each signal asks again
             QTRY_COMPARE(closes, 2);
         }
-        struct sigaction now{};
+        struct sigaction now {};
         QCOMPARE(::sigaction(signalNumber, nullptr, &now), 0);
         QVERIFY(now.sa_handler == SIG_DFL);
     }

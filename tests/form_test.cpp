@@ -332,11 +332,20 @@ private slots:
         QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
     }
 
-    // The save dialog opens in the program's folder first, then where the last file went, also
-    // in the next run.
+    // The save dialog opens in the user's documents folder first, not in the program's, then
+    // where the last file went, also in the next run.
     void theSaveDialogOpensInTheFolderOfTheLastSave() {
         QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("fonts")));
         const QString fonts = dir_.filePath(QStringLiteral("fonts"));
+        const QString documents = dir_.filePath(QStringLiteral("home/Documents"));
+        QVERIFY(QDir().mkpath(documents));
+        // A window started anew for a user whose home is in the temporary folder.
+        ScopedEnvironment environment;
+        environment.setHome(dir_.filePath(QStringLiteral("home")),
+                            dir_.filePath(QStringLiteral("home/.config")));
+        form_->SetSaveOnExit(false);
+        form_.reset();
+        init();
         QString first, second, afterRestart;
         SeenMessage done;
         ModalScript script({seeFolderAndCancel(first)});
@@ -353,7 +362,7 @@ private slots:
         init();
         ModalScript restarted({seeFolderAndCancel(afterRestart)});
         QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
-        QCOMPARE(first, dir_.path());
+        QCOMPARE(first, documents);
         QCOMPARE(second, fonts);
         QCOMPARE(afterRestart, fonts);
     }

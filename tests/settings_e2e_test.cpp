@@ -58,6 +58,32 @@ bool waitForCaughtSigterm(pid_t pid, int timeoutMs) {
     return false;
 }
 
+// Undoes, however a test ends, a settings folder a faulty program made at the root of the file
+// system, where a process without a home would keep its settings if nothing stopped it.
+class RootConfigWatch {
+public:
+    RootConfigWatch()
+        : parentBefore_(QFileInfo::exists(kParent)), folderBefore_(QFileInfo::exists(kFolder)) {}
+    ~RootConfigWatch() { undo(); }
+    RootConfigWatch(const RootConfigWatch &) = delete;
+    RootConfigWatch &operator=(const RootConfigWatch &) = delete;
+
+    // Removes the folder if it is new, and returns whether it was.
+    bool undo() {
+        if (folderBefore_ || !QFileInfo::exists(kFolder))
+            return false;
+        QDir(kFolder).removeRecursively();
+        if (!parentBefore_)
+            QDir::root().rmdir(QStringLiteral(".config"));
+        return true;
+    }
+
+private:
+    inline static const QString kParent = QStringLiteral("/.config");
+    inline static const QString kFolder = QStringLiteral("/.config/Glyphorn");
+    bool parentBefore_, folderBefore_;
+};
+
 } // namespace
 
 class SettingsEndToEndTest : public QObject {
@@ -149,19 +175,38 @@ private slots:
                  (QStringList{QStringLiteral("glyphorn"), QStringLiteral("settings.ini")}));
     }
 
-    // A copy installed in a folder its user cannot write keeps the settings in the user's
-    // configuration folder, and uses a settings.ini the folder already holds. Run as nobody when
-    // the test runs as root, for whom no folder is read-only.
-    void anInstalledCopyKeepsItsSettingsInTheUserConfigFolder_data() {
-        QTest::addColumn<bool>("besideProgram"); // a settings.ini installed with the program
-        QTest::newRow("no settings.ini beside the program") << false;
-        QTest::newRow("a settings.ini beside the program") << true;
+    // Where the real program keeps its settings. An installed copy (the program in <prefix>/bin,
+    // its menu entry in <prefix>/share/applications, as an install lays them out) writes the
+    // user's own file, even when run by someone who may write the bin folder (root, or the owner
+    // of the prefix), and nothing beside itself; without a home it keeps nothing and writes
+    // nothing anywhere. A portable copy in a folder its user cannot write falls back to the user's
+    // folder unless the folder already holds a settings.ini; as root, such a copy runs as nobody,
+    // for whom folder permissions hold.
+    void whereTheRealProgramKeepsItsSettings_data() {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("locked");       // the program's folder not writable by its user
+        QTest::addColumn<bool>("besideBefore"); // a settings.ini beside the program at the start
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<QString>("kept"); // "user", "beside" or "nowhere"
+        QTest::newRow("installed, its bin folder writable")
+            << true << false << false << true << "user";
+        QTest::newRow("installed, a settings.ini left beside it is not used")
+            << true << false << true << true << "user";
+        QTest::newRow("installed, no home: nothing kept, nothing written")
+            << true << false << false << false << "nowhere";
+        QTest::newRow("portable in a locked folder") << false << true << false << true << "user";
+        QTest::newRow("portable in a locked folder that holds a settings.ini")
+            << false << true << true << true << "beside";
     }
 
-    void anInstalledCopyKeepsItsSettingsInTheUserConfigFolder() {
-        QFETCH(bool, besideProgram);
-        const bool root = ::geteuid() == 0;
-        if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+    void whereTheRealProgramKeepsItsSettings() {
+        QFETCH(bool, installed);
+        QFETCH(bool, locked);
+        QFETCH(bool, besideBefore);
+        QFETCH(bool, home);
+        QFETCH(QString, kept);
+        const bool asNobody = locked && ::geteuid() == 0;
+        if (asNobody && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
             QSKIP("setpriv (util-linux) is needed to run the program as another user");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -169,31 +214,47 @@ private slots:
         QVERIFY(top.mkpath(QStringLiteral("bin")) && top.mkpath(QStringLiteral("home")));
         const QString program = top.filePath(QStringLiteral("bin/glyphorn"));
         QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
-        const QString installedSettings = top.filePath(QStringLiteral("bin/settings.ini"));
-        if (besideProgram) {
-            QFile installed(installedSettings);
-            QVERIFY(installed.open(QIODevice::WriteOnly));
-            installed.write("[Font]\nSize=14\n");
-            installed.close();
-            QVERIFY(installed.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ReadOther | QFileDevice::WriteOther));
+        if (installed) {
+            QVERIFY(top.mkpath(QStringLiteral("share/applications")));
+            QVERIFY(
+                QFile::copy(QStringLiteral(GLYPHORN_MENU_ENTRY),
+                            top.filePath(QStringLiteral("share/applications/glyphorn.desktop"))));
+        }
+        const QString besideFile = top.filePath(QStringLiteral("bin/settings.ini"));
+        const QByteArray besideText = "[Font]\nSize=14\n";
+        if (besideBefore) {
+            QFile beside(besideFile);
+            QVERIFY(beside.open(QIODevice::WriteOnly));
+            beside.write(besideText);
+            beside.close();
+            QVERIFY(beside.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther));
         }
         const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                               QFileDevice::ReadOther | QFileDevice::ExeOther;
         QVERIFY(QFile::setPermissions(dir.path(), readOnly | QFileDevice::WriteOwner));
-        QVERIFY(QFile::setPermissions(top.filePath(QStringLiteral("bin")), readOnly));
+        if (locked)
+            QVERIFY(QFile::setPermissions(top.filePath(QStringLiteral("bin")), readOnly));
         QVERIFY(
             QFile::setPermissions(top.filePath(QStringLiteral("home")),
                                   readOnly | QFileDevice::WriteOwner | QFileDevice::WriteOther));
+        RootConfigWatch rootConfig;
 
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("HOME"), top.filePath(QStringLiteral("home")));
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR")); // root's, which nobody may not use
+        if (home)
+            environment.insert(QStringLiteral("HOME"), top.filePath(QStringLiteral("home")));
+        else
+            environment.remove(QStringLiteral("HOME"));
         process.setProcessEnvironment(environment);
-        startAsUser(process, program);
+        process.setWorkingDirectory(top.filePath(QStringLiteral("home")));
+        if (asNobody)
+            startAsUser(process, program);
+        else
+            process.start(program, {});
         QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
         // Once SIGTERM is caught, a signal closes the program as a user would: load, then save.
         const bool up = waitForCaughtSigterm(pid_t(process.processId()), 60000);
@@ -203,22 +264,38 @@ private slots:
         QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
         QVERIFY(process.waitForFinished(60000));
         const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY(QFile::setPermissions(top.filePath(QStringLiteral("bin")),
+                                      readOnly | QFileDevice::WriteOwner));
+        QVERIFY2(!rootConfig.undo(),
+                 "the program wrote its settings at the root of the file system");
 
         const QString userSettings =
             top.filePath(QStringLiteral("home/.config/Glyphorn/settings.ini"));
-        QCOMPARE(QFile::exists(userSettings), !besideProgram);
+        QCOMPARE(QFile::exists(userSettings), kept == "user");
         QCOMPARE(QDir(top.filePath(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
-                 besideProgram ? (QStringList{"glyphorn", "settings.ini"})
-                               : QStringList{"glyphorn"});
+                 besideBefore ? (QStringList{"glyphorn", "settings.ini"})
+                              : QStringList{"glyphorn"});
+        QCOMPARE(QDir(top.filePath(QStringLiteral("home")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 kept == "user" ? QStringList{".config"} : QStringList());
         QVERIFY2(!errors.contains(QStringLiteral("Cannot write")), qPrintable(errors));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
-        QFile saved(besideProgram ? installedSettings : userSettings);
+        if (kept == "nowhere")
+            return;
+        QFile saved(kept == "beside" ? besideFile : userSettings);
         QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(saved.fileName()));
         const QByteArray text = saved.readAll();
-        QVERIFY2(text.startsWith(besideProgram ? "[Font]\nSize=14\nName=MS Sans Serif\n"
-                                               : "[Font]\nName=MS Sans Serif\nSize=10\n"),
+        // The file beside the program is read and kept; beside an installed copy it is not read.
+        QVERIFY2(text.startsWith(kept == "beside" ? "[Font]\nSize=14\nName=MS Sans Serif\n"
+                                                  : "[Font]\nName=MS Sans Serif\nSize=10\n"),
                  text);
         QVERIFY(text.contains("\n[Window]\nLeft="));
+        if (besideBefore && kept != "beside") {
+            QFile beside(besideFile);
+            QVERIFY(beside.open(QIODevice::ReadOnly));
+            QCOMPARE(beside.readAll(), besideText);
+        }
     }
 
     // A desktop session ending the program must not wait behind a message box: a settings file

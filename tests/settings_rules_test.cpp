@@ -312,9 +312,7 @@ TEST(UserSettingsFile, IsInTheUsersConfigFolderOrNowhere) {
             });
         EXPECT_EQ(file.Path, c.path);
         if (c.path.empty())
-            EXPECT_EQ(file.WhyNone,
-                      "Settings are not kept: there is no home folder to keep them in "
-                      "(neither HOME nor XDG_CONFIG_HOME names one).");
+            EXPECT_EQ(file.WhyNone, "Settings are not kept: no home folder");
         else
             EXPECT_EQ(file.WhyNone, "");
     }

@@ -1,6 +1,8 @@
 #include "tests/window_support.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QTest>
 
@@ -38,4 +40,24 @@ ModalScript::Answer saveWithFilter(const QString &filter, const QString &name) {
         dialog->selectFile(name);
         QMetaObject::invokeMethod(dialog, "accept");
     };
+}
+
+ScopedEnvironment::ScopedEnvironment() : workingFolder_(QDir::currentPath()) {}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    for (const auto &[name, value] : saved_)
+        value ? qputenv(name.constData(), *value) : qunsetenv(name.constData());
+    QDir::setCurrent(workingFolder_);
+}
+
+void ScopedEnvironment::set(const char *name, const QByteArray &value) {
+    if (saved_.find(name) == saved_.end())
+        saved_[name] =
+            qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    value.isNull() ? qunsetenv(name) : qputenv(name, value);
+}
+
+void ScopedEnvironment::setHome(const QString &home, const QString &config) {
+    set("HOME", home.isEmpty() ? QByteArray() : QFile::encodeName(home));
+    set("XDG_CONFIG_HOME", home.isEmpty() ? QByteArray() : QFile::encodeName(config));
 }

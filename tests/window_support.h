@@ -5,10 +5,13 @@
 #include "app/unit1.h"
 #include "tests/modal.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 // Returns window's child of type T called name; a missing control ends the test program, naming
 // it, as no test can go on without it.
@@ -28,3 +31,23 @@ std::unique_ptr<TForm1> startWindow(const QString &appDir);
 
 // Chooses filter in the save dialog's type list, then types name and confirms.
 ModalScript::Answer saveWithFilter(const QString &filter, const QString &name);
+
+// Sets or unsets environment variables and the working folder for a scope, as a window started
+// by another user or in another place would find them, and puts the old ones back at its end.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment();
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+    // Gives the variable name the value value, or unsets it when value is null.
+    void set(const char *name, const QByteArray &value);
+    // Gives the process the home folder home with its configuration in config, or, when home is
+    // empty, neither.
+    void setHome(const QString &home, const QString &config);
+
+private:
+    std::map<QByteArray, std::optional<QByteArray>> saved_; // nothing: the variable was unset
+    QString workingFolder_;
+};

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and checks the installed tree against the table
-# below: every file listed is there and passes its check, and nothing else is installed.
+# below: every file listed is there and passes its check, and nothing else is installed. The
+# installed window keeps its settings in the user's configuration folder, not beside itself.
 # Usage: install_layout_test.sh BUILD_DIR VERSION
 set -eu
 build=$1
@@ -43,11 +44,37 @@ be32() {
     od -An -tu1 -j "$2" -N4 "$1" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }'
 }
 
+# Starts the installed window program $1 with a home of its own, ends it with SIGTERM once it
+# catches that signal (it then saves as a closing user would) and checks that it knows it is
+# installed: the settings go to the user's configuration folder, whoever runs it (root may write
+# the bin folder), and nothing is added beside the program.
+installed_settings() {
+    home=$(mktemp -d)
+    before=$(ls -A "$prefix/bin")
+    env -u XDG_CONFIG_HOME HOME="$home" QT_QPA_PLATFORM=offscreen "$1" >/dev/null 2>&1 &
+    pid=$!
+    tries=0
+    # The low 16 bits of the caught-signal mask; SIGTERM is bit 14.
+    until caught=$(awk '/^SigCgt:/ { print substr($2, length($2) - 3) }' "/proc/$pid/status" \
+        2>/dev/null) && [ -n "$caught" ] && [ $((0x$caught >> 14 & 1)) -eq 1 ]; do
+        tries=$((tries + 1))
+        [ $tries -lt 600 ] || break
+        sleep 0.1
+    done
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" || fail "ended with status $? after SIGTERM"
+    [ -f "$home/.config/Glyphorn/settings.ini" ] ||
+        fail "kept no settings in the user's configuration folder"
+    [ "$(ls -A "$prefix/bin")" = "$before" ] || fail "wrote beside itself: $(ls -A "$prefix/bin")"
+    rm -rf "$home"
+}
+
 check() {
     file=$prefix/$path
     case $kind in
     program)
-        [ -x "$file" ] || fail "not executable" ;;
+        [ -x "$file" ] || fail "not executable"
+        installed_settings "$file" ;;
     cli)
         [ -x "$file" ] || fail "not executable"
         out=$("$file" --version) || fail "--version failed"
