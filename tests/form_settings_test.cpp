@@ -611,7 +611,7 @@ private slots:
     void aStoredFontFileThatIsGoneGivesTheInstalledFaceAndANote_data() {
         QTest::addColumn<bool>("removed"); // else overwritten with bytes that are no font
         QTest::addColumn<QString>("note");
-        QTest::newRow("removed") << true << "not found";
+        QTest::newRow("removed") << true << "does not exist";
         QTest::newRow("no longer a font") << false << "holds no font this program can read";
     }
 
