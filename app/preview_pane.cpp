@@ -2,13 +2,13 @@
 
 #include "app/drawn_face.h"
 #include "app/grouped_number.h"
+#include "app/status_line.h"
 #include "gdfont/gd_font_c_source.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QSpinBox>
@@ -33,7 +33,7 @@ constexpr std::int64_t kLargestSampleFont = 64 * 1024 * 1024;
 
 } // namespace
 
-PreviewPane::PreviewPane(QWidget &window, TImage &image, QLabel &statusLine,
+PreviewPane::PreviewPane(QWidget &window, TImage &image, StatusLine &statusLine,
                          std::function<void()> redraw)
     : QObject(&window), window_(window), image_(image), status_(statusLine),
       redraw_(std::move(redraw)) {
@@ -122,20 +122,17 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCo
     const QString file = QFile::decodeName(QByteArray::fromStdString(font.FontFile));
     if (!file.isEmpty())
         text += QStringLiteral(" from %1").arg(QFileInfo(file).fileName());
-    text += QStringLiteral(", %1 px, cell %2 x %3")
-                .arg(font.PixelSize())
-                .arg(cell.Width)
-                .arg(cell.Height);
+    QString figures = QStringLiteral(", %1 px, cell %2 x %3")
+                          .arg(font.PixelSize())
+                          .arg(cell.Width)
+                          .arg(cell.Height);
     if (!(codes == GdCodeRange{}))
-        text += QStringLiteral(", codes %1-%2").arg(codes.First).arg(codes.Last);
-    text += QStringLiteral(", %1 bytes").arg(GroupedNumber(GdFontFileSize(cell, codes)));
-    if (!fontFileNote.isEmpty())
-        text = fontFileNote + QStringLiteral("; ") + text;
-    status_.setText(text);
-    status_.setToolTip(file.isEmpty() ? QString() : QDir::toNativeSeparators(file));
+        figures += QStringLiteral(", codes %1-%2").arg(codes.First).arg(codes.Last);
+    figures += QStringLiteral(", %1 bytes").arg(GroupedNumber(GdFontFileSize(cell, codes)));
     // A substitute is shown in red: the file will not hold the face the user asked for.
-    const bool warn = face.substituted || !fontFileNote.isEmpty();
-    status_.setStyleSheet(warn ? QStringLiteral("color: #b00000") : QString());
+    status_.Show(fontFileNote.isEmpty() ? QString() : fontFileNote + QStringLiteral("; "), text,
+                 figures, face.substituted || !fontFileNote.isEmpty(),
+                 QDir::toNativeSeparators(file));
 }
 
 void PreviewPane::showSampleNote(const TFont &font, const GdSampleText &sample) {

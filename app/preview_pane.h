@@ -16,7 +16,7 @@
 #include <string>
 
 class QCheckBox;
-class QLabel;
+class StatusLine;
 class QLineEdit;
 class QSpinBox;
 class QWidget;
@@ -27,7 +27,8 @@ public:
     // ("EditSample") as children of window, whose Image1 and status line (both owned by window)
     // the pane draws into and describes; redraw is called whenever the picture must be drawn
     // again (an option changed, or the part in view was not drawn).
-    PreviewPane(QWidget &window, TImage &image, QLabel &statusLine, std::function<void()> redraw);
+    PreviewPane(QWidget &window, TImage &image, StatusLine &statusLine,
+                std::function<void()> redraw);
 
     // Returns the sample text the window starts with.
     static QString DefaultSample();
@@ -64,7 +65,7 @@ private:
 
     QWidget &window_;
     TImage &image_;
-    QLabel &status_;
+    StatusLine &status_;
     std::function<void()> redraw_;
     QSpinBox *zoom_;
     QCheckBox *grid_;
