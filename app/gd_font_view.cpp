@@ -4,9 +4,11 @@
 
 #include "app/error_report.h"
 #include "app/status_line.h"
+#include "gdfont/gd_font_error.h"
 #include "gdfont/gd_font_readable.h"
 #include "gdfont/preview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +17,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -75,8 +79,14 @@ GdFontView::GdFontView(QWidget *window, StatusLine *statusLine, std::function<vo
 }
 
 void GdFontView::Open(const QString &path) {
-    const std::string file =
-        fileio::ReadWholeFile(QFile::encodeName(path).toStdString(), kMaxShownBytes);
+    const std::string name = QFile::encodeName(path).toStdString();
+    // A missing file is said as such; the reader words every other reason, and opens nothing
+    // but a regular file, so a pipe never keeps the window waiting.
+    std::error_code error;
+    if (std::filesystem::status(name, error).type() == std::filesystem::file_type::not_found)
+        throw GdFontError("GD font file \"" + QDir::toNativeSeparators(path).toStdString() +
+                          "\" does not exist");
+    const std::string file = fileio::ReadWholeFile(name, kMaxShownBytes);
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(file.data());
     const GdFontDiagnosis d = DiagnoseGdFont(bytes, file.size());
     font_ = readableGdFont(bytes, file.size(), d);

@@ -19,12 +19,15 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -480,6 +483,71 @@ private slots:
         QCOMPARE(error.icon, QMessageBox::Critical);
         QVERIFY2(error.text.contains(QStringLiteral("bogus.otf")), qPrintable(error.text));
         QVERIFY(form_->Font() == before);
+    }
+
+    // A font file that cannot be drawn, given at start or typed into "Open font file...", is
+    // reported with its own reason and changes nothing; a pipe is never opened, so the window
+    // does not wait on it. (A file without read permission gives the reader's "Permission
+    // denied" the same way; this process may be root, who reads every file.)
+    void aFontFileThatCannotBeDrawnSaysWhy_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("typed"); // else given at start
+        QTest::addColumn<QString>("words");
+        const struct {
+            const char *kind, *words;
+            bool typed;
+        } rows[] = {
+            {"missing", "\" does not exist.", false},
+            {"pipe", "\": it is a named pipe (FIFO), not a regular file.", false},
+            {"pipe", "\": it is a named pipe (FIFO), not a regular file.", true},
+            {"folder", "\": Is a directory.", false},
+            {"no font", "\" holds no font this program can read.", false},
+            {"no font", "\" holds no font this program can read.", true},
+        };
+        for (const auto &row : rows)
+            QTest::addRow("%s, %s", row.kind, row.typed ? "typed" : "given at start")
+                << row.kind << row.typed << row.words;
+    }
+
+    void aFontFileThatCannotBeDrawnSaysWhy() {
+        QFETCH(QString, kind);
+        QFETCH(bool, typed);
+        QFETCH(QString, words);
+        const QString path = QDir(dir_.path()).filePath(kind + QStringLiteral(".ttf"));
+        if (kind == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind != "missing")
+            QVERIFY(writeFile(path,
+                              kind == "no font" ? QByteArray("not a font") : readAll(kFixtureTtf)));
+        if (kind == "unreadable") {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            if (QFileInfo(path).isReadable())
+                QSKIP("this user reads any file (root): no file is unreadable");
+        }
+        const auto removeIt = qScopeGuard([&path] {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+        });
+        const TFont before = form_->Font();
+        SeenMessage error;
+        if (typed) {
+            ModalScript script(
+                {chooseFileIn(QStringLiteral("OpenFontFileDialog"), path), acceptMessage(error)});
+            QTest::mouseClick(control<QPushButton>(*form_, "ButtonOpenFontFile"), Qt::LeftButton);
+            QTRY_COMPARE(script.answered(), 2);
+        } else {
+            ModalScript script({acceptMessage(error)});
+            form_->OpenAtStart(path);
+            QTRY_COMPARE(script.answered(), 1);
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QVERIFY2(error.text.contains(QDir::toNativeSeparators(path) + words),
+                 qPrintable(error.text));
+        QVERIFY(form_->Font() == before);
+        QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
     }
 
 private:
