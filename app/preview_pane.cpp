@@ -136,6 +136,12 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCo
 }
 
 void PreviewPane::showSampleNote(const TFont &font, const GdSampleText &sample) {
+    // A sample line left out says why, where the user looks for it.
+    if (!sampleLeftOut_.isEmpty() && !sample.Bytes.empty()) {
+        sample_->setToolTip(sampleLeftOut_);
+        image_.setToolTip(sampleLeftOut_);
+        return;
+    }
     QString note;
     if (!sample.Missing.empty()) {
         QStringList named;
@@ -158,20 +164,29 @@ void PreviewPane::showSampleNote(const TFont &font, const GdSampleText &sample) 
 const GdFont *PreviewPane::sampleGlyphs(const TFont &font, const CellChoice &choice,
                                         const GdCodeRange &codes, const CellSize &cell) {
     // GD's glyphs of a huge font would take gigabytes: the sample is left out there.
-    if (GdFontFileSize(cell, codes) > kLargestSampleFont)
+    const std::int64_t bytes = GdFontFileSize(cell, codes);
+    if (bytes > kLargestSampleFont) {
+        sampleLeftOut_ =
+            QStringLiteral("No sample line: the file would be %1 bytes, and the sample is drawn "
+                           "from files up to 64 MiB (%2 bytes)")
+                .arg(GroupedNumber(bytes), GroupedNumber(kLargestSampleFont));
         return nullptr;
+    }
     if (!sampleGlyphs_ || sampleFont_ != font || sampleCell_.Mode != choice.Mode ||
         sampleCell_.Width != choice.Width || !(sampleCodes_ == codes)) {
         sampleGlyphs_.reset();
         sampleFont_ = font;
         sampleCell_ = choice;
         sampleCodes_ = codes;
+        sampleError_.clear();
         try {
             sampleGlyphs_ = renderGdFont(font, std::string(), choice, {}, codes);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // No cell GD could load: no sample either.
+            sampleError_ = QStringLiteral("No sample line: ") + QString::fromLocal8Bit(e.what());
         }
     }
+    sampleLeftOut_ = sampleError_;
     return sampleGlyphs_ ? &*sampleGlyphs_ : nullptr;
 }
 
@@ -180,6 +195,7 @@ void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellCh
                        const QString &fontFileNote) {
     // The glyphs GD will draw the sample with: the file shown, or the one the font gives.
     const GdFont *drawn = nullptr;
+    sampleLeftOut_.clear();
     CellSize cell;
     int count = 0;
     if (view.IsOpen()) {

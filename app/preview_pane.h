@@ -58,8 +58,9 @@ private:
     void showStatus(const TFont &font, const CellSize &cell, const GdCodeRange &codes,
                     const QString &fontFileNote);
     void showSampleNote(const TFont &font, const GdSampleText &sample);
-    // Returns the glyphs the file for font would hold, for the sample line, or nullptr when it
-    // cannot be written or is too large to draw from; kept until the font, cell or codes change.
+    // Returns the glyphs the file for font would hold, for the sample line, or nullptr (saying
+    // why in sampleLeftOut_) when it cannot be written or is too large to draw from; kept until
+    // the font, cell or codes change.
     const GdFont *sampleGlyphs(const TFont &font, const CellChoice &choice,
                                const GdCodeRange &codes, const CellSize &cell);
 
@@ -71,6 +72,8 @@ private:
     QCheckBox *grid_;
     QLineEdit *sample_;
     std::optional<GdFont> sampleGlyphs_;
+    QString sampleError_;   // why sampleGlyphs_ could not be drawn, for the font kept
+    QString sampleLeftOut_; // why the sample line is not drawn now (empty: it is)
     TFont sampleFont_;
     CellChoice sampleCell_ = CellMode::Whole;
     GdCodeRange sampleCodes_;

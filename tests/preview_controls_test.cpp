@@ -485,6 +485,44 @@ private slots:
         QVERIFY(form_->Font() == before);
     }
 
+    void aSampleLineLeftOutSaysWhy_data() {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("20 px, a small file") << 20 << true;
+        QTest::newRow("700 px, a file above 64 MiB") << 700 << false;
+    }
+
+    // GD's glyphs of a file above 64 MiB are not made for the sample line; the sample field and
+    // the preview then say why in their tooltips, with the file's size.
+    void aSampleLineLeftOutSaysWhy() {
+        QFETCH(int, pixelSize);
+        QFETCH(bool, drawn);
+        form_->SetFont(FixtureFont(pixelSize));
+        control<QLineEdit>(*form_, "EditSample")->setText(QStringLiteral("AB"));
+        const CellSize cell = PreviewCell(form_->Font(), GdCharacterSet(), CellMode::Whole);
+        const std::int64_t bytes = GdFontFileSize(cell, GdCodeRange{});
+        QCOMPARE(bytes > 64 * 1024 * 1024, !drawn);
+        const QString tip = control<QLineEdit>(*form_, "EditSample")->toolTip();
+        const QString why = QStringLiteral("No sample line: the file would be %1 bytes, and the "
+                                           "sample is drawn from files up to 64 MiB")
+                                .arg(GroupedNumber(bytes));
+        QCOMPARE(tip.startsWith(why), !drawn);
+        QCOMPARE(control<TImage>(*form_, "Image1")->toolTip().startsWith(why), !drawn);
+        // The picture ends under the glyph rows, or under a sample line half a cell below them.
+        const QSize whole = control<TImage>(*form_, "Image1")->WholeSize();
+        const QSize room =
+            control<TImage>(*form_, "Image1")->RoomFor(whole.width(), whole.height());
+        const int columns = std::max(1, room.width() / cell.Width);
+        const int rows = (224 + columns - 1) / columns * cell.Height;
+        const int withSample = rows + std::max(1, cell.Height / 2) + cell.Height;
+        QCOMPARE(whole.height(), std::max(room.height(), drawn ? withSample : rows));
+        // Cleared, the sample needs no word.
+        control<QLineEdit>(*form_, "EditSample")->clear();
+        QVERIFY(!control<QLineEdit>(*form_, "EditSample")
+                     ->toolTip()
+                     .startsWith(QStringLiteral("No sample")));
+    }
+
     // A font file that cannot be drawn, given at start or typed into "Open font file...", is
     // reported with its own reason and changes nothing; a pipe is never opened, so the window
     // does not wait on it. (A file without read permission gives the reader's "Permission
