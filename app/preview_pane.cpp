@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 
@@ -98,6 +99,8 @@ void PreviewPane::ShowOptions(int zoom, bool grid, const QString &sample) {
     grid_->setChecked(grid);
     grid_->setEnabled(zoom >= TImage::kGridZoom);
     image_.SetZoom(zoom_->value());
+    image_.horizontalScrollBar()->setValue(0); // a window opens on the first glyphs
+    image_.verticalScrollBar()->setValue(0);
     image_.SetGrid(grid);
     sample_->setText(sample);
 }
@@ -211,11 +214,13 @@ void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellCh
         EncodeSampleText(sample_->text().toStdU32String(), font.EffectiveCodePage());
     const int sampleLength = drawn ? static_cast<int>(sample.Bytes.size()) : 0;
 
-    // The room shrinks by the scroll bars the content needs, which may change the columns.
-    QSize room = image_.RoomFor(0, 0);
+    // The glyphs are laid out for the room at 1x, so a zoom only enlarges the picture and the
+    // pixel under the pointer can stay there. The room shrinks by the scroll bars the content
+    // needs, which may change the columns.
+    QSize room = image_.RoomFor(0, 0, 1);
     PreviewPlan plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
     for (int pass = 0; pass < 3; ++pass) {
-        const QSize needed = image_.RoomFor(plan.Width, plan.Height);
+        const QSize needed = image_.RoomFor(plan.Width, plan.Height, 1);
         if (needed == room)
             break;
         room = needed;

@@ -119,6 +119,9 @@ private slots:
         control<QSpinBox>(*form_, "SpinZoom")->setValue(zoom);
         QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), zoom);
         QCOMPARE(control<QCheckBox>(*form_, "CheckGrid")->isEnabled(), zoom >= 4);
+        // Seen from the picture's top left corner, where the lines are at multiples of the zoom.
+        control<TImage>(*form_, "Image1")->horizontalScrollBar()->setValue(0);
+        control<TImage>(*form_, "Image1")->verticalScrollBar()->setValue(0);
         const QImage picture = control<TImage>(*form_, "Image1")->Picture();
         const QImage shown = control<TImage>(*form_, "Image1")
                                  ->viewport()
@@ -174,7 +177,8 @@ private slots:
         QVERIFY(rows * cell.Height <= whole.height());
         QVERIFY(columns * cell.Width <= whole.width());
 
-        // Scrolled to the end, the view shows the last glyph, drawn where the grid puts it.
+        // Scrolled to its row and column, the view shows the last glyph, drawn where the grid
+        // puts it.
         QScrollBar *h = control<TImage>(*form_, "Image1")->horizontalScrollBar();
         QScrollBar *v = control<TImage>(*form_, "Image1")->verticalScrollBar();
         const QSize viewport = control<TImage>(*form_, "Image1")->viewport()->size();
@@ -185,10 +189,10 @@ private slots:
         QVERIFY2(scrolled >= whole.height() * zoom && scrolled < whole.height() * zoom + zoom,
                  qPrintable(QStringLiteral("%1 for %2").arg(scrolled).arg(whole.height() * zoom)));
         QVERIFY(v->isVisible());
-        h->setValue(h->maximum());
-        v->setValue(v->maximum());
         const QRect last((223 % columns) * cell.Width, (223 / columns) * cell.Height, cell.Width,
                          cell.Height);
+        h->setValue(std::min(h->maximum(), last.left() * zoom));
+        v->setValue(std::min(v->maximum(), last.top() * zoom));
         QTRY_VERIFY(QRect(control<TImage>(*form_, "Image1")->PictureOrigin(),
                           control<TImage>(*form_, "Image1")->Picture().size())
                         .contains(control<TImage>(*form_, "Image1")
@@ -246,6 +250,57 @@ private slots:
         control<QSpinBox>(*form_, "SpinZoom")->setValue(8);
         wheel(120, Qt::ControlModifier);
         QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), 8);
+    }
+
+    void ctrlWheelZoomsAroundThePixelUnderThePointer_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QPointF>("scrolled"); // fraction of each scroll bar's range
+        QTest::addColumn<QPointF>("pointer");  // fraction of the viewport
+        QTest::addColumn<int>("delta");
+        QTest::newRow("1x to 2x, top left") << 1 << QPointF() << QPointF(0.02, 0.05) << 120;
+        QTest::newRow("1x to 2x, centre") << 1 << QPointF() << QPointF(0.5, 0.5) << 120;
+        // Left of and above where the scroll bars come at 2x.
+        QTest::newRow("1x to 2x, bottom right") << 1 << QPointF() << QPointF(0.93, 0.85) << 120;
+        QTest::newRow("3x to 4x, scrolled") << 3 << QPointF(0.5, 0.4) << QPointF(0.3, 0.7) << 120;
+        QTest::newRow("7x to 8x, scrolled to the end")
+            << 7 << QPointF(1, 1) << QPointF(0.8, 0.6) << 120;
+        QTest::newRow("5x to 4x, scrolled") << 5 << QPointF(0.5, 0.5) << QPointF(0.4, 0.5) << -120;
+        QTest::newRow("3x to 2x, scrolled") << 3 << QPointF(0.6, 0.5) << QPointF(0.5, 0.5) << -120;
+    }
+
+    // The glyph pixel under the pointer stays under it while Ctrl and the wheel zoom: the glyphs
+    // keep their places in the picture, and the view scrolls to keep that pixel.
+    void ctrlWheelZoomsAroundThePixelUnderThePointer() {
+        QFETCH(int, zoom);
+        QFETCH(QPointF, scrolled);
+        QFETCH(QPointF, pointer);
+        QFETCH(int, delta);
+        control<QLineEdit>(*form_, "EditSample")->clear();
+        control<QCheckBox>(*form_, "CheckGrid")->setChecked(false); // the pixels alone
+        auto *image = control<TImage>(*form_, "Image1");
+        control<QSpinBox>(*form_, "SpinZoom")->setValue(zoom);
+        QScrollBar *h = image->horizontalScrollBar(), *v = image->verticalScrollBar();
+        h->setValue(qRound(h->maximum() * scrolled.x()));
+        v->setValue(qRound(v->maximum() * scrolled.y()));
+        const QSize view = image->viewport()->size();
+        const QPoint at(qRound(view.width() * pointer.x()), qRound(view.height() * pointer.y()));
+        const auto pixelUnder = [&] {
+            return (at + QPoint(h->value(), v->value())) / image->Zoom();
+        };
+        const QPoint before = pixelUnder();
+        const QRgb colour = image->Picture().pixel(before);
+        const QSize whole = image->WholeSize();
+        QWheelEvent event(at, image->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(image->viewport(), &event);
+        QCOMPARE(image->Zoom(), zoom + (delta > 0 ? 1 : -1));
+        QCOMPARE(image->WholeSize(), whole);
+        QCOMPARE(pixelUnder(), before);
+        QCOMPARE(image->Picture().pixel(before), colour);
+        // The screen shows that pixel under the pointer.
+        const QImage shown =
+            image->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.pixel(at) & 0xFFFFFF, colour & 0xFFFFFF);
     }
 
     void optionsChangeThePicture_data() {
@@ -511,7 +566,7 @@ private slots:
         // The picture ends under the glyph rows, or under a sample line half a cell below them.
         const QSize whole = control<TImage>(*form_, "Image1")->WholeSize();
         const QSize room =
-            control<TImage>(*form_, "Image1")->RoomFor(whole.width(), whole.height());
+            control<TImage>(*form_, "Image1")->RoomFor(whole.width(), whole.height(), 1);
         const int columns = std::max(1, room.width() / cell.Width);
         const int rows = (224 + columns - 1) / columns * cell.Height;
         const int withSample = rows + std::max(1, cell.Height / 2) + cell.Height;
