@@ -710,6 +710,50 @@ private slots:
         QVERIFY(form_->isVisible()); // the reset was not confirmed
     }
 
+    void theSizeFieldTakesEverySizeTheProgramDraws_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inRange");
+        QTest::newRow("1 point") << "1" << true;
+        QTest::newRow("1000 points, four digits") << "1000" << true;
+        QTest::newRow("3750 points, the largest") << "3750" << true;
+        QTest::newRow("3751 points") << "3751" << false;
+        QTest::newRow("99999 points") << "99999" << false;
+        QTest::newRow("0 points") << "0" << false;
+        QTest::newRow("nothing") << "" << false;
+    }
+
+    // A size typed whole stays as typed; one out of range is said under the field, and Return
+    // does not confirm it, so no size is ever cut without a word.
+    void theSizeFieldTakesEverySizeTheProgramDraws() {
+        QFETCH(QString, typed);
+        QFETCH(bool, inRange);
+        const TFont before = form_->Font();
+        QString shown;
+        bool noteShown = false, okEnabled = false, openAfterReturn = false;
+        ModalScript script({[&](QWidget *w) {
+            auto *size = w->findChild<QLineEdit *>(QStringLiteral("sizeEdit"));
+            QVERIFY(size);
+            size->selectAll();
+            QTest::keyClick(size, Qt::Key_Backspace);
+            QTest::keyClicks(size, typed);
+            shown = size->text();
+            noteShown = w->findChild<QLabel *>(QStringLiteral("sizeNote"))->isVisible();
+            okEnabled =
+                w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
+            QTest::keyClick(size, Qt::Key_Return);
+            openAfterReturn = w->isVisible();
+            if (openAfterReturn)
+                w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        }});
+        QTest::mouseClick(control<QPushButton>(*form_, "Button2"), Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+        QCOMPARE(shown, typed);
+        QCOMPARE(noteShown, !inRange);
+        QCOMPARE(okEnabled, inRange);
+        QCOMPARE(openAfterReturn, !inRange);
+        QCOMPARE(form_->Font().Size(), inRange ? typed.toInt() : before.Size());
+    }
+
     void cancellingTheFontDialogChangesNothing_data() {
         QTest::addColumn<bool>("escape");
         QTest::newRow("Cancel button") << false;
