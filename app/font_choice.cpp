@@ -3,9 +3,8 @@
 #include "app/gd_font_view.h"
 
 #include "app/error_report.h"
+#include "app/font_file_faces.h"
 #include "graphics/charset.h"
-#include "graphics/font_face.h"
-#include "graphics/graphics_error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,19 +223,9 @@ void FontChoice::ShowOptions(const CellChoice &cell, const GdCodeRange &codes) {
 }
 
 void FontChoice::OpenFontFile(const QString &path) {
-    const std::string file = QFile::encodeName(path).toStdString();
-    std::vector<FontFace> faces;
-    try {
-        faces = FacesInFile(file);
-    } catch (const GraphicsError &) {
-        faces.clear();
-    }
-    if (faces.empty())
-        throw std::runtime_error("Cannot load font file \"" +
-                                 QDir::toNativeSeparators(path).toStdString() +
-                                 "\": it holds no font this program can read");
+    const std::vector<FontFace> faces = FontFileFaces(path);
     font_.SetName(faces.front().Family);
-    font_.FontFile = file;
+    font_.FontFile = QFile::encodeName(path).toStdString();
     font_.FaceIndex = faces.front().Index;
     note_.clear();
     view_.Close();

@@ -44,7 +44,7 @@ public:
     void SetNote(const QString &note) { note_ = note; }
 
     // Draws the first face of the font file at path from now on instead of an installed face;
-    // throws std::runtime_error naming the file when it holds no font FreeType can read.
+    // throws std::runtime_error naming the file and why it has no face to draw (FontFileFaces).
     void OpenFontFile(const QString &path);
 
     // Returns the font file dropped with data: the first local file whose name ends in a font

@@ -1,5 +1,7 @@
 #include "app/font_dialog.h"
 
+#include "app/font_size_field.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -10,6 +12,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -139,7 +142,11 @@ public:
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         // The hidden buttons of the embedded chooser must not keep OK from being the default.
         buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+        auto *sizeNote = new QLabel(this);
+        sizeNote->setObjectName(QStringLiteral("sizeNote"));
+        new FontSizeField(*fonts_, *sizeNote, *buttons->button(QDialogButtonBox::Ok));
         auto *extras = new QFormLayout;
+        extras->addRow(sizeNote);
         extras->addRow(QStringLiteral("Style:"), styleRow);
         extras->addRow(QStringLiteral("&Color:"), colors_);
         extras->addRow(QStringLiteral("Sc&ript:"), scripts_);

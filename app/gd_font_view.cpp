@@ -3,18 +3,22 @@
 #include "fileio/safe_file.h"
 
 #include "app/error_report.h"
+#include "app/status_line.h"
+#include "gdfont/gd_font_error.h"
 #include "gdfont/gd_font_readable.h"
 #include "gdfont/preview.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -37,9 +41,9 @@ QString glyphRange(const GdFontHeader &announced, const GdFont &readable) {
     return range;
 }
 
-// Returns the line under the preview for the file called name: its cell, its glyph range and
-// whether GD loads it, with every problem and note the diagnosis found.
-QString statusText(const QString &name, const GdFontDiagnosis &d, const GdFont &readable) {
+// Returns what the line under the preview says after a file's name: its cell, its glyph range
+// and whether GD loads it, with every problem and note the diagnosis found.
+QString statusText(const GdFontDiagnosis &d, const GdFont &readable) {
     QStringList parts;
     if (readable.Header.w > 0) {
         const GdFontHeader &announced = d.BigEndian ? d.SwappedHeader : d.Header;
@@ -56,32 +60,38 @@ QString statusText(const QString &name, const GdFontDiagnosis &d, const GdFont &
     parts << verdict;
     for (const std::string &note : d.Notes)
         parts << QStringLiteral("note: ") + QString::fromStdString(note);
-    return name + QStringLiteral(": ") + parts.join(QStringLiteral("; "));
+    return QStringLiteral(": ") + parts.join(QStringLiteral("; "));
 }
 
 } // namespace
 
-GdFontView::GdFontView(QWidget *window, QLabel *statusLine, std::function<void()> shownChanged)
+GdFontView::GdFontView(QWidget *window, StatusLine *statusLine, std::function<void()> shownChanged)
     : QObject(window), window_(window), statusLine_(statusLine),
       shownChanged_(std::move(shownChanged)) {
     openButton_ = new QPushButton(QStringLiteral("Open GD font..."), window);
     openButton_->setObjectName(QStringLiteral("OpenGdFont"));
     openButton_->setToolTip(
         QStringLiteral("Show the glyphs of a .gdf file (or drop one on the window)"));
+    // Return presses it when it has the focus, as Space does.
+    openButton_->setAutoDefault(true);
     connect(openButton_, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { OpenClick(); }, window_); });
 }
 
 void GdFontView::Open(const QString &path) {
-    const std::string file =
-        fileio::ReadWholeFile(QFile::encodeName(path).toStdString(), kMaxShownBytes);
+    const std::string name = QFile::encodeName(path).toStdString();
+    // A missing file is said as such; the reader words every other reason, and opens nothing
+    // but a regular file, so a pipe never keeps the window waiting.
+    std::error_code error;
+    if (std::filesystem::status(name, error).type() == std::filesystem::file_type::not_found)
+        throw GdFontError("GD font file \"" + QDir::toNativeSeparators(path).toStdString() +
+                          "\" does not exist");
+    const std::string file = fileio::ReadWholeFile(name, kMaxShownBytes);
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(file.data());
     const GdFontDiagnosis d = DiagnoseGdFont(bytes, file.size());
     font_ = readableGdFont(bytes, file.size(), d);
-    const QString text = statusText(QFileInfo(path).fileName(), d, *font_);
-    statusLine_->setText(text);
-    statusLine_->setStyleSheet(QString());
-    statusLine_->setToolTip(QFileInfo(path).absoluteFilePath() + QLatin1Char('\n') + text);
+    statusLine_->Show(QString(), QFileInfo(path).fileName(), statusText(d, *font_), false,
+                      QFileInfo(path).absoluteFilePath());
     shownChanged_();
 }
 

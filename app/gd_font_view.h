@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
+class StatusLine;
 class QMimeData;
 class QPushButton;
 class QWidget;
@@ -26,7 +26,7 @@ public:
     // (which passes a .gdf dropped on it to Open); while a file is shown, statusLine (the line
     // under the preview, owned by window) describes it. shownChanged is called after a file has
     // been opened or closed.
-    GdFontView(QWidget *window, QLabel *statusLine, std::function<void()> shownChanged);
+    GdFontView(QWidget *window, StatusLine *statusLine, std::function<void()> shownChanged);
 
     QPushButton *OpenButton() const { return openButton_; }
 
@@ -59,7 +59,7 @@ public:
 private:
     QWidget *window_;
     QPushButton *openButton_;
-    QLabel *statusLine_;
+    StatusLine *statusLine_;
     std::function<void()> shownChanged_;
     std::optional<GdFont> font_; // the glyphs that could be read
 };

@@ -23,8 +23,17 @@ void TImage::SetPicture(const QImage &picture, QPoint origin, QSize whole) {
 }
 
 void TImage::SetZoom(int zoom) {
-    zoom_ = std::clamp(zoom, 1, kMaxZoom);
+    zoom = std::clamp(zoom, 1, kMaxZoom);
+    // The picture pixel under the anchor, and where in it the anchor is, in screen pixels.
+    const QPoint anchor = zoomAnchor_ ? zoomAnchor_->toPoint() : viewport()->rect().center();
+    const QPoint at = anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint pixel(at.x() / zoom_, at.y() / zoom_);
+    const QPoint within((at.x() % zoom_) * zoom / zoom_, (at.y() % zoom_) * zoom / zoom_);
+    zoom_ = zoom;
     updateScrollBars();
+    const QPoint offset = pixel * zoom_ + within - anchor;
+    horizontalScrollBar()->setValue(offset.x());
+    verticalScrollBar()->setValue(offset.y());
     viewport()->update();
 }
 
@@ -40,25 +49,25 @@ void TImage::SetCells(int cellWidth, int cellHeight, int rowsHeight) {
     viewport()->update();
 }
 
-QSize TImage::RoomFor(int contentWidth, int contentHeight) const {
+QSize TImage::RoomFor(int contentWidth, int contentHeight, int zoom) const {
     // A scroll bar takes room from the other direction, which may then need one too.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     int width = this->width(), height = this->height();
     bool horizontal = false, vertical = false;
     for (int pass = 0; pass < 2; ++pass) {
-        vertical = vertical || contentHeight * zoom_ > height;
+        vertical = vertical || contentHeight * zoom > height;
         if (vertical)
             width = this->width() - bar;
-        horizontal = horizontal || contentWidth * zoom_ > width;
+        horizontal = horizontal || contentWidth * zoom > width;
         if (horizontal)
             height = this->height() - bar;
     }
-    return {std::max(0, width) / zoom_, std::max(0, height) / zoom_};
+    return {std::max(0, width) / zoom, std::max(0, height) / zoom};
 }
 
 void TImage::updateScrollBars() {
     const QSize shown = whole_ * zoom_;
-    const QSize room = RoomFor(whole_.width(), whole_.height()) * zoom_;
+    const QSize room = RoomFor(whole_.width(), whole_.height(), zoom_) * zoom_;
     const bool horizontal = shown.width() > width(), vertical = shown.height() > height();
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -129,8 +138,11 @@ void TImage::paintEvent(QPaintEvent *event) {
 void TImage::wheelEvent(QWheelEvent *event) {
     if (event->modifiers() & Qt::ControlModifier) {
         const int delta = event->angleDelta().y();
-        if (delta != 0)
+        if (delta != 0) {
+            zoomAnchor_ = event->position();
             emit zoomStepRequested(delta > 0 ? 1 : -1);
+            zoomAnchor_.reset();
+        }
         event->accept();
         return;
     }

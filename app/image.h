@@ -5,6 +5,8 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 
+#include <optional>
+
 class TImage : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -22,6 +24,8 @@ public:
 
     // Returns how many screen pixels wide and high each picture pixel is shown, 1 to 8.
     int Zoom() const { return zoom_; }
+    // Sets the zoom and scrolls so that the picture pixel under the pointer (when Ctrl and the
+    // wheel asked for it) or under the view's centre stays there, as far as the picture reaches.
     void SetZoom(int zoom);
     // Shows lines between the picture's pixels when on and the zoom is at least kGridZoom, and
     // stronger ones between cells of cellWidth x cellHeight over the top rows picture pixels.
@@ -30,10 +34,10 @@ public:
     static constexpr int kGridZoom = 4;
     static constexpr int kMaxZoom = 8;
 
-    // Returns the room the picture has on the screen, in picture pixels, when it takes
+    // Returns the room the picture has on the screen at zoom, in picture pixels, when it takes
     // contentWidth x contentHeight picture pixels: the viewport less the scroll bars it will
     // need, divided by the zoom.
-    QSize RoomFor(int contentWidth, int contentHeight) const;
+    QSize RoomFor(int contentWidth, int contentHeight, int zoom) const;
 
 signals:
     // The part of the picture in view has moved (scrolled, or the control resized).
@@ -50,6 +54,7 @@ protected:
 private:
     void updateScrollBars();
 
+    std::optional<QPointF> zoomAnchor_; // the pointer, while Ctrl and the wheel change the zoom
     QImage picture_;
     QPoint origin_;
     QSize whole_;

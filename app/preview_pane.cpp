@@ -2,14 +2,15 @@
 
 #include "app/drawn_face.h"
 #include "app/grouped_number.h"
+#include "app/status_line.h"
 #include "gdfont/gd_font_c_source.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
 
@@ -33,7 +34,7 @@ constexpr std::int64_t kLargestSampleFont = 64 * 1024 * 1024;
 
 } // namespace
 
-PreviewPane::PreviewPane(QWidget &window, TImage &image, QLabel &statusLine,
+PreviewPane::PreviewPane(QWidget &window, TImage &image, StatusLine &statusLine,
                          std::function<void()> redraw)
     : QObject(&window), window_(window), image_(image), status_(statusLine),
       redraw_(std::move(redraw)) {
@@ -98,6 +99,8 @@ void PreviewPane::ShowOptions(int zoom, bool grid, const QString &sample) {
     grid_->setChecked(grid);
     grid_->setEnabled(zoom >= TImage::kGridZoom);
     image_.SetZoom(zoom_->value());
+    image_.horizontalScrollBar()->setValue(0); // a window opens on the first glyphs
+    image_.verticalScrollBar()->setValue(0);
     image_.SetGrid(grid);
     sample_->setText(sample);
 }
@@ -122,23 +125,26 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCo
     const QString file = QFile::decodeName(QByteArray::fromStdString(font.FontFile));
     if (!file.isEmpty())
         text += QStringLiteral(" from %1").arg(QFileInfo(file).fileName());
-    text += QStringLiteral(", %1 px, cell %2 x %3")
-                .arg(font.PixelSize())
-                .arg(cell.Width)
-                .arg(cell.Height);
+    QString figures = QStringLiteral(", %1 px, cell %2 x %3")
+                          .arg(font.PixelSize())
+                          .arg(cell.Width)
+                          .arg(cell.Height);
     if (!(codes == GdCodeRange{}))
-        text += QStringLiteral(", codes %1-%2").arg(codes.First).arg(codes.Last);
-    text += QStringLiteral(", %1 bytes").arg(GroupedNumber(GdFontFileSize(cell, codes)));
-    if (!fontFileNote.isEmpty())
-        text = fontFileNote + QStringLiteral("; ") + text;
-    status_.setText(text);
-    status_.setToolTip(file.isEmpty() ? QString() : QDir::toNativeSeparators(file));
+        figures += QStringLiteral(", codes %1-%2").arg(codes.First).arg(codes.Last);
+    figures += QStringLiteral(", %1 bytes").arg(GroupedNumber(GdFontFileSize(cell, codes)));
     // A substitute is shown in red: the file will not hold the face the user asked for.
-    const bool warn = face.substituted || !fontFileNote.isEmpty();
-    status_.setStyleSheet(warn ? QStringLiteral("color: #b00000") : QString());
+    status_.Show(fontFileNote.isEmpty() ? QString() : fontFileNote + QStringLiteral("; "), text,
+                 figures, face.substituted || !fontFileNote.isEmpty(),
+                 QDir::toNativeSeparators(file));
 }
 
 void PreviewPane::showSampleNote(const TFont &font, const GdSampleText &sample) {
+    // A sample line left out says why, where the user looks for it.
+    if (!sampleLeftOut_.isEmpty() && !sample.Bytes.empty()) {
+        sample_->setToolTip(sampleLeftOut_);
+        image_.setToolTip(sampleLeftOut_);
+        return;
+    }
     QString note;
     if (!sample.Missing.empty()) {
         QStringList named;
@@ -161,20 +167,29 @@ void PreviewPane::showSampleNote(const TFont &font, const GdSampleText &sample) 
 const GdFont *PreviewPane::sampleGlyphs(const TFont &font, const CellChoice &choice,
                                         const GdCodeRange &codes, const CellSize &cell) {
     // GD's glyphs of a huge font would take gigabytes: the sample is left out there.
-    if (GdFontFileSize(cell, codes) > kLargestSampleFont)
+    const std::int64_t bytes = GdFontFileSize(cell, codes);
+    if (bytes > kLargestSampleFont) {
+        sampleLeftOut_ =
+            QStringLiteral("No sample line: the file would be %1 bytes, and the sample is drawn "
+                           "from files up to 64 MiB (%2 bytes)")
+                .arg(GroupedNumber(bytes), GroupedNumber(kLargestSampleFont));
         return nullptr;
+    }
     if (!sampleGlyphs_ || sampleFont_ != font || sampleCell_.Mode != choice.Mode ||
         sampleCell_.Width != choice.Width || !(sampleCodes_ == codes)) {
         sampleGlyphs_.reset();
         sampleFont_ = font;
         sampleCell_ = choice;
         sampleCodes_ = codes;
+        sampleError_.clear();
         try {
             sampleGlyphs_ = renderGdFont(font, std::string(), choice, {}, codes);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // No cell GD could load: no sample either.
+            sampleError_ = QStringLiteral("No sample line: ") + QString::fromLocal8Bit(e.what());
         }
     }
+    sampleLeftOut_ = sampleError_;
     return sampleGlyphs_ ? &*sampleGlyphs_ : nullptr;
 }
 
@@ -183,6 +198,7 @@ void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellCh
                        const QString &fontFileNote) {
     // The glyphs GD will draw the sample with: the file shown, or the one the font gives.
     const GdFont *drawn = nullptr;
+    sampleLeftOut_.clear();
     CellSize cell;
     int count = 0;
     if (view.IsOpen()) {
@@ -198,11 +214,13 @@ void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellCh
         EncodeSampleText(sample_->text().toStdU32String(), font.EffectiveCodePage());
     const int sampleLength = drawn ? static_cast<int>(sample.Bytes.size()) : 0;
 
-    // The room shrinks by the scroll bars the content needs, which may change the columns.
-    QSize room = image_.RoomFor(0, 0);
+    // The glyphs are laid out for the room at 1x, so a zoom only enlarges the picture and the
+    // pixel under the pointer can stay there. The room shrinks by the scroll bars the content
+    // needs, which may change the columns.
+    QSize room = image_.RoomFor(0, 0, 1);
     PreviewPlan plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
     for (int pass = 0; pass < 3; ++pass) {
-        const QSize needed = image_.RoomFor(plan.Width, plan.Height);
+        const QSize needed = image_.RoomFor(plan.Width, plan.Height, 1);
         if (needed == room)
             break;
         room = needed;

@@ -16,7 +16,7 @@
 #include <string>
 
 class QCheckBox;
-class QLabel;
+class StatusLine;
 class QLineEdit;
 class QSpinBox;
 class QWidget;
@@ -27,7 +27,8 @@ public:
     // ("EditSample") as children of window, whose Image1 and status line (both owned by window)
     // the pane draws into and describes; redraw is called whenever the picture must be drawn
     // again (an option changed, or the part in view was not drawn).
-    PreviewPane(QWidget &window, TImage &image, QLabel &statusLine, std::function<void()> redraw);
+    PreviewPane(QWidget &window, TImage &image, StatusLine &statusLine,
+                std::function<void()> redraw);
 
     // Returns the sample text the window starts with.
     static QString DefaultSample();
@@ -57,19 +58,22 @@ private:
     void showStatus(const TFont &font, const CellSize &cell, const GdCodeRange &codes,
                     const QString &fontFileNote);
     void showSampleNote(const TFont &font, const GdSampleText &sample);
-    // Returns the glyphs the file for font would hold, for the sample line, or nullptr when it
-    // cannot be written or is too large to draw from; kept until the font, cell or codes change.
+    // Returns the glyphs the file for font would hold, for the sample line, or nullptr (saying
+    // why in sampleLeftOut_) when it cannot be written or is too large to draw from; kept until
+    // the font, cell or codes change.
     const GdFont *sampleGlyphs(const TFont &font, const CellChoice &choice,
                                const GdCodeRange &codes, const CellSize &cell);
 
     QWidget &window_;
     TImage &image_;
-    QLabel &status_;
+    StatusLine &status_;
     std::function<void()> redraw_;
     QSpinBox *zoom_;
     QCheckBox *grid_;
     QLineEdit *sample_;
     std::optional<GdFont> sampleGlyphs_;
+    QString sampleError_;   // why sampleGlyphs_ could not be drawn, for the font kept
+    QString sampleLeftOut_; // why the sample line is not drawn now (empty: it is)
     TFont sampleFont_;
     CellChoice sampleCell_ = CellMode::Whole;
     GdCodeRange sampleCodes_;

@@ -6,6 +6,7 @@
 #include "app/generate_flow.h"
 #include "app/palette_colors.h"
 #include "app/preview_pane.h"
+#include "app/status_line.h"
 #include "app/window_placement.h"
 #include "app/window_settings.h"
 #include "glyphorn_version.h"
@@ -106,7 +107,7 @@ void TForm1::createControls() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Image1 = new TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Label2 = new QLabel(this);
+    Label2 = new StatusLine(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Button1 = new QPushButton(QStringLiteral("&Generate fontfile"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -20,6 +20,7 @@ class GdFontView;
 class GenerateFlow;
 class PreviewPane;
 class QLabel;
+class StatusLine;
 class QMimeData;
 class QPushButton;
 class QTimer;
@@ -111,7 +112,7 @@ private:
     QLabel *Label1;
     std::unique_ptr<TSaveDialog> SaveDialog1;
     TImage *Image1;       // the glyph preview
-    QLabel *Label2;       // status under the preview: face drawn, cell, file size
+    StatusLine *Label2;   // status under the preview: face drawn, cell, file size
     QPushButton *Button3; // "Reset all settings to default"
     QTimer *TimerResize;  // turns a burst of resizes into one preview redraw
 

@@ -1,10 +1,9 @@
 #include "app/window_settings.h"
 
 #include "app/folder_access.h"
+#include "app/font_file_faces.h"
 #include "app/user_settings_file.h"
 #include "graphics/charset.h"
-#include "graphics/font_face.h"
-#include "graphics/graphics_error.h"
 #include "settings/ini_file.h"
 
 #include <QDir>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -68,20 +68,15 @@ QString loadFontFile(const IniFile &ini, TFont &font) {
     const std::string file = ini.readString(kFont, "File", "");
     if (file.empty())
         return QString();
-    const QString path = QFile::decodeName(QByteArray::fromStdString(file));
     std::vector<FontFace> faces;
-    if (QFileInfo(path).isFile()) {
-        try {
-            faces = FacesInFile(file);
-        } catch (const GraphicsError &) {
-            faces.clear();
-        }
+    try {
+        faces = FontFileFaces(QFile::decodeName(QByteArray::fromStdString(file)));
+    } catch (const std::exception &e) {
+        QString why = QString::fromStdString(e.what());
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        return why + QStringLiteral("; the installed face is drawn");
     }
-    if (faces.empty())
-        return QStringLiteral("Font file %1 %2, the installed face is drawn")
-            .arg(QDir::toNativeSeparators(path),
-                 QFileInfo(path).isFile() ? QStringLiteral("holds no font this program can read")
-                                          : QStringLiteral("not found"));
     const int index = ini.readInteger(kFont, "FaceIndex", 0);
     font.FontFile = file;
     font.FaceIndex = faces.front().Index;

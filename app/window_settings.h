@@ -23,7 +23,7 @@ struct StoredRange {
 
 // The font size in points: 0 gives no pixels, and far above the largest cell GD loads the pixel
 // height overflows.
-inline constexpr StoredRange kStoredSize{"Font", "Size", 1, 3750};
+inline constexpr StoredRange kStoredSize{"Font", "Size", 1, kMaxPoints};
 // The font's charset, a byte.
 inline constexpr StoredRange kStoredCharset{"Font", "Charset", 0, 255};
 // The even cell's width in pixels, 0 for the face's typical width; as wide as the widest glyph

@@ -26,10 +26,6 @@
 namespace cli {
 namespace {
 
-// Largest accepted sizes; larger cells exceed what GD can load anyway.
-constexpr int kMaxPixelSize = 5000;
-constexpr int kMaxPoints = kMaxPixelSize * 72 / 96;
-
 // Adds convert's options to p.
 void addConvertOptions(CommandParser &p) {
     p.addOptions({

@@ -31,6 +31,11 @@ private:
     std::uint8_t bits_ = 0;
 };
 
+// The largest em size drawn, in pixels, and in points at 96 pixels per inch: larger cells exceed
+// what GD loads anyway.
+inline constexpr int kMaxPixelSize = 5000;
+inline constexpr int kMaxPoints = kMaxPixelSize * 72 / 96;
+
 // Returns a * b / c rounded half away from zero, computed in 64 bits.
 int MulDiv(int a, int b, int c);
 

@@ -31,6 +31,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -651,18 +652,21 @@ private slots:
     }
 
     void aStoredFontFileThatIsGoneGivesTheInstalledFaceAndANote_data() {
-        QTest::addColumn<bool>("removed"); // else overwritten with bytes that are no font
+        QTest::addColumn<QString>("now"); // what is at the file's place
         QTest::addColumn<QString>("note");
-        QTest::newRow("removed") << true << "not found";
-        QTest::newRow("no longer a font") << false << "holds no font this program can read";
+        QTest::newRow("removed") << "nothing" << "does not exist";
+        QTest::newRow("no longer a font") << "no font" << "holds no font this program can read";
+        QTest::newRow("a pipe, never opened")
+            << "pipe" << "it is a named pipe (FIFO), not a regular file";
     }
 
     // A font file removed or damaged since the last run leaves the installed face of its
     // family, and the status line says why.
     void aStoredFontFileThatIsGoneGivesTheInstalledFaceAndANote() {
-        QFETCH(bool, removed);
+        QFETCH(QString, now);
         QFETCH(QString, note);
         const QString copy = dir_.filePath("gone.ttf");
+        QFile::remove(copy); // a pipe an earlier row left
         QVERIFY(QFile::copy(kDejaVuFile, copy));
         {
             auto form = startWindow(dir_.path());
@@ -674,8 +678,10 @@ private slots:
             runAndQuitEventLoop();
         }
         QVERIFY(QFile::remove(copy));
-        if (!removed)
+        if (now == "no font")
             QVERIFY(writeFile(copy, "no font here"));
+        else if (now == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(copy).constData(), 0644) == 0);
 
         auto again = startWindow(dir_.path());
         QVERIFY(again);

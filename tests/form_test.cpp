@@ -1,4 +1,5 @@
 // The main window driven as a user drives it: buttons, dialogs, message boxes and resizing.
+#include "app/status_line.h"
 #include "gdfont/gd_font_file.h"
 #include "glyphorn_version.h"
 #include "tests/fixture_font.h"
@@ -398,11 +399,60 @@ private slots:
         QVERIFY(status);
         QVERIFY2(QRegularExpression(pattern).match(status->text()).hasMatch(),
                  qPrintable(status->text()));
-        QCOMPARE(status->styleSheet().contains(QStringLiteral("color")), substitute);
+        QCOMPARE(status->palette().color(QPalette::WindowText) == QColor(0xb0, 0x00, 0x00),
+                 substitute);
         // It sits between the preview and the lower buttons.
         QVERIFY(status->geometry().top() >= control<TImage>(*form_, "Image1")->geometry().bottom());
         QVERIFY(status->geometry().bottom() <
                 control<QPushButton>(*form_, "Button1")->geometry().top());
+    }
+
+    // Where the line is too narrow, the face name is shortened and the figures stay whole.
+    void theStatusLineKeepsTheWindowFontAndItsFigures_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shownFrom"); // how the line starts
+        QTest::newRow("an installed face") << "Glyphorn Fixture" << "Glyphorn Fixture";
+        QTest::newRow("a substitute, in red") << "MS Sans Serif" << "Substitute: ";
+    }
+
+    void theStatusLineKeepsTheWindowFontAndItsFigures() {
+        QFETCH(QString, name);
+        QFETCH(QString, shownFrom);
+        form_->SetFont(FixtureFont(10));
+        changeFont(*form_, [&](TFont &f) { f.SetName(name.toStdString()); });
+        form_->UpdatePreview();
+        auto *status = control<StatusLine>(*form_, "Label2");
+
+        const QString whole = status->text();
+        QVERIFY2(whole.startsWith(shownFrom), qPrintable(whole));
+        const qsizetype figuresAt = whole.indexOf(QStringLiteral(", 10 px, cell "));
+        QVERIFY2(figuresAt > 0, qPrintable(whole));
+        const QString figures = whole.mid(figuresAt);
+        const QFontMetrics metrics = status->fontMetrics();
+        const int full = metrics.horizontalAdvance(whole);
+        const int least = metrics.horizontalAdvance(figures) + 2;
+        for (const int width : {full + 10, full - 1, (full + least) / 2, least}) {
+            status->resize(width, status->height());
+            const QString shown = status->Shown();
+            const QString at = QStringLiteral("%1 px (%3 room): \"%2\" %4")
+                                   .arg(width)
+                                   .arg(shown)
+                                   .arg(status->contentsRect().width())
+                                   .arg(metrics.horizontalAdvance(shown));
+            QVERIFY2(shown.endsWith(figures), qPrintable(at));
+            QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(at));
+            QVERIFY2((shown == whole) == (width >= full), qPrintable(at));
+            QVERIFY2(shown == whole || shown == figures || shown.contains(QChar(0x2026)),
+                     qPrintable(at));
+            // What is left of the face name is its beginning.
+            if (shown.contains(QChar(0x2026)))
+                QVERIFY2(whole.startsWith(shown.left(shown.indexOf(QChar(0x2026)))),
+                         qPrintable(at));
+        }
+        // The window at its smallest shows the figures whole.
+        form_->resize(form_->minimumSize());
+        QVERIFY2(status->Shown().endsWith(figures), qPrintable(status->Shown()));
+        QVERIFY(metrics.horizontalAdvance(status->Shown()) <= status->contentsRect().width());
     }
 
     void confirmingTheFontDialogAppliesTheChoiceAndRedraws() {
@@ -610,25 +660,107 @@ private slots:
         QVERIFY(pressed);
     }
 
-    void buttonsHaveMnemonicsAndTakeReturn() {
+    void buttonsHaveMnemonics() {
         QCOMPARE(control<QPushButton>(*form_, "Button2")->text(), QStringLiteral("&Choose font"));
         QCOMPARE(control<QPushButton>(*form_, "Button1")->text(),
                  QStringLiteral("&Generate fontfile"));
         QCOMPARE(control<QPushButton>(*form_, "Button3")->text(),
                  QStringLiteral("&Reset all settings to default"));
-        for (QPushButton *button :
-             {control<QPushButton>(*form_, "Button1"), control<QPushButton>(*form_, "Button2")}) {
-            ModalScript script({cancelDialog()});
-            button->setFocus();
-            QTest::keyClick(button, Qt::Key_Return);
-            QCOMPARE(script.answered(), 1);
-        }
         // Alt and the underlined letter press a button as a click would.
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         ModalScript script({cancelDialog()});
         QTest::keyClick(form_.get(), Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE(script.answered(), 1); // a mnemonic clicks after a short animation
+    }
+
+    void theFocusedButtonTakesReturnAndSpace_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opens"); // the object name of what it opens
+        const struct {
+            const char *button, *opens;
+        } buttons[] = {{"Button2", "FontDialog1"},
+                       {"OpenGdFont", "OpenDialog"},
+                       {"ButtonOpenFontFile", "OpenFontFileDialog"},
+                       {"Button1", "SaveDialog1"},
+                       {"Button3", "question"}};
+        for (const auto &b : buttons) {
+            QTest::addRow("%s, Return", b.button) << b.button << int(Qt::Key_Return) << b.opens;
+            QTest::addRow("%s, Enter", b.button) << b.button << int(Qt::Key_Enter) << b.opens;
+            QTest::addRow("%s, Space", b.button) << b.button << int(Qt::Key_Space) << b.opens;
+        }
+    }
+
+    // Every button of the window does with the keyboard what a click does.
+    void theFocusedButtonTakesReturnAndSpace() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QString, opens);
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        auto *pressed = control<QPushButton>(*form_, qPrintable(button));
+        pressed->setFocus();
+        QTRY_VERIFY(pressed->hasFocus());
+        QString seen;
+        ModalScript script({[&seen](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                seen = QStringLiteral("question");
+                box->button(QMessageBox::No)->click();
+                return;
+            }
+            seen = w->objectName();
+            qobject_cast<QDialog *>(w)->reject();
+        }});
+        QTest::keyClick(pressed, Qt::Key(key));
+        QTRY_COMPARE(script.answered(), 1);
+        QCOMPARE(seen, opens);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(form_->isVisible()); // the reset was not confirmed
+    }
+
+    void theSizeFieldTakesEverySizeTheProgramDraws_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inRange");
+        QTest::newRow("1 point") << "1" << true;
+        QTest::newRow("1000 points, four digits") << "1000" << true;
+        QTest::newRow("3750 points, the largest") << "3750" << true;
+        QTest::newRow("3751 points") << "3751" << false;
+        QTest::newRow("99999 points") << "99999" << false;
+        QTest::newRow("0 points") << "0" << false;
+        QTest::newRow("nothing") << "" << false;
+    }
+
+    // A size typed whole stays as typed; one out of range is said under the field, and Return
+    // does not confirm it, so no size is ever cut without a word.
+    void theSizeFieldTakesEverySizeTheProgramDraws() {
+        QFETCH(QString, typed);
+        QFETCH(bool, inRange);
+        const TFont before = form_->Font();
+        QString shown;
+        bool noteShown = false, okEnabled = false, openAfterReturn = false;
+        ModalScript script({[&](QWidget *w) {
+            auto *size = w->findChild<QLineEdit *>(QStringLiteral("sizeEdit"));
+            QVERIFY(size);
+            size->selectAll();
+            QTest::keyClick(size, Qt::Key_Backspace);
+            QTest::keyClicks(size, typed);
+            shown = size->text();
+            noteShown = w->findChild<QLabel *>(QStringLiteral("sizeNote"))->isVisible();
+            okEnabled =
+                w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
+            QTest::keyClick(size, Qt::Key_Return);
+            openAfterReturn = w->isVisible();
+            if (openAfterReturn)
+                w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        }});
+        QTest::mouseClick(control<QPushButton>(*form_, "Button2"), Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+        QCOMPARE(shown, typed);
+        QCOMPARE(noteShown, !inRange);
+        QCOMPARE(okEnabled, inRange);
+        QCOMPARE(openAfterReturn, !inRange);
+        QCOMPARE(form_->Font().Size(), inRange ? typed.toInt() : before.Size());
     }
 
     void cancellingTheFontDialogChangesNothing_data() {

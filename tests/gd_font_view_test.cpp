@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Bytes = QByteArray;
@@ -346,27 +348,48 @@ private slots:
         QVERIFY2(box.text.isEmpty(), qPrintable(box.text));
     }
 
-    // A .gdf that cannot be read at all is reported; the window shows what it showed and stays
-    // usable.
+    void anUnreadableFileIsReportedAndChangesNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("how"); // dropped, typed (into the open dialog) or at start
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a folder, dropped") << "folder" << "dropped" << "\": Is a directory.";
+        QTest::newRow("a pipe, typed")
+            << "pipe" << "typed" << "\": it is a named pipe (FIFO), not a regular file.";
+        QTest::newRow("a pipe, given at start")
+            << "pipe" << "at start" << "\": it is a named pipe (FIFO), not a regular file.";
+        QTest::newRow("missing, given at start") << "missing" << "at start" << "\" does not exist";
+    }
+
+    // A .gdf that cannot be read at all is reported with its reason; a pipe is never opened, so
+    // the window does not wait on it. The window shows what it showed and stays usable.
     void anUnreadableFileIsReportedAndChangesNothing() {
-        const QString folder = dir_.filePath(QStringLiteral("folder.gdf"));
-        QVERIFY(QDir().mkpath(folder));
+        QFETCH(QString, kind);
+        QFETCH(QString, how);
+        QFETCH(QString, words);
+        const QString path = dir_.filePath(kind + QStringLiteral(".gdf"));
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
         const qint64 before = control<TImage>(*form_, "Image1")->Picture().cacheKey();
         const QString statusBefore = form_->findChild<QLabel *>(QStringLiteral("Label2"))->text();
         SeenMessage error;
-        ModalScript script({acceptMessage(error)});
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(folder)});
-        const QPoint over = control<TImage>(*form_, "Image1")->geometry().center();
-        QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form_->windowHandle(), &enter);
-        QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form_->windowHandle(), &drop);
-        QTRY_COMPARE(script.answered(), 1);
+        if (how == "typed") {
+            ModalScript script(
+                {chooseFileIn(QStringLiteral("OpenDialog"), path), acceptMessage(error)});
+            QTest::mouseClick(control<QPushButton>(*form_, "OpenGdFont"), Qt::LeftButton);
+            QTRY_COMPARE(script.answered(), 2);
+        } else {
+            ModalScript script({acceptMessage(error)});
+            if (how == "dropped")
+                QVERIFY(dropFileOn(*form_, path));
+            else
+                form_->OpenAtStart(path);
+            QTRY_COMPARE(script.answered(), 1);
+        }
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(error.icon, QMessageBox::Critical);
-        QVERIFY2(error.text.contains(folder) && error.text.contains("Is a directory"),
-                 qPrintable(error.text));
+        QVERIFY2(error.text.contains(path + words), qPrintable(error.text));
         QCOMPARE(control<TImage>(*form_, "Image1")->Picture().cacheKey(), before);
         QCOMPARE(form_->findChild<QLabel *>(QStringLiteral("Label2"))->text(), statusBefore);
         QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());

@@ -19,12 +19,15 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +119,9 @@ private slots:
         control<QSpinBox>(*form_, "SpinZoom")->setValue(zoom);
         QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), zoom);
         QCOMPARE(control<QCheckBox>(*form_, "CheckGrid")->isEnabled(), zoom >= 4);
+        // Seen from the picture's top left corner, where the lines are at multiples of the zoom.
+        control<TImage>(*form_, "Image1")->horizontalScrollBar()->setValue(0);
+        control<TImage>(*form_, "Image1")->verticalScrollBar()->setValue(0);
         const QImage picture = control<TImage>(*form_, "Image1")->Picture();
         const QImage shown = control<TImage>(*form_, "Image1")
                                  ->viewport()
@@ -171,7 +177,8 @@ private slots:
         QVERIFY(rows * cell.Height <= whole.height());
         QVERIFY(columns * cell.Width <= whole.width());
 
-        // Scrolled to the end, the view shows the last glyph, drawn where the grid puts it.
+        // Scrolled to its row and column, the view shows the last glyph, drawn where the grid
+        // puts it.
         QScrollBar *h = control<TImage>(*form_, "Image1")->horizontalScrollBar();
         QScrollBar *v = control<TImage>(*form_, "Image1")->verticalScrollBar();
         const QSize viewport = control<TImage>(*form_, "Image1")->viewport()->size();
@@ -182,10 +189,10 @@ private slots:
         QVERIFY2(scrolled >= whole.height() * zoom && scrolled < whole.height() * zoom + zoom,
                  qPrintable(QStringLiteral("%1 for %2").arg(scrolled).arg(whole.height() * zoom)));
         QVERIFY(v->isVisible());
-        h->setValue(h->maximum());
-        v->setValue(v->maximum());
         const QRect last((223 % columns) * cell.Width, (223 / columns) * cell.Height, cell.Width,
                          cell.Height);
+        h->setValue(std::min(h->maximum(), last.left() * zoom));
+        v->setValue(std::min(v->maximum(), last.top() * zoom));
         QTRY_VERIFY(QRect(control<TImage>(*form_, "Image1")->PictureOrigin(),
                           control<TImage>(*form_, "Image1")->Picture().size())
                         .contains(control<TImage>(*form_, "Image1")
@@ -243,6 +250,57 @@ private slots:
         control<QSpinBox>(*form_, "SpinZoom")->setValue(8);
         wheel(120, Qt::ControlModifier);
         QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), 8);
+    }
+
+    void ctrlWheelZoomsAroundThePixelUnderThePointer_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QPointF>("scrolled"); // fraction of each scroll bar's range
+        QTest::addColumn<QPointF>("pointer");  // fraction of the viewport
+        QTest::addColumn<int>("delta");
+        QTest::newRow("1x to 2x, top left") << 1 << QPointF() << QPointF(0.02, 0.05) << 120;
+        QTest::newRow("1x to 2x, centre") << 1 << QPointF() << QPointF(0.5, 0.5) << 120;
+        // Left of and above where the scroll bars come at 2x.
+        QTest::newRow("1x to 2x, bottom right") << 1 << QPointF() << QPointF(0.93, 0.85) << 120;
+        QTest::newRow("3x to 4x, scrolled") << 3 << QPointF(0.5, 0.4) << QPointF(0.3, 0.7) << 120;
+        QTest::newRow("7x to 8x, scrolled to the end")
+            << 7 << QPointF(1, 1) << QPointF(0.8, 0.6) << 120;
+        QTest::newRow("5x to 4x, scrolled") << 5 << QPointF(0.5, 0.5) << QPointF(0.4, 0.5) << -120;
+        QTest::newRow("3x to 2x, scrolled") << 3 << QPointF(0.6, 0.5) << QPointF(0.5, 0.5) << -120;
+    }
+
+    // The glyph pixel under the pointer stays under it while Ctrl and the wheel zoom: the glyphs
+    // keep their places in the picture, and the view scrolls to keep that pixel.
+    void ctrlWheelZoomsAroundThePixelUnderThePointer() {
+        QFETCH(int, zoom);
+        QFETCH(QPointF, scrolled);
+        QFETCH(QPointF, pointer);
+        QFETCH(int, delta);
+        control<QLineEdit>(*form_, "EditSample")->clear();
+        control<QCheckBox>(*form_, "CheckGrid")->setChecked(false); // the pixels alone
+        auto *image = control<TImage>(*form_, "Image1");
+        control<QSpinBox>(*form_, "SpinZoom")->setValue(zoom);
+        QScrollBar *h = image->horizontalScrollBar(), *v = image->verticalScrollBar();
+        h->setValue(qRound(h->maximum() * scrolled.x()));
+        v->setValue(qRound(v->maximum() * scrolled.y()));
+        const QSize view = image->viewport()->size();
+        const QPoint at(qRound(view.width() * pointer.x()), qRound(view.height() * pointer.y()));
+        const auto pixelUnder = [&] {
+            return (at + QPoint(h->value(), v->value())) / image->Zoom();
+        };
+        const QPoint before = pixelUnder();
+        const QRgb colour = image->Picture().pixel(before);
+        const QSize whole = image->WholeSize();
+        QWheelEvent event(at, image->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(image->viewport(), &event);
+        QCOMPARE(image->Zoom(), zoom + (delta > 0 ? 1 : -1));
+        QCOMPARE(image->WholeSize(), whole);
+        QCOMPARE(pixelUnder(), before);
+        QCOMPARE(image->Picture().pixel(before), colour);
+        // The screen shows that pixel under the pointer.
+        const QImage shown =
+            image->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.pixel(at) & 0xFFFFFF, colour & 0xFFFFFF);
     }
 
     void optionsChangeThePicture_data() {
@@ -480,6 +538,109 @@ private slots:
         QCOMPARE(error.icon, QMessageBox::Critical);
         QVERIFY2(error.text.contains(QStringLiteral("bogus.otf")), qPrintable(error.text));
         QVERIFY(form_->Font() == before);
+    }
+
+    void aSampleLineLeftOutSaysWhy_data() {
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("20 px, a small file") << 20 << true;
+        QTest::newRow("700 px, a file above 64 MiB") << 700 << false;
+    }
+
+    // GD's glyphs of a file above 64 MiB are not made for the sample line; the sample field and
+    // the preview then say why in their tooltips, with the file's size.
+    void aSampleLineLeftOutSaysWhy() {
+        QFETCH(int, pixelSize);
+        QFETCH(bool, drawn);
+        form_->SetFont(FixtureFont(pixelSize));
+        control<QLineEdit>(*form_, "EditSample")->setText(QStringLiteral("AB"));
+        const CellSize cell = PreviewCell(form_->Font(), GdCharacterSet(), CellMode::Whole);
+        const std::int64_t bytes = GdFontFileSize(cell, GdCodeRange{});
+        QCOMPARE(bytes > 64 * 1024 * 1024, !drawn);
+        const QString tip = control<QLineEdit>(*form_, "EditSample")->toolTip();
+        const QString why = QStringLiteral("No sample line: the file would be %1 bytes, and the "
+                                           "sample is drawn from files up to 64 MiB")
+                                .arg(GroupedNumber(bytes));
+        QCOMPARE(tip.startsWith(why), !drawn);
+        QCOMPARE(control<TImage>(*form_, "Image1")->toolTip().startsWith(why), !drawn);
+        // The picture ends under the glyph rows, or under a sample line half a cell below them.
+        const QSize whole = control<TImage>(*form_, "Image1")->WholeSize();
+        const QSize room =
+            control<TImage>(*form_, "Image1")->RoomFor(whole.width(), whole.height(), 1);
+        const int columns = std::max(1, room.width() / cell.Width);
+        const int rows = (224 + columns - 1) / columns * cell.Height;
+        const int withSample = rows + std::max(1, cell.Height / 2) + cell.Height;
+        QCOMPARE(whole.height(), std::max(room.height(), drawn ? withSample : rows));
+        // Cleared, the sample needs no word.
+        control<QLineEdit>(*form_, "EditSample")->clear();
+        QVERIFY(!control<QLineEdit>(*form_, "EditSample")
+                     ->toolTip()
+                     .startsWith(QStringLiteral("No sample")));
+    }
+
+    // A font file that cannot be drawn, given at start or typed into "Open font file...", is
+    // reported with its own reason and changes nothing; a pipe is never opened, so the window
+    // does not wait on it. (A file without read permission gives the reader's "Permission
+    // denied" the same way; this process may be root, who reads every file.)
+    void aFontFileThatCannotBeDrawnSaysWhy_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("typed"); // else given at start
+        QTest::addColumn<QString>("words");
+        const struct {
+            const char *kind, *words;
+            bool typed;
+        } rows[] = {
+            {"missing", "\" does not exist.", false},
+            {"pipe", "\": it is a named pipe (FIFO), not a regular file.", false},
+            {"pipe", "\": it is a named pipe (FIFO), not a regular file.", true},
+            {"folder", "\": Is a directory.", false},
+            {"no font", "\" holds no font this program can read.", false},
+            {"no font", "\" holds no font this program can read.", true},
+        };
+        for (const auto &row : rows)
+            QTest::addRow("%s, %s", row.kind, row.typed ? "typed" : "given at start")
+                << row.kind << row.typed << row.words;
+    }
+
+    void aFontFileThatCannotBeDrawnSaysWhy() {
+        QFETCH(QString, kind);
+        QFETCH(bool, typed);
+        QFETCH(QString, words);
+        const QString path = QDir(dir_.path()).filePath(kind + QStringLiteral(".ttf"));
+        if (kind == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind != "missing")
+            QVERIFY(writeFile(path,
+                              kind == "no font" ? QByteArray("not a font") : readAll(kFixtureTtf)));
+        if (kind == "unreadable") {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            if (QFileInfo(path).isReadable())
+                QSKIP("this user reads any file (root): no file is unreadable");
+        }
+        const auto removeIt = qScopeGuard([&path] {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+        });
+        const TFont before = form_->Font();
+        SeenMessage error;
+        if (typed) {
+            ModalScript script(
+                {chooseFileIn(QStringLiteral("OpenFontFileDialog"), path), acceptMessage(error)});
+            QTest::mouseClick(control<QPushButton>(*form_, "ButtonOpenFontFile"), Qt::LeftButton);
+            QTRY_COMPARE(script.answered(), 2);
+        } else {
+            ModalScript script({acceptMessage(error)});
+            form_->OpenAtStart(path);
+            QTRY_COMPARE(script.answered(), 1);
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QVERIFY2(error.text.contains(QDir::toNativeSeparators(path) + words),
+                 qPrintable(error.text));
+        QVERIFY(form_->Font() == before);
+        QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
     }
 
 private:

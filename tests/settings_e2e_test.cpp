@@ -13,6 +13,7 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -296,6 +297,65 @@ private slots:
             QVERIFY(beside.open(QIODevice::ReadOnly));
             QCOMPARE(beside.readAll(), besideText);
         }
+    }
+
+    // A pipe given as the file to open (a font or a .gdf) is never opened, so the program does
+    // not wait on it: it reports the pipe, and SIGTERM still ends it with the settings saved.
+    void aPipeGivenAtStartIsNeverOpened_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a font file") << "f.ttf";
+        QTest::newRow("a GD font") << "f.gdf";
+    }
+
+    void aPipeGivenAtStartIsNeverOpened() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath(QStringLiteral("glyphorn"));
+        QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
+        const QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
+        QFile prepared(settingsPath);
+        QVERIFY(prepared.open(QIODevice::WriteOnly));
+        prepared.write("[Font]\nName=DejaVu Serif\n");
+        prepared.close();
+        const QString pipe = dir.filePath(name);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+
+        Descriptor settingsWatch{::inotify_init1(IN_CLOEXEC)};
+        Descriptor pipeWatch{::inotify_init1(IN_CLOEXEC)};
+        QVERIFY(settingsWatch.fd >= 0 && pipeWatch.fd >= 0);
+        QVERIFY(::inotify_add_watch(settingsWatch.fd, QFile::encodeName(settingsPath).constData(),
+                                    IN_OPEN) >= 0);
+        QVERIFY(::inotify_add_watch(pipeWatch.fd, QFile::encodeName(pipe).constData(), IN_OPEN) >=
+                0);
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(program, {pipe});
+        QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
+        const bool up = waitForEvent(settingsWatch.fd, 60000);
+        if (!up)
+            process.kill();
+        QVERIFY2(up, "the program never read its settings file");
+        // The file given is opened right after the settings are loaded.
+        const bool opened = waitForEvent(pipeWatch.fd, 2000);
+
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        const bool ended = process.waitForFinished(20000);
+        if (!ended)
+            process.kill();
+        QVERIFY2(!opened, "the program opened the pipe");
+        QVERIFY2(ended, "the program did not end: it waits on the pipe");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QFile saved(settingsPath);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        QVERIFY2(text.startsWith("[Font]\nName=DejaVu Serif\n") && text.contains("\n[Window]\n"),
+                 text);
     }
 
     // A desktop session ending the program must not wait behind a message box: a settings file

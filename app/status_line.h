@@ -1,0 +1,25 @@
+// The line under the preview: what is drawn (a face and its figures, or a .gdf and GD's verdict),
+// in the window's font, shortened where the line is too narrow without cutting a figure.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+class StatusLine : public QLabel {
+public:
+    explicit StatusLine(QWidget *parent = nullptr);
+
+    // Shows before, name and after in a row, in red when warn is true; text() is the whole line
+    // and its tooltip the whole line followed by tip. Where the line is too narrow, name is
+    // shortened first, then before; after (the figures) is never shortened.
+    void Show(const QString &before, const QString &name, const QString &after, bool warn,
+              const QString &tip = QString());
+    // Returns the line as it is drawn at the current width.
+    QString Shown() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString before_, name_, after_;
+};
