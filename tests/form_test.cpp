@@ -791,28 +791,46 @@ private slots:
         QCOMPARE(control<TImage>(*form_, "Image1")->Picture().cacheKey(), picture);
     }
 
-    // A burst of resizes redraws the preview once, no sooner than 100 ms after the first.
+    // A burst of resizes redraws the preview once, no sooner than 100 ms after the first. The
+    // resizes come 15 ms apart; a machine too busy to keep them within 100 ms of each other
+    // breaks the burst itself, and such a try is made again.
     void resizesWithin100msRedrawOnce() {
-        QTRY_VERIFY(!control<QTimer>(*form_, "TimerResize")->isActive());
-        qint64 key = control<TImage>(*form_, "Image1")->Picture().cacheKey();
-        QElapsedTimer clock;
-        clock.start();
-        QList<qint64> redrawsAt;
-        for (int i = 1; i <= 4; ++i) {
-            form_->resize(form_->width() + 10 * i, form_->height() + 5);
-            QTest::qWait(15);
-        }
-        while (clock.elapsed() < 400) {
-            QTest::qWait(1);
-            if (control<TImage>(*form_, "Image1")->Picture().cacheKey() != key) {
-                key = control<TImage>(*form_, "Image1")->Picture().cacheKey();
-                redrawsAt << clock.elapsed();
+        const auto picture = [this] { return control<TImage>(*form_, "Image1")->Picture(); };
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            QTRY_VERIFY(!control<QTimer>(*form_, "TimerResize")->isActive());
+            qint64 key = picture().cacheKey();
+            QElapsedTimer clock;
+            clock.start();
+            qint64 lastResize = 0;
+            bool burst = true;
+            for (int i = 1; i <= 4; ++i) {
+                form_->resize(form_->width() + 10 * i, form_->height() + 5);
+                burst = burst && clock.elapsed() - lastResize < 100;
+                lastResize = clock.elapsed();
+                QTest::qWait(15);
             }
+            // The first redraw, however long a busy machine takes; then none for 300 ms more.
+            QList<qint64> redrawsAt;
+            QElapsedTimer sinceRedraw;
+            while (redrawsAt.isEmpty() ? clock.elapsed() < 10000 : sinceRedraw.elapsed() < 300) {
+                QTest::qWait(1);
+                if (picture().cacheKey() != key) {
+                    key = picture().cacheKey();
+                    redrawsAt << clock.elapsed();
+                    sinceRedraw.start();
+                }
+            }
+            if (!burst)
+                continue;
+            QCOMPARE(redrawsAt.size(), 1);
+            QVERIFY2(redrawsAt[0] >= 100 && redrawsAt[0] >= lastResize,
+                     qPrintable(QStringLiteral("redrawn at %1 ms, the last resize at %2 ms")
+                                    .arg(redrawsAt[0])
+                                    .arg(lastResize)));
+            QCOMPARE(picture().size(), control<TImage>(*form_, "Image1")->size());
+            return;
         }
-        QCOMPARE(redrawsAt.size(), 1);
-        QVERIFY2(redrawsAt[0] >= 100, qPrintable(QString::number(redrawsAt[0])));
-        QCOMPARE(control<TImage>(*form_, "Image1")->Picture().size(),
-                 control<TImage>(*form_, "Image1")->size());
+        QFAIL("in three tries the machine never resized 4 times within 100 ms of each other");
     }
 
     void previewFillsTheImageInTheFontColours() {
