@@ -3,6 +3,7 @@
 #include "app/drawn_face.h"
 #include "app/grouped_number.h"
 #include "gdfont/gd_font_c_source.h"
+#include "graphics/glyph_set.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -129,12 +130,18 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCo
     if (!(codes == GdCodeRange{}))
         text += QStringLiteral(", codes %1-%2").arg(codes.First).arg(codes.Last);
     text += QStringLiteral(", %1 bytes").arg(GroupedNumber(GdFontFileSize(cell, codes)));
+    // A face with almost none of the page's characters would give a file of missing-glyph boxes.
+    const FaceCoverage coverage = CoverageOf(font);
+    const bool fewGlyphs = TooFewGlyphs(coverage);
+    if (fewGlyphs)
+        text = QString::fromStdString(CoverageText(font, coverage)) + QStringLiteral("; ") + text;
     if (!fontFileNote.isEmpty())
         text = fontFileNote + QStringLiteral("; ") + text;
+    text[0] = text[0].toUpper();
     status_.setText(text);
     status_.setToolTip(file.isEmpty() ? QString() : QDir::toNativeSeparators(file));
     // A substitute is shown in red: the file will not hold the face the user asked for.
-    const bool warn = face.substituted || !fontFileNote.isEmpty();
+    const bool warn = face.substituted || !fontFileNote.isEmpty() || fewGlyphs;
     status_.setStyleSheet(warn ? QStringLiteral("color: #b00000") : QString());
 }
 

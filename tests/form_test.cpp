@@ -332,6 +332,49 @@ private slots:
         QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
     }
 
+    // A face with almost none of the page's characters is marked on the status line with its
+    // count, and written only when the user says so (No is the default); the symbol set takes
+    // the bytes as the face's own codes and asks nothing.
+    void aFaceWithAlmostNoneOfThePageAsksBeforeWriting() {
+        const QString cursor = QStringLiteral("/usr/share/fonts/X11/misc/cursor.pcf.gz");
+        if (!QFile::exists(cursor))
+            QSKIP("xfonts-base gives the cursor font");
+        form_->OpenFontFile(cursor);
+        form_->UpdatePreview();
+        auto *status = control<QLabel>(*form_, "Label2");
+        QVERIFY2(status->text().startsWith(QStringLiteral(
+                     "The face has 0 of the 218 printable characters of windows-1252; ")),
+                 qPrintable(status->text()));
+        QVERIFY(status->styleSheet().contains(QStringLiteral("color")));
+
+        const QString target = dir_.filePath(QStringLiteral("cursor.gdf"));
+        for (const bool yes : {false, true}) {
+            QString question;
+            SeenMessage done;
+            bool noIsDefault = false;
+            ModalScript script({[&](QWidget *w) {
+                                    auto *box = qobject_cast<QMessageBox *>(w);
+                                    QVERIFY(box);
+                                    noIsDefault =
+                                        box->defaultButton() == box->button(QMessageBox::No);
+                                    answer(yes, question)(w);
+                                },
+                                saveAs(target), acceptMessage(done)});
+            QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+            QCOMPARE(script.answered(), yes ? 3 : 1);
+            QCOMPARE(question, QStringLiteral("The face has 0 of the 218 printable characters of "
+                                              "windows-1252: the rest would be missing-glyph "
+                                              "boxes.\nWrite the font anyway?"));
+            QVERIFY(noIsDefault);
+            QCOMPARE(QFile::exists(target), yes);
+        }
+
+        changeFont(*form_, [](TFont &f) { f.Charset = SYMBOL_CHARSET; });
+        form_->UpdatePreview();
+        QVERIFY2(!status->text().contains(QStringLiteral("printable")), qPrintable(status->text()));
+        QVERIFY(!status->styleSheet().contains(QStringLiteral("color")));
+    }
+
     // The save dialog opens in the program's folder first, then where the last file went, also
     // in the next run.
     void theSaveDialogOpensInTheFolderOfTheLastSave() {
