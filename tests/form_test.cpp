@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: buttons, dialogs, message boxes and resizing.
 #include "gdfont/gd_font_file.h"
 #include "glyphorn_version.h"
+#include "graphics/font_face.h"
 #include "tests/fixture_font.h"
 #include "tests/test_files.h"
 #include "tests/window_support.h"
@@ -12,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -590,6 +593,181 @@ private slots:
         QTEST(int(font.Style.Bits()), "style");
         QTEST(int(font.Color), "color");
         QTEST(int(font.Charset), "charset");
+    }
+
+    // Every style the dialog offers is the face drawn: a style picked from the face's list, or
+    // reached by the Bold and Italic boxes, is that face's own file or named instance, and a
+    // style that bold and italic give anyway stays a plain family with its flags.
+    void aStylePickedInTheDialogIsTheFaceDrawn_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("picked");  // the style picked in the list, empty: none
+        QTest::addColumn<QString>("clicked"); // the box clicked then: "bold", "italic" or none
+        QTest::addColumn<QString>("styleName");
+        QTest::addColumn<int>("styleBits"); // bit 0 bold, 1 italic
+        QTest::addColumn<QString>("file");  // the file of the face drawn
+        QTest::addColumn<QString>("drawn"); // its style
+        const QString none;
+        // clang-format off
+        QTest::newRow("the regular style of a family whose Book comes after its Oblique")
+            << "DejaVu Sans" << none << none << "" << 0 << "DejaVuSans.ttf" << "Book";
+        QTest::newRow("a width and weight")
+            << "DejaVu Sans" << "Condensed Bold" << none << "Condensed Bold" << 1
+            << "DejaVuSansCondensed-Bold.ttf" << "Condensed Bold";
+        QTest::newRow("a light weight")
+            << "DejaVu Sans" << "ExtraLight" << none << "ExtraLight" << 0
+            << "DejaVuSans-ExtraLight.ttf" << "ExtraLight";
+        QTest::newRow("Bold, which the bold flag gives anyway")
+            << "DejaVu Sans" << "Bold" << none << "" << 1 << "DejaVuSans-Bold.ttf" << "Bold";
+        QTest::newRow("Oblique, which the italic flag gives anyway")
+            << "DejaVu Serif" << "Condensed" << "italic" << "Condensed Italic" << 2
+            << "DejaVuSerifCondensed-Italic.ttf" << "Condensed Italic";
+        QTest::newRow("the Bold box on a condensed style")
+            << "DejaVu Sans" << "Condensed" << "bold" << "Condensed Bold" << 1
+            << "DejaVuSansCondensed-Bold.ttf" << "Condensed Bold";
+        QTest::newRow("the Bold box cleared on a condensed bold style")
+            << "DejaVu Sans" << "Condensed Bold" << "bold" << "Condensed" << 0
+            << "DejaVuSansCondensed.ttf" << "Condensed";
+        QTest::newRow("the Bold box on a light style: the family's bold")
+            << "DejaVu Sans" << "ExtraLight" << "bold" << "" << 1 << "DejaVuSans-Bold.ttf"
+            << "Bold";
+        QTest::newRow("a variable font's named instance")
+            << "Inter" << "Semi Bold" << none << "Semi Bold" << 1 << "" << "Semi Bold";
+        QTest::newRow("a variable font's light italic instance")
+            << "Inter" << "Extra Light Italic" << none << "Extra Light Italic" << 2 << ""
+            << "Extra Light Italic";
+        QTest::newRow("the Italic box on a variable font's instance")
+            << "Inter" << "Medium" << "italic" << "Medium Italic" << 2 << "" << "Medium Italic";
+        // clang-format on
+    }
+
+    void aStylePickedInTheDialogIsTheFaceDrawn() {
+        QFETCH(QString, family);
+        QFETCH(QString, picked);
+        QFETCH(QString, clicked);
+        if (QFontDatabase::styles(QStringLiteral("DejaVu Sans"))
+                    .contains(QStringLiteral("Condensed Bold")) == false ||
+            QFontDatabase::styles(QStringLiteral("Inter")).isEmpty())
+            QSKIP("fonts-dejavu-extra and fonts-inter-variable give the styles");
+        TFontDialog dialog;
+        dialog.Font = DesignFont();
+        dialog.Font.SetName(family.toStdString());
+        dialog.Font.Style = {};
+        ModalScript script({[&](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+            QVERIFY(fonts);
+            if (!picked.isEmpty()) {
+                QFont f = fonts->currentFont();
+                f.setStyleName(picked);
+                fonts->setCurrentFont(f);
+            }
+            if (!clicked.isEmpty())
+                QTest::mouseClick(w->findChild<QCheckBox *>(clicked + QStringLiteral("Check")),
+                                  Qt::LeftButton);
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QVERIFY(dialog.Execute(form_.get()));
+        QCOMPARE(script.answered(), 1);
+        const TFont &font = dialog.Font;
+        QTEST(QString::fromStdString(font.StyleName), "styleName");
+        QTEST(int(font.Style.Bits()), "styleBits");
+        const FontFace drawn = DrawnFace(font);
+        QTEST(QString::fromStdString(drawn.Style), "drawn");
+        QFETCH(QString, file);
+        if (!file.isEmpty())
+            QCOMPARE(QFileInfo(QString::fromStdString(drawn.File)).fileName(), file);
+        else
+            QVERIFY2(drawn.Index >> 16 > 0, "a named instance of the variable font");
+        QVERIFY(!drawn.SyntheticBold && !drawn.SyntheticItalic);
+    }
+
+    // The sample under the choices is the face as it is drawn: the Bold box on a face without a
+    // bold style, the Italic box, and a script of other letters each change it.
+    void theDialogsSampleShowsTheFaceAsDrawn() {
+        TFontDialog dialog;
+        dialog.Font = FixtureFont(20);
+        dialog.Font.Style = {};
+        dialog.Font.Charset = ANSI_CHARSET;
+        int plainInk = 0, boldInk = 0;
+        QImage plain, italic, cyrillic;
+        const auto inkOf = [](const QImage &picture) {
+            const QRgb paper = picture.pixel(0, 0);
+            int ink = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    ink += picture.pixel(x, y) != paper;
+            return ink;
+        };
+        ModalScript script({[&](QWidget *w) {
+            auto *sample = w->findChild<QLabel *>(QStringLiteral("drawnSample"));
+            QVERIFY(sample);
+            // The chooser's own sample, drawn without the boxes and the script, is hidden.
+            QVERIFY(!w->findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"))
+                         ->isVisibleTo(w));
+            plain = sample->pixmap().toImage();
+            plainInk = inkOf(plain);
+            QTest::mouseClick(w->findChild<QCheckBox *>(QStringLiteral("boldCheck")),
+                              Qt::LeftButton);
+            boldInk = inkOf(sample->pixmap().toImage());
+            QTest::mouseClick(w->findChild<QCheckBox *>(QStringLiteral("boldCheck")),
+                              Qt::LeftButton);
+            QCOMPARE(sample->pixmap().toImage(), plain);
+            QTest::mouseClick(w->findChild<QCheckBox *>(QStringLiteral("italicCheck")),
+                              Qt::LeftButton);
+            italic = sample->pixmap().toImage();
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        }});
+        QVERIFY(!dialog.Execute(form_.get()));
+        QCOMPARE(script.answered(), 1);
+        QVERIFY2(plainInk > 0, "the sample shows no ink");
+        QVERIFY2(boldInk > plainInk,
+                 qPrintable(QStringLiteral("%1 %2").arg(boldInk).arg(plainInk)));
+        QVERIFY(italic != plain);
+    }
+
+    // A writing system picked in the chooser picks its script, as picking the script does; Any,
+    // or a writing system whose script is already chosen, leaves the script.
+    void aWritingSystemPickedSetsTheScript_data() {
+        QTest::addColumn<int>("startCharset");
+        QTest::addColumn<int>("system");
+        QTest::addColumn<int>("charset");
+        QTest::newRow("Greek") << int(ANSI_CHARSET) << int(QFontDatabase::Greek)
+                               << int(GREEK_CHARSET);
+        QTest::newRow("Cyrillic") << int(ANSI_CHARSET) << int(QFontDatabase::Cyrillic)
+                                  << int(RUSSIAN_CHARSET);
+        QTest::newRow("Latin from Cyrillic: Western")
+            << int(RUSSIAN_CHARSET) << int(QFontDatabase::Latin) << int(ANSI_CHARSET);
+        QTest::newRow("Latin keeps Central European")
+            << int(EASTEUROPE_CHARSET) << int(QFontDatabase::Latin) << int(EASTEUROPE_CHARSET);
+        QTest::newRow("Any: the script kept")
+            << int(RUSSIAN_CHARSET) << int(QFontDatabase::Any) << int(RUSSIAN_CHARSET);
+    }
+
+    void aWritingSystemPickedSetsTheScript() {
+        QFETCH(int, startCharset);
+        QFETCH(int, system);
+        TFontDialog dialog;
+        dialog.Font = DesignFont();
+        dialog.Font.SetName("DejaVu Sans");
+        dialog.Font.Charset = TFontCharset(startCharset);
+        QString shownScript;
+        ModalScript script({[&](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+            auto *systems = fonts->findChild<QComboBox *>();
+            QVERIFY(systems);
+            QCOMPARE(systems->itemText(system),
+                     QFontDatabase::writingSystemName(QFontDatabase::WritingSystem(system)));
+            systems->setCurrentIndex(system);
+            emit systems->activated(system);
+            shownScript = w->findChild<QComboBox *>(QStringLiteral("scriptCombo"))->currentText();
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QVERIFY(dialog.Execute(form_.get()));
+        QCOMPARE(script.answered(), 1);
+        QTEST(int(dialog.Font.Charset), "charset");
+        QFETCH(int, charset);
+        for (const CharsetInfo &info : KnownCharsets())
+            if (info.charset == charset)
+                QCOMPARE(shownScript, QString::fromLatin1(info.script));
     }
 
     // An untouched dialog keeps the pixel height, which points do not always give back.
