@@ -10,16 +10,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <iterator>
 #include <stdexcept>
@@ -51,6 +55,42 @@ bool isFontFileName(const QString &name) {
         if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+// Returns how a face is listed: its family and style, and where the file holds several fonts, the
+// number of its font.
+QString faceTitle(const FontFace &face, bool numbered) {
+    QString title = QString::fromStdString(face.Family + ' ' + face.Style);
+    if (numbered)
+        title += QStringLiteral(" (font %1)").arg(face.Index & 0xFFFF);
+    return title;
+}
+
+// Asks which of faces (those of the file at path, more than one) to draw, starting on the one
+// that regular text would pick; returns its index in faces, or -1 when the user cancels.
+int askForFace(QWidget &window, const QString &path, const std::vector<FontFace> &faces) {
+    QDialog dialog(&window);
+    dialog.setObjectName(QStringLiteral("FaceChoiceDialog"));
+    dialog.setWindowTitle(QStringLiteral("Faces in %1").arg(QFileInfo(path).fileName()));
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("faceList"));
+    const bool numbered = (faces.back().Index & 0xFFFF) > 0;
+    const int regular = ChooseFace(faces, std::string(), std::string(), false, false).Index;
+    for (const FontFace &face : faces) {
+        list->addItem(faceTitle(face, numbered));
+        if (face.Index == regular && list->currentRow() < 0)
+            list->setCurrentRow(list->count() - 1);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return list->currentRow();
 }
 
 } // namespace
@@ -235,9 +275,15 @@ void FontChoice::OpenFontFile(const QString &path) {
         throw std::runtime_error("Cannot load font file \"" +
                                  QDir::toNativeSeparators(path).toStdString() +
                                  "\": it holds no font this program can read");
-    font_.SetName(faces.front().Family);
+    // A collection's fonts and a variable font's named instances are offered to choose from.
+    const int chosen = faces.size() > 1 ? askForFace(window_, path, faces) : 0;
+    if (chosen < 0)
+        return;
+    font_.SetName(faces[chosen].Family);
     font_.FontFile = file;
-    font_.FaceIndex = faces.front().Index;
+    font_.FaceIndex = faces[chosen].Index;
+    // The face index says which style is drawn.
+    font_.StyleName.clear();
     note_.clear();
     view_.Close();
     changed_();

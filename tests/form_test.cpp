@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -768,6 +769,87 @@ private slots:
         for (const CharsetInfo &info : KnownCharsets())
             if (info.charset == charset)
                 QCOMPARE(shownScript, QString::fromLatin1(info.script));
+    }
+
+    // Opening a collection or a variable font offers its fonts and named instances, starting on
+    // the regular one; the face picked is drawn, and cancelling keeps the font as it was.
+    void openingAFileOfSeveralFacesOffersThem_data() {
+        QTest::addColumn<QString>("file");         // "carlito.ttc": made of Carlito's four files
+        QTest::addColumn<QString>("offeredFirst"); // the face the list starts on
+        QTest::addColumn<QString>("picked");       // empty: cancelled
+        QTest::addColumn<int>("faceIndex");        // low 16 bits: the font; above: the instance
+        QTest::addColumn<QString>("drawn");        // the style of the face drawn
+        const QString inter =
+            QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf");
+        QTest::newRow("a collection's bold font") << "carlito.ttc"
+                                                  << "Carlito Regular (font 0)"
+                                                  << "Carlito Bold (font 1)" << 1 << "Bold";
+        QTest::newRow("a collection's bold italic font")
+            << "carlito.ttc"
+            << "Carlito Regular (font 0)"
+            << "Carlito Bold Italic (font 3)" << 3 << "Bold Italic";
+        QTest::newRow("a variable font's named instance") << inter << "Inter Regular"
+                                                          << "Inter Semi Bold" << -1 << "Semi Bold";
+        QTest::newRow("cancelled") << "carlito.ttc"
+                                   << "Carlito Regular (font 0)"
+                                   << "" << 0 << "";
+    }
+
+    void openingAFileOfSeveralFacesOffersThem() {
+        QFETCH(QString, file);
+        QFETCH(QString, offeredFirst);
+        QFETCH(QString, picked);
+        QFETCH(QString, drawn);
+        const QString carlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
+        if (!QFile::exists(carlito + "Carlito-Bold.ttf") ||
+            !QFile::exists(
+                QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf")))
+            QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
+        if (file == "carlito.ttc") {
+            file = dir_.filePath(file);
+            QVERIFY(writeFile(
+                file, collectionOf({carlito + "Carlito-Regular.ttf", carlito + "Carlito-Bold.ttf",
+                                    carlito + "Carlito-Italic.ttf",
+                                    carlito + "Carlito-BoldItalic.ttf"})));
+        }
+        const TFont before = form_->Font();
+        QString shownFirst;
+        ModalScript script({[&](QWidget *w) {
+            auto *list = w->findChild<QListWidget *>(QStringLiteral("faceList"));
+            QVERIFY(list);
+            QCOMPARE(w->objectName(), QStringLiteral("FaceChoiceDialog"));
+            shownFirst = list->currentItem()->text();
+            const auto found = list->findItems(picked, Qt::MatchExactly);
+            if (picked.isEmpty() || found.isEmpty()) {
+                w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+                return;
+            }
+            list->setCurrentItem(found.first());
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        form_->OpenFontFile(file);
+        QCOMPARE(script.answered(), 1);
+        QCOMPARE(shownFirst, offeredFirst);
+        const TFont &font = form_->Font();
+        if (picked.isEmpty()) {
+            QVERIFY(font == before);
+            return;
+        }
+        QCOMPARE(QString::fromStdString(font.FontFile), file);
+        QFETCH(int, faceIndex);
+        if (faceIndex >= 0)
+            QCOMPARE(font.FaceIndex, faceIndex);
+        else
+            QVERIFY(font.FaceIndex >> 16 > 0);
+        changeFont(*form_, [](TFont &f) { f.Style = {}; });
+        const FontFace face = DrawnFace(font);
+        QCOMPARE(QString::fromStdString(face.Style), drawn);
+        QVERIFY(!face.SyntheticBold && !face.SyntheticItalic);
+        form_->UpdatePreview();
+        const QString status = control<QLabel>(*form_, "Label2")->text();
+        QVERIFY2(
+            status.contains(QStringLiteral(" %1 from %2").arg(drawn, QFileInfo(file).fileName())),
+            qPrintable(status));
     }
 
     // An untouched dialog keeps the pixel height, which points do not always give back.
