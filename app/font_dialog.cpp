@@ -300,7 +300,11 @@ public:
     // face name included (the chooser shows the face really drawn, which may be a substitute).
     void applyTo(TFont &font) const {
         const QFont chosen = fonts_->currentFont();
-        const bool faceChanged = !sameFace(chosen.family(), startFamily_);
+        // Where the chooser shows a substitute, its styles are not the font's: the boxes alone
+        // count, unless a style is picked from its list, which picks that face.
+        const bool ownStyles = sameFace(startFamily_, QString::fromStdString(start_.Name()));
+        const bool faceChanged =
+            !sameFace(chosen.family(), startFamily_) || (!ownStyles && stylePicked_);
         if (faceChanged) {
             font.SetName(chosen.family().toStdString());
             // Another face is an installed one; the same face keeps its file.
@@ -320,8 +324,14 @@ public:
             font.Color = static_cast<TColor>(colors_->currentData().toInt());
         if (faceChanged || scriptPicked_)
             font.Charset = static_cast<TFontCharset>(scripts_->currentData().toInt());
-        if (faceChanged || shownStyle() != startStyle_)
+        // The style list counts where the user picked a style, or a box moved it to the
+        // family's matching style; a font file's face changes only for a style picked, as the
+        // boxes add to that face what it lacks.
+        const bool styleChosen = stylePicked_ || (styleMoved_ && font.FontFile.empty());
+        if (styleChosen && (ownStyles || faceChanged) && shownStyle() != startStyle_)
             applyStyle(font, shownStyle());
+        else if (faceChanged)
+            font.StyleName.clear();
     }
 
 private:
@@ -427,9 +437,13 @@ private:
         if (f.family() == lastFamily_ && style != lastStyle_) {
             bold_->setChecked(styleIsBold(f.family(), style));
             italic_->setChecked(styleIsItalic(f.family(), style));
+            (movingStyle_ ? styleMoved_ : stylePicked_) = true;
         }
-        if (f.family() != lastFamily_)
+        // Another family starts on the style the chooser shows first; the boxes say the rest.
+        if (f.family() != lastFamily_) {
+            stylePicked_ = styleMoved_ = false;
             fillScripts(f.family());
+        }
         lastFamily_ = f.family();
         lastStyle_ = style;
         drawSample();
@@ -445,7 +459,9 @@ private:
         if (!sibling.isEmpty() && sibling != shownStyle()) {
             QFont moved = current;
             moved.setStyleName(sibling);
+            movingStyle_ = true;
             fonts_->setCurrentFont(moved);
+            movingStyle_ = false;
         }
         drawSample();
     }
@@ -495,8 +511,11 @@ private:
     TFontCharset charset_;
     bool colorPicked_ = false;
     bool scriptPicked_ = false;
-    QString startFamily_; // the face the chooser showed first
-    QString startStyle_;  // and its style
+    bool stylePicked_ = false; // a style picked from the chooser's list for the family shown
+    bool styleMoved_ = false;  // and one a box moved it to
+    bool movingStyle_ = false; // a box is moving the chooser to another style
+    QString startFamily_;      // the face the chooser showed first
+    QString startStyle_;       // and its style
     int startPoints_ = 0;
     QString lastFamily_;
     QString lastStyle_;

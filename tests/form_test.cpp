@@ -525,6 +525,9 @@ private slots:
         QTest::newRow("Bold picked from the face's style list")
             << "DejaVu Sans" << 0 << design << "style list"
             << "DejaVu Sans" << 10 << 1 << text << design;
+        QTest::newRow("a style picked on a substitute picks the face shown")
+            << "MS Sans Serif" << 0 << design << "style list"
+            << "DejaVu Sans" << 10 << 1 << text << design;
         QTest::newRow("underline set") << "MS Sans Serif" << 1 << design << "underline"
                                        << "MS Sans Serif" << 10 << 5 << text << design;
         QTest::newRow("size") << "MS Sans Serif" << 1 << design << "size"
