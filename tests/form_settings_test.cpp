@@ -699,6 +699,60 @@ private slots:
         QCOMPARE(QString::fromStdString(again->Font().StyleName), style);
     }
 
+    // The face picked among a font file's several is kept by its index and drawn again in the
+    // next run: a collection's font, a variable font's named instance.
+    void aFontFilesFacePickedIsKeptByItsIndex_data() {
+        QTest::addColumn<QString>("file"); // "carlito.ttc": made of Carlito's four files
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("drawn"); // the status line's face
+        QTest::newRow("a collection's font")
+            << "carlito.ttc" << "Carlito Italic (font 2)" << "Carlito Italic from carlito.ttc";
+        QTest::newRow("a variable font's named instance")
+            << "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf" << "Inter Semi Bold"
+            << "Inter Semi Bold from Inter-roman.var.ttf";
+    }
+
+    void aFontFilesFacePickedIsKeptByItsIndex() {
+        QFETCH(QString, file);
+        QFETCH(QString, face);
+        QFETCH(QString, drawn);
+        const QString carlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
+        if (!QFile::exists(carlito + "Carlito-Bold.ttf") ||
+            !QFile::exists(
+                QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf")))
+            QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
+        if (file == "carlito.ttc") {
+            file = dir_.filePath(file);
+            QVERIFY(writeFile(
+                file, collectionOf({carlito + "Carlito-Regular.ttf", carlito + "Carlito-Bold.ttf",
+                                    carlito + "Carlito-Italic.ttf",
+                                    carlito + "Carlito-BoldItalic.ttf"})));
+        }
+        int index = 0;
+        {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            changeFont(*form, [](TFont &f) { f.Style = {}; });
+            ModalScript script(
+                {chooseFileIn(QStringLiteral("OpenFontFileDialog"), file), pickFace(face)});
+            QTest::mouseClick(control<QPushButton>(*form, "ButtonOpenFontFile"), Qt::LeftButton);
+            QCOMPARE(script.answered(), 2);
+            index = form->Font().FaceIndex;
+            QVERIFY(index != 0);
+            runAndQuitEventLoop();
+        }
+        const QByteArray saved = readAll(dir_.filePath("settings.ini"));
+        QVERIFY2(saved.split('\n').contains("FaceIndex=" + QByteArray::number(index)),
+                 saved.constData());
+        auto again = startWindow(dir_.path());
+        QVERIFY(again);
+        again->SetSaveOnExit(false);
+        QCOMPARE(again->Font().FaceIndex, index);
+        QCOMPARE(QString::fromStdString(again->Font().FontFile), file);
+        const QString status = control<QLabel>(*again, "Label2")->text();
+        QVERIFY2(status.startsWith(drawn + QStringLiteral(", ")), qPrintable(status));
+    }
+
     // The keys the window writes keep their places: in each section the keys an older version
     // wrote come first, in their order, and then the new ones, also in a file an older version
     // wrote.

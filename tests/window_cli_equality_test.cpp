@@ -83,18 +83,6 @@ ModalScript::Answer chooseFont(const QString &family, const QString &style, int 
     };
 }
 
-// Picks the face listed as title among a font file's several and confirms it.
-ModalScript::Answer pickFace(const QString &title) {
-    return [=](QWidget *w) {
-        auto *list = w->findChild<QListWidget *>(QStringLiteral("faceList"));
-        QVERIFY(list);
-        const QList<QListWidgetItem *> found = list->findItems(title, Qt::MatchExactly);
-        QVERIFY2(!found.isEmpty(), qPrintable(title));
-        list->setCurrentItem(found.first());
-        w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-    };
-}
-
 // Runs glyphorn-cli with arguments, the fixture fonts installed through their fontconfig file;
 // returns its standard error, or why it did not end with exit code 0 in *failed.
 QString runCli(const QStringList &arguments, bool *failed) {
