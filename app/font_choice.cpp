@@ -282,6 +282,9 @@ void FontChoice::OpenFontFile(const QString &path) {
     font_.SetName(faces[chosen].Family);
     font_.FontFile = file;
     font_.FaceIndex = faces[chosen].Index;
+    // The face is bold or italic as it is itself: nothing synthetic on top of the face picked.
+    font_.Style.Set(fsBold, faces[chosen].Bold);
+    font_.Style.Set(fsItalic, faces[chosen].Italic);
     // The face index says which style is drawn.
     font_.StyleName.clear();
     note_.clear();

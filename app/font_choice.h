@@ -44,8 +44,8 @@ public:
 
     // Draws a face of the font file at path from now on instead of an installed face: the one
     // the user picks where the file holds several (a collection's fonts, a variable font's named
-    // instances), changing nothing when the user cancels; throws std::runtime_error naming the
-    // file when it holds no font FreeType can read.
+    // instances), bold and italic as that face is, changing nothing when the user cancels; throws
+    // std::runtime_error naming the file when it holds no font FreeType can read.
     void OpenFontFile(const QString &path);
 
     // Returns the font file dropped with data: the first local file whose name ends in a font

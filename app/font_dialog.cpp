@@ -332,6 +332,8 @@ public:
             applyStyle(font, shownStyle());
         else if (faceChanged)
             font.StyleName.clear();
+        else if (!font.FontFile.empty() && !stylePicked_ && boxesChanged())
+            chooseFileFace(font);
     }
 
 private:
@@ -371,6 +373,25 @@ private:
         for (const std::string &installed : InstalledStyles(font.Name()))
             if (sameFace(QString::fromStdString(installed), style))
                 font.StyleName = installed;
+    }
+
+    // Returns true when the Bold or Italic box differs from the font the dialog started from.
+    bool boxesChanged() const {
+        return bold_->isChecked() != start_.Style.Contains(fsBold) ||
+               italic_->isChecked() != start_.Style.Contains(fsItalic);
+    }
+
+    // Makes the face of font's file that is nearest to its bold and italic the one drawn: a
+    // collection's Bold font, a variable font's Bold instance; a file of one face keeps it, and
+    // the flags add what it lacks.
+    static void chooseFileFace(TFont &font) {
+        try {
+            font.FaceIndex = ChooseFace(FacesInFile(font.FontFile), font.Name(), std::string(),
+                                        font.Style.Contains(fsBold), font.Style.Contains(fsItalic))
+                                 .Index;
+        } catch (const GraphicsError &) {
+            // A file gone or changed since it was opened keeps its face number.
+        }
     }
 
     // Returns the font as it stands in the dialog.

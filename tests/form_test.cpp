@@ -4,6 +4,7 @@
 #include "graphics/font_face.h"
 #include "tests/fixture_font.h"
 #include "tests/test_files.h"
+#include "tests/window_actions.h"
 #include "tests/window_support.h"
 
 #include <QCheckBox>
@@ -853,6 +854,70 @@ private slots:
         QVERIFY2(
             status.contains(QStringLiteral(" %1 from %2").arg(drawn, QFileInfo(file).fileName())),
             qPrintable(status));
+    }
+
+    // With a font file, the Bold and Italic boxes pick the file's own bold and italic faces: a
+    // collection's fonts, a variable font's named instances; a file of one face is drawn
+    // synthetically bold.
+    void theBoxesPickAFontFilesOwnFaces_data() {
+        QTest::addColumn<QString>("file");  // "carlito.ttc": made of Carlito's four files
+        QTest::addColumn<QString>("face");  // the face picked when it is opened
+        QTest::addColumn<int>("styleBits"); // the boxes then: bit 0 bold, 1 italic
+        QTest::addColumn<QString>("drawn");
+        QTest::addColumn<bool>("synthetic");
+        const QString inter =
+            QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf");
+        QTest::newRow("a collection's bold")
+            << "carlito.ttc" << "Carlito Regular (font 0)" << 1 << "Bold" << false;
+        QTest::newRow("a collection's bold italic")
+            << "carlito.ttc" << "Carlito Regular (font 0)" << 3 << "Bold Italic" << false;
+        QTest::newRow("a collection's regular from its bold")
+            << "carlito.ttc" << "Carlito Bold (font 1)" << 0 << "Regular" << false;
+        QTest::newRow("a variable font's bold instance")
+            << inter << "Inter Regular" << 1 << "Bold" << false;
+        QTest::newRow("a file of one face, emboldened")
+            << "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" << "" << 1 << "Book" << true;
+    }
+
+    void theBoxesPickAFontFilesOwnFaces() {
+        QFETCH(QString, file);
+        QFETCH(QString, face);
+        QFETCH(int, styleBits);
+        const QString carlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
+        if (!QFile::exists(carlito + "Carlito-Bold.ttf") ||
+            !QFile::exists(
+                QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf")))
+            QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
+        if (file == "carlito.ttc") {
+            file = dir_.filePath(file);
+            QVERIFY(writeFile(
+                file, collectionOf({carlito + "Carlito-Regular.ttf", carlito + "Carlito-Bold.ttf",
+                                    carlito + "Carlito-Italic.ttf",
+                                    carlito + "Carlito-BoldItalic.ttf"})));
+        }
+        {
+            ModalScript script({pickFace(face)});
+            form_->OpenFontFile(file);
+            QCOMPARE(script.answered(), face.isEmpty() ? 0 : 1);
+        }
+        ModalScript script({[&](QWidget *w) {
+            for (const auto &[name, bit] :
+                 {std::pair{"boldCheck", 1}, std::pair{"italicCheck", 2}}) {
+                auto *box = w->findChild<QCheckBox *>(QLatin1String(name));
+                if (box->isChecked() != bool(styleBits & bit))
+                    QTest::mouseClick(box, Qt::LeftButton);
+            }
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QTest::mouseClick(control<QPushButton>(*form_, "Button2"), Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+        const TFont &font = form_->Font();
+        QCOMPARE(QString::fromStdString(font.FontFile), file);
+        QCOMPARE(int(font.Style.Bits()), styleBits);
+        const FontFace drawn = DrawnFace(font);
+        QTEST(QString::fromStdString(drawn.Style), "drawn");
+        QTEST(drawn.SyntheticBold, "synthetic");
+        QVERIFY(!drawn.SyntheticItalic);
     }
 
     // An untouched dialog keeps the pixel height, which points do not always give back.

@@ -206,6 +206,12 @@ private slots:
         QTest::newRow("a variable font file's instance: Inter Semi Bold, 13 pt, smooth")
             << kInterFile << "opened" << 13 << true << false << none << true << "whole" << false << 0 << none
             << none << "Inter Semi Bold" << QStringList{"--style", "Semi Bold"};
+        QTest::newRow("a collection's bold by the Bold box: Carlito Regular of a .ttc, 13 pt")
+            << kCollection << "opened" << 13 << true << false << none << false << "whole" << false << 0 << none
+            << none << "Carlito Regular (font 0)" << QStringList();
+        QTest::newRow("a variable font's bold italic by the boxes: Inter, 8 pt, KOI8-R")
+            << kInterFile << "opened" << 8 << true << true << "KOI8-R" << false << "tight" << false << 0 << none
+            << none << "Inter Regular" << QStringList();
         QTest::newRow("a bitmap font in its own code page: 9x15-ISO8859-2, ISO-8859-2")
             << kPcfFile << "opened" << 11 << false << false << "ISO-8859-2" << false << "whole" << false << 0 << none
             << none << none << QStringList();
