@@ -455,35 +455,44 @@ private:
     // styleIsBold); another face keeps them, and offers its scripts.
     void fontChanged(const QFont &f) {
         const QString style = shownStyle();
-        if (f.family() == lastFamily_ && style != lastStyle_) {
+        if (f.family() != lastFamily_) {
+            // Another family shows the style the boxes say, as near to the last one as it has,
+            // not whichever style the chooser lists first (DejaVu Sans lists Oblique first).
+            const QString previous = lastStyle_;
+            stylePicked_ = styleMoved_ = false;
+            lastFamily_ = f.family();
+            lastStyle_ = style;
+            fillScripts(f.family());
+            moveStyleToBoxes(previous);
+        } else if (style != lastStyle_) {
             bold_->setChecked(styleIsBold(f.family(), style));
             italic_->setChecked(styleIsItalic(f.family(), style));
             (movingStyle_ ? styleMoved_ : stylePicked_) = true;
+            lastStyle_ = style;
         }
-        // Another family starts on the style the chooser shows first; the boxes say the rest.
-        if (f.family() != lastFamily_) {
-            stylePicked_ = styleMoved_ = false;
-            fillScripts(f.family());
-        }
-        lastFamily_ = f.family();
-        lastStyle_ = style;
         drawSample();
+    }
+
+    // Moves the chooser to the style of its family that is bold and italic as the boxes say and
+    // otherwise nearest to near; leaves it where the family has none.
+    void moveStyleToBoxes(const QString &near) {
+        const QFont current = fonts_->currentFont();
+        const QString sibling =
+            siblingStyle(current.family(), near, bold_->isChecked(), italic_->isChecked());
+        if (sibling.isEmpty() || sibling == shownStyle())
+            return;
+        QFont moved = current;
+        moved.setStyleName(sibling);
+        movingStyle_ = true;
+        fonts_->setCurrentFont(moved);
+        movingStyle_ = false;
     }
 
     // A box clicked moves the style list to the family's style that is bold and italic as the
     // boxes say and otherwise the same ("Condensed" with Bold is "Condensed Bold"); where the
     // family has none, the box adds a synthetic style to the face shown.
     void boxClicked() {
-        const QFont current = fonts_->currentFont();
-        const QString sibling =
-            siblingStyle(current.family(), shownStyle(), bold_->isChecked(), italic_->isChecked());
-        if (!sibling.isEmpty() && sibling != shownStyle()) {
-            QFont moved = current;
-            moved.setStyleName(sibling);
-            movingStyle_ = true;
-            fonts_->setCurrentFont(moved);
-            movingStyle_ = false;
-        }
+        moveStyleToBoxes(shownStyle());
         drawSample();
     }
 

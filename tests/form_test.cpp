@@ -856,6 +856,47 @@ private slots:
             qPrintable(status));
     }
 
+    // Another family typed in the dialog shows the style the boxes say, as near to the last one
+    // as it has, not the first style it lists (DejaVu Sans lists Oblique before Book), and the
+    // face drawn is that style.
+    void anotherFamilyShowsTheStyleTheBoxesSay_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("startBits"); // bit 0 bold, 1 italic
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("regular") << "DejaVu Sans" << 0 << "Book" << "Book";
+        QTest::newRow("bold") << "DejaVu Sans" << 1 << "Bold" << "Bold";
+        QTest::newRow("italic") << "DejaVu Serif" << 2 << "Italic" << "Italic";
+    }
+
+    void anotherFamilyShowsTheStyleTheBoxesSay() {
+        QFETCH(QString, family);
+        QFETCH(int, startBits);
+        QFETCH(QString, shown);
+        TFontDialog dialog;
+        dialog.Font = FixtureFont(13);
+        dialog.Font.Style = fontStyles(startBits);
+        QString familyShown, styleShown;
+        ModalScript script({[&](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+            // The chooser's first list is its families: typing there finds one.
+            auto *families = fonts->findChild<QListView *>();
+            families->setFocus();
+            QTest::keyClicks(families, family);
+            familyShown = fonts->currentFont().family();
+            styleShown = fonts->currentFont().styleName();
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QVERIFY(dialog.Execute(form_.get()));
+        QCOMPARE(script.answered(), 1);
+        QCOMPARE(familyShown, family);
+        QCOMPARE(styleShown, shown);
+        QCOMPARE(QString::fromStdString(dialog.Font.Name()), family);
+        QCOMPARE(int(dialog.Font.Style.Bits()), startBits);
+        QCOMPARE(dialog.Font.StyleName, std::string());
+        QTEST(QString::fromStdString(DrawnFace(dialog.Font).Style), "drawn");
+    }
+
     // With a font file, the Bold and Italic boxes pick the file's own bold and italic faces: a
     // collection's fonts, a variable font's named instances; a file of one face is drawn
     // synthetically bold.
