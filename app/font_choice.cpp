@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstddef>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -64,6 +65,19 @@ QString faceTitle(const FontFace &face, bool numbered) {
     if (numbered)
         title += QStringLiteral(" (font %1)").arg(face.Index & 0xFFFF);
     return title;
+}
+
+// Returns the faces of a file to choose from: a variable font's named instances stand for it, so
+// its default instance, which is one of them under another number, is left out.
+std::vector<FontFace> offeredFaces(const std::vector<FontFace> &faces) {
+    std::vector<FontFace> offered;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const bool hasInstances = i + 1 < faces.size() && (faces[i + 1].Index >> 16) > 0 &&
+                                  (faces[i + 1].Index & 0xFFFF) == (faces[i].Index & 0xFFFF);
+        if ((faces[i].Index >> 16) > 0 || !hasInstances)
+            offered.push_back(faces[i]);
+    }
+    return offered;
 }
 
 // Asks which of faces (those of the file at path, more than one) to draw, starting on the one
@@ -276,6 +290,7 @@ void FontChoice::OpenFontFile(const QString &path) {
                                  QDir::toNativeSeparators(path).toStdString() +
                                  "\": it holds no font this program can read");
     // A collection's fonts and a variable font's named instances are offered to choose from.
+    faces = offeredFaces(faces);
     const int chosen = faces.size() > 1 ? askForFace(window_, path, faces) : 0;
     if (chosen < 0)
         return;

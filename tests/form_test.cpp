@@ -818,11 +818,14 @@ private slots:
         }
         const TFont before = form_->Font();
         QString shownFirst;
+        QStringList titles; // each face once: a variable font's default is one of its instances
         ModalScript script({[&](QWidget *w) {
             auto *list = w->findChild<QListWidget *>(QStringLiteral("faceList"));
             QVERIFY(list);
             QCOMPARE(w->objectName(), QStringLiteral("FaceChoiceDialog"));
             shownFirst = list->currentItem()->text();
+            for (int row = 0; row < list->count(); ++row)
+                titles << list->item(row)->text();
             const auto found = list->findItems(picked, Qt::MatchExactly);
             if (picked.isEmpty() || found.isEmpty()) {
                 w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
@@ -834,6 +837,7 @@ private slots:
         form_->OpenFontFile(file);
         QCOMPARE(script.answered(), 1);
         QCOMPARE(shownFirst, offeredFirst);
+        QCOMPARE(titles.removeDuplicates(), 0);
         const TFont &font = form_->Font();
         if (picked.isEmpty()) {
             QVERIFY(font == before);
