@@ -56,7 +56,8 @@ bool sameFace(const QString &a, const QString &b) {
 }
 
 // The writing system a face must cover to offer a charset's script: the Latin-based code pages
-// need Latin letters.
+// need Latin letters. Picking a writing system in the chooser picks the first script listed for
+// it.
 const std::pair<TFontCharset, QFontDatabase::WritingSystem> kScriptSystems[] = {
     {ANSI_CHARSET, QFontDatabase::Latin},    {EASTEUROPE_CHARSET, QFontDatabase::Latin},
     {TURKISH_CHARSET, QFontDatabase::Latin}, {BALTIC_CHARSET, QFontDatabase::Latin},
@@ -169,18 +170,6 @@ QString siblingStyle(const QString &family, const QString &style, bool bold, boo
 // The size of the dialog's sample, in pixels.
 constexpr int kSampleWidth = 360;
 constexpr int kSampleHeight = 64;
-
-// The scripts whose code page a writing system of the font chooser stands for, first the one it
-// picks.
-const std::pair<QFontDatabase::WritingSystem, TFontCharset> kSystemScripts[] = {
-    {QFontDatabase::Latin, ANSI_CHARSET},    {QFontDatabase::Latin, EASTEUROPE_CHARSET},
-    {QFontDatabase::Latin, TURKISH_CHARSET}, {QFontDatabase::Latin, BALTIC_CHARSET},
-    {QFontDatabase::Latin, OEM_CHARSET},     {QFontDatabase::Latin, DEFAULT_CHARSET},
-    {QFontDatabase::Greek, GREEK_CHARSET},   {QFontDatabase::Cyrillic, RUSSIAN_CHARSET},
-    {QFontDatabase::Hebrew, HEBREW_CHARSET}, {QFontDatabase::Arabic, ARABIC_CHARSET},
-    {QFontDatabase::Thai, THAI_CHARSET},     {QFontDatabase::Vietnamese, VIETNAMESE_CHARSET},
-    {QFontDatabase::Symbol, SYMBOL_CHARSET},
-};
 
 // Returns the bytes that stand for text's characters in font's code page (a symbol font's bytes
 // are its own codes), leaving out those the page lacks.
@@ -410,7 +399,7 @@ private:
         try {
             const TFont font = pending();
             QString letters = QStringLiteral("AaBbYyZz");
-            for (const auto &[system, charset] : kSystemScripts)
+            for (const auto &[charset, system] : kScriptSystems)
                 if (charset == font.Charset && system != QFontDatabase::Latin &&
                     system != QFontDatabase::Symbol)
                     letters = QFontDatabase::writingSystemSample(system);
@@ -502,7 +491,9 @@ private:
         const auto system = static_cast<QFontDatabase::WritingSystem>(index);
         bool current = false, known = false;
         TFontCharset first = charset_;
-        for (const auto &[s, charset] : kSystemScripts) {
+        // The default set is windows-1252, a Latin page too.
+        current = system == QFontDatabase::Latin && charset_ == DEFAULT_CHARSET;
+        for (const auto &[charset, s] : kScriptSystems) {
             if (s != system)
                 continue;
             if (!known)
