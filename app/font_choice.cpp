@@ -9,17 +9,22 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QUrl>
+#include <QVBoxLayout>
 
+#include <cstddef>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -50,6 +55,55 @@ bool isFontFileName(const QString &name) {
         if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+// Returns how a face is listed: its family and style, and where the file holds several fonts, the
+// number of its font.
+QString faceTitle(const FontFace &face, bool numbered) {
+    QString title = QString::fromStdString(face.Family + ' ' + face.Style);
+    if (numbered)
+        title += QStringLiteral(" (font %1)").arg(face.Index & 0xFFFF);
+    return title;
+}
+
+// Returns the faces of a file to choose from: a variable font's named instances stand for it, so
+// its default instance, which is one of them under another number, is left out.
+std::vector<FontFace> offeredFaces(const std::vector<FontFace> &faces) {
+    std::vector<FontFace> offered;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const bool hasInstances = i + 1 < faces.size() && (faces[i + 1].Index >> 16) > 0 &&
+                                  (faces[i + 1].Index & 0xFFFF) == (faces[i].Index & 0xFFFF);
+        if ((faces[i].Index >> 16) > 0 || !hasInstances)
+            offered.push_back(faces[i]);
+    }
+    return offered;
+}
+
+// Asks which of faces (those of the file at path, more than one) to draw, starting on the one
+// that regular text would pick; returns its index in faces, or -1 when the user cancels.
+int askForFace(QWidget &window, const QString &path, const std::vector<FontFace> &faces) {
+    QDialog dialog(&window);
+    dialog.setObjectName(QStringLiteral("FaceChoiceDialog"));
+    dialog.setWindowTitle(QStringLiteral("Faces in %1").arg(QFileInfo(path).fileName()));
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("faceList"));
+    const bool numbered = (faces.back().Index & 0xFFFF) > 0;
+    const int regular = ChooseFace(faces, std::string(), std::string(), false, false).Index;
+    for (const FontFace &face : faces) {
+        list->addItem(faceTitle(face, numbered));
+        if (face.Index == regular && list->currentRow() < 0)
+            list->setCurrentRow(list->count() - 1);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return list->currentRow();
 }
 
 } // namespace
@@ -223,10 +277,21 @@ void FontChoice::ShowOptions(const CellChoice &cell, const GdCodeRange &codes) {
 }
 
 void FontChoice::OpenFontFile(const QString &path) {
-    const std::vector<FontFace> faces = FontFileFaces(path);
-    font_.SetName(faces.front().Family);
-    font_.FontFile = QFile::encodeName(path).toStdString();
-    font_.FaceIndex = faces.front().Index;
+    const std::string file = QFile::encodeName(path).toStdString();
+    std::vector<FontFace> faces = FontFileFaces(path);
+    // A collection's fonts and a variable font's named instances are offered to choose from.
+    faces = offeredFaces(faces);
+    const int chosen = faces.size() > 1 ? askForFace(window_, path, faces) : 0;
+    if (chosen < 0)
+        return;
+    font_.SetName(faces[chosen].Family);
+    font_.FontFile = file;
+    font_.FaceIndex = faces[chosen].Index;
+    // The face is bold or italic as it is itself: nothing synthetic on top of the face picked.
+    font_.Style.Set(fsBold, faces[chosen].Bold);
+    font_.Style.Set(fsItalic, faces[chosen].Italic);
+    // The face index says which style is drawn.
+    font_.StyleName.clear();
     note_.clear();
     view_.Close();
     changed_();

@@ -43,8 +43,10 @@ public:
     const QString &Note() const { return note_; }
     void SetNote(const QString &note) { note_ = note; }
 
-    // Draws the first face of the font file at path from now on instead of an installed face;
-    // throws std::runtime_error naming the file and why it has no face to draw (FontFileFaces).
+    // Draws a face of the font file at path from now on instead of an installed face: the one
+    // the user picks where the file holds several (a collection's fonts, a variable font's named
+    // instances), bold and italic as that face is, changing nothing when the user cancels; throws
+    // std::runtime_error naming the file and why it has no face to draw (FontFileFaces).
     void OpenFontFile(const QString &path);
 
     // Returns the font file dropped with data: the first local file whose name ends in a font

@@ -5,6 +5,7 @@
 #include "fileio/safe_file.h"
 #include "gdfont/gd_font_c_source.h"
 #include "gdfont/preview.h"
+#include "graphics/glyph_set.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +58,17 @@ bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &char
                             .arg(cell.Height),
                         &window_);
         return false;
+    }
+    // A face with almost none of the page's characters is written only on purpose (a symbol
+    // font): such a file is little more than missing-glyph boxes.
+    const FaceCoverage coverage = CoverageOf(font);
+    if (TooFewGlyphs(coverage)) {
+        QString question = QString::fromStdString(CoverageText(font, coverage)) +
+                           QStringLiteral(": the rest would be missing-glyph boxes.\nWrite the "
+                                          "font anyway?");
+        question[0] = question[0].toUpper();
+        if (!AskYesNo(question, &window_))
+            return false;
     }
     // A cell too large for GD at all is refused by the writer, naming the file.
     const std::int64_t bytes = GdFontFileSize(cell, codes);

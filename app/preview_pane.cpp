@@ -4,6 +4,7 @@
 #include "app/grouped_number.h"
 #include "app/status_line.h"
 #include "gdfont/gd_font_c_source.h"
+#include "graphics/glyph_set.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -132,9 +133,18 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCo
     if (!(codes == GdCodeRange{}))
         figures += QStringLiteral(", codes %1-%2").arg(codes.First).arg(codes.Last);
     figures += QStringLiteral(", %1 bytes").arg(GroupedNumber(GdFontFileSize(cell, codes)));
+    // A face with almost none of the page's characters would give a file of missing-glyph boxes.
+    const FaceCoverage coverage = CoverageOf(font);
+    const bool fewGlyphs = TooFewGlyphs(coverage);
+    QString before;
+    if (!fontFileNote.isEmpty())
+        before = fontFileNote + QStringLiteral("; ");
+    if (fewGlyphs)
+        before += QString::fromStdString(CoverageText(font, coverage)) + QStringLiteral("; ");
+    if (!before.isEmpty())
+        before[0] = before[0].toUpper();
     // A substitute is shown in red: the file will not hold the face the user asked for.
-    status_.Show(fontFileNote.isEmpty() ? QString() : fontFileNote + QStringLiteral("; "), text,
-                 figures, face.substituted || !fontFileNote.isEmpty(),
+    status_.Show(before, text, figures, face.substituted || !fontFileNote.isEmpty() || fewGlyphs,
                  QDir::toNativeSeparators(file));
 }
 

@@ -317,15 +317,7 @@ void TForm1::SaveSettings() {
 }
 
 void TForm1::Button2Click() {
-    const std::string face = FontDialog1->Font.Name();
     if (FontDialog1->Execute(this)) {
-        // Another face is an installed one; the same face keeps its file.
-        TFont &font = FontDialog1->Font;
-        if (QString::fromStdString(font.Name())
-                .compare(QString::fromStdString(face), Qt::CaseInsensitive) != 0) {
-            font.FontFile.clear();
-            font.FaceIndex = 0;
-        }
         fontChoice_->SetNote(QString());
         gdFontView_->Close();
         UpdatePreview();

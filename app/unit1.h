@@ -64,8 +64,10 @@ public:
     CellMode Cell() const;
     // Returns the character codes the file and the preview hold, as ComboCodes shows them.
     GdCodeRange Codes() const;
-    // Draws the first face of the font file at path from now on instead of an installed face;
-    // throws std::runtime_error naming the file when it holds no font FreeType can read.
+    // Draws a face of the font file at path from now on instead of an installed face: the one
+    // the user picks where the file holds several (a collection's fonts, a variable font's named
+    // instances), bold and italic as that face is, changing nothing when the user cancels; throws
+    // std::runtime_error naming the file when it holds no font FreeType can read.
     void OpenFontFile(const QString &path);
     // Opens path once the settings have been loaded: a .gdf is shown, any other file is used
     // as the font; a failure is reported then.

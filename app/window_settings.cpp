@@ -50,6 +50,18 @@ std::string verbatimValue(const std::string &text) {
     return text;
 }
 
+// Returns the stored style name as the family spells it, or an empty string (the regular face, or
+// bold and italic as the flags say) when the family is not installed or has no such style.
+std::string storedStyle(const IniFile &ini, const std::string &family) {
+    const QString stored = QString::fromStdString(ini.readString(kFont, "Style", ""));
+    if (stored.isEmpty())
+        return {};
+    for (const std::string &style : InstalledStyles(family))
+        if (QString::fromStdString(style).compare(stored, Qt::CaseInsensitive) == 0)
+            return style;
+    return {};
+}
+
 void loadFont(const IniFile &ini, TFont &font) {
     font.SetName(ini.readString(kFont, "Name", font.Name()));
     // A size outside what the font engine can draw is not a size: the current one stays.
@@ -61,6 +73,7 @@ void loadFont(const IniFile &ini, TFont &font) {
     // A number outside the charset range names no charset and leaves the current one.
     if (const auto charset = ReadInRange(ini, kStoredCharset))
         font.Charset = static_cast<TFontCharset>(*charset);
+    font.StyleName = storedStyle(ini, font.Name());
 }
 
 // Takes the stored font file when it still holds a font; otherwise returns why it is not drawn.
@@ -78,6 +91,8 @@ QString loadFontFile(const IniFile &ini, TFont &font) {
         return why + QStringLiteral("; the installed face is drawn");
     }
     const int index = ini.readInteger(kFont, "FaceIndex", 0);
+    // The face index says which style of the file is drawn.
+    font.StyleName.clear();
     font.FontFile = file;
     font.FaceIndex = faces.front().Index;
     for (const FontFace &face : faces)
@@ -206,6 +221,7 @@ void SaveWindowSettings(const QString &path, const WindowSettings &settings,
     ini.writeString(kFont, "Codes",
                     std::to_string(settings.codes.First) + '-' +
                         std::to_string(settings.codes.Last));
+    ini.writeString(kFont, "Style", verbatimValue(font.StyleName));
     ini.writeInteger(kPreview, "Zoom", settings.zoom);
     ini.writeBool(kPreview, "Grid", settings.grid);
     ini.writeString(kPreview, "Sample", verbatimValue(settings.sample.toStdString()));

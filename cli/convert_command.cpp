@@ -117,12 +117,9 @@ void checkCoverage(const ParsedOptions &p, const TFont &font) {
     } catch (const GraphicsError &e) {
         throw Failure(e.what());
     }
-    if (coverage.Present * 4 >= coverage.Printable)
+    if (!TooFewGlyphs(coverage))
         return;
-    const std::string page =
-        font.EffectiveCodePage().empty() ? std::string("the symbol set") : font.EffectiveCodePage();
-    throw Failure("the face has " + std::to_string(coverage.Present) + " of the " +
-                  std::to_string(coverage.Printable) + " printable characters of " + page +
+    throw Failure(CoverageText(font, coverage) +
                   "; the rest would be missing-glyph boxes (--allow-missing-glyphs writes the "
                   "font anyway)");
 }

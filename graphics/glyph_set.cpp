@@ -412,6 +412,17 @@ FaceCoverage CoverageOf(const TFont &font) {
     return coverage;
 }
 
+bool TooFewGlyphs(const FaceCoverage &coverage) {
+    return coverage.Present * 4 < coverage.Printable;
+}
+
+std::string CoverageText(const TFont &font, const FaceCoverage &coverage) {
+    const std::string page = font.EffectiveCodePage();
+    return "the face has " + std::to_string(coverage.Present) + " of the " +
+           std::to_string(coverage.Printable) + " printable characters of " +
+           (page.empty() ? std::string("the symbol set") : page);
+}
+
 void ForgetGlyphSets() {
     std::list<std::pair<std::string, std::shared_ptr<GlyphSet>>> dropped;
     std::lock_guard<std::recursive_mutex> lock(engineMutex);

@@ -7,6 +7,7 @@
 #include "graphics/charset.h"
 #include "tests/fixture_font.h"
 #include "tests/packaged_fonts.h"
+#include "tests/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -402,42 +403,6 @@ TEST_F(CliTest, FontFileDrawsItsOwnFaceAndStylesAreNotDoubled) {
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
 const QString kCarlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
 const QString kMisc = QStringLiteral("/usr/share/fonts/X11/misc/");
-
-// Returns a TrueType collection of the font files, in their order: each font's table directory is
-// copied with its table offsets moved to where the font lands in the collection.
-QByteArray collectionOf(const QStringList &files) {
-    QList<QByteArray> fonts;
-    for (const QString &file : files) {
-        const std::vector<std::uint8_t> b = fileBytes(file);
-        fonts.append(QByteArray(reinterpret_cast<const char *>(b.data()), qsizetype(b.size())));
-    }
-    const auto put32 = [](QByteArray &to, qsizetype at, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            to[at + i] = char(v >> (24 - 8 * i));
-    };
-    const auto get32 = [](const QByteArray &from, qsizetype at) {
-        quint32 v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = (v << 8) | quint8(from[at + i]);
-        return v;
-    };
-    QByteArray ttc("ttcf\0\1\0\0", 8);
-    ttc.append(4, '\0');
-    put32(ttc, 8, quint32(fonts.size()));
-    ttc.append(4 * fonts.size(), '\0');
-    for (qsizetype i = 0; i < fonts.size(); ++i) {
-        while (ttc.size() % 4)
-            ttc.append('\0');
-        const quint32 base = quint32(ttc.size());
-        put32(ttc, 12 + 4 * i, base);
-        QByteArray font = fonts[i];
-        const int tables = (quint8(font[4]) << 8) | quint8(font[5]);
-        for (int t = 0; t < tables; ++t)
-            put32(font, 12 + 16 * t + 8, get32(font, 12 + 16 * t + 8) + base);
-        ttc.append(font);
-    }
-    return ttc;
-}
 
 // Every way of picking a face draws the face's own file or named instance, byte for byte: a
 // family's named style, a collection's face by style or number, a variable font's instance by

@@ -427,6 +427,7 @@ private slots:
                            "Smooth=0\n"
                            "Cell=whole\n"
                            "Codes=32-255\n"
+                           "Style=\n"
                            "[Window]\n"
                            "Left=%1\n"
                            "Top=%2\n"
@@ -695,6 +696,111 @@ private slots:
                  qPrintable(status));
     }
 
+    // A stored style name is taken only where the family has that style, spelled as the family
+    // spells it; a font file's face index says which face is drawn, so its style is not read.
+    void aStoredStyleIsTakenWhereTheFamilyHasIt_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("style"); // the style name taken
+        QTest::addColumn<QString>("drawn"); // the start of the status line
+        QTest::newRow("a width and weight")
+            << QByteArray("[Font]\nName=DejaVu Sans\nStyle=Condensed Bold\n") << "Condensed Bold"
+            << "DejaVu Sans Condensed Bold, ";
+        QTest::newRow("in other letter case")
+            << QByteArray("[Font]\nName=DejaVu Sans\nStyle=extralight\n") << "ExtraLight"
+            << "DejaVu Sans ExtraLight, ";
+        QTest::newRow("a variable font's named instance")
+            << QByteArray("[Font]\nName=Inter\nStyle=Semi Bold\nBold=0\n") << "Semi Bold"
+            << "Inter Semi Bold, ";
+        QTest::newRow("a style the family lacks")
+            << QByteArray("[Font]\nName=DejaVu Sans\nStyle=Heavy\nBold=0\n") << ""
+            << "DejaVu Sans, ";
+        QTest::newRow("a family that is not installed")
+            << QByteArray("[Font]\nName=No Such Family\nStyle=Bold\n") << ""
+            << "Substitute: ";
+        QTest::newRow("a font file")
+            << QByteArray("[Font]\nName=DejaVu Sans\nStyle=Bold\nBold=0\nFile=") +
+                   kDejaVuFile.toUtf8() + "\n"
+            << ""
+            << "DejaVu Sans from DejaVuSans.ttf, ";
+    }
+
+    void aStoredStyleIsTakenWhereTheFamilyHasIt() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, style);
+        QFETCH(QString, drawn);
+        if (!QFile::exists(QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf")))
+            QSKIP("fonts-dejavu-extra and fonts-inter-variable give the styles");
+        QVERIFY(writeFile(dir_.filePath("settings.ini"), file));
+        {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            QCOMPARE(QString::fromStdString(form->Font().StyleName), style);
+            const QString status = control<QLabel>(*form, "Label2")->text();
+            QVERIFY2(status.startsWith(drawn), qPrintable(status));
+            runAndQuitEventLoop();
+        }
+        const QByteArray saved = readAll(dir_.filePath("settings.ini"));
+        QVERIFY2(saved.split('\n').contains("Style=" + style.toUtf8()), saved.constData());
+        auto again = startWindow(dir_.path());
+        QVERIFY(again);
+        again->SetSaveOnExit(false);
+        QCOMPARE(QString::fromStdString(again->Font().StyleName), style);
+    }
+
+    // The face picked among a font file's several is kept by its index and drawn again in the
+    // next run: a collection's font, a variable font's named instance.
+    void aFontFilesFacePickedIsKeptByItsIndex_data() {
+        QTest::addColumn<QString>("file"); // "carlito.ttc": made of Carlito's four files
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("drawn"); // the status line's face
+        QTest::newRow("a collection's font")
+            << "carlito.ttc" << "Carlito Italic (font 2)" << "Carlito Italic from carlito.ttc";
+        QTest::newRow("a variable font's named instance")
+            << "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf" << "Inter Semi Bold"
+            << "Inter Semi Bold from Inter-roman.var.ttf";
+    }
+
+    void aFontFilesFacePickedIsKeptByItsIndex() {
+        QFETCH(QString, file);
+        QFETCH(QString, face);
+        QFETCH(QString, drawn);
+        const QString carlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
+        if (!QFile::exists(carlito + "Carlito-Bold.ttf") ||
+            !QFile::exists(
+                QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf")))
+            QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
+        if (file == "carlito.ttc") {
+            file = dir_.filePath(file);
+            QVERIFY(writeFile(
+                file, collectionOf({carlito + "Carlito-Regular.ttf", carlito + "Carlito-Bold.ttf",
+                                    carlito + "Carlito-Italic.ttf",
+                                    carlito + "Carlito-BoldItalic.ttf"})));
+        }
+        int index = 0;
+        {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            changeFont(*form, [](TFont &f) { f.Style = {}; });
+            ModalScript script(
+                {chooseFileIn(QStringLiteral("OpenFontFileDialog"), file), pickFace(face)});
+            QTest::mouseClick(control<QPushButton>(*form, "ButtonOpenFontFile"), Qt::LeftButton);
+            QCOMPARE(script.answered(), 2);
+            index = form->Font().FaceIndex;
+            QVERIFY(index != 0);
+            runAndQuitEventLoop();
+        }
+        const QByteArray saved = readAll(dir_.filePath("settings.ini"));
+        QVERIFY2(saved.split('\n').contains("FaceIndex=" + QByteArray::number(index)),
+                 saved.constData());
+        auto again = startWindow(dir_.path());
+        QVERIFY(again);
+        again->SetSaveOnExit(false);
+        QCOMPARE(again->Font().FaceIndex, index);
+        QCOMPARE(QString::fromStdString(again->Font().FontFile), file);
+        const QString status = control<QLabel>(*again, "Label2")->text();
+        QVERIFY2(status.startsWith(drawn + QStringLiteral(", ")), qPrintable(status));
+    }
+
     // The keys the window writes keep their places: in each section the keys an older version
     // wrote come first, in their order, and then the new ones, also in a file an older version
     // wrote.
@@ -735,7 +841,8 @@ private slots:
         font << "Encoding"
              << "Smooth"
              << "Cell"
-             << "Codes";
+             << "Codes"
+             << "Style";
         const QList<QPair<QString, QStringList>> expected{
             {"Font", font},
             {"Window", {"Left", "Top", "Width", "Height", "WindowState"}},

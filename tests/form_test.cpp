@@ -2,8 +2,10 @@
 #include "app/status_line.h"
 #include "gdfont/gd_font_file.h"
 #include "glyphorn_version.h"
+#include "graphics/font_face.h"
 #include "tests/fixture_font.h"
 #include "tests/test_files.h"
+#include "tests/window_actions.h"
 #include "tests/window_support.h"
 
 #include <QCheckBox>
@@ -13,10 +15,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -333,6 +338,49 @@ private slots:
         QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
     }
 
+    // A face with almost none of the page's characters is marked on the status line with its
+    // count, and written only when the user says so (No is the default); the symbol set takes
+    // the bytes as the face's own codes and asks nothing.
+    void aFaceWithAlmostNoneOfThePageAsksBeforeWriting() {
+        const QString cursor = QStringLiteral("/usr/share/fonts/X11/misc/cursor.pcf.gz");
+        if (!QFile::exists(cursor))
+            QSKIP("xfonts-base gives the cursor font");
+        form_->OpenFontFile(cursor);
+        form_->UpdatePreview();
+        auto *status = control<QLabel>(*form_, "Label2");
+        QVERIFY2(status->text().startsWith(QStringLiteral(
+                     "The face has 0 of the 218 printable characters of windows-1252; ")),
+                 qPrintable(status->text()));
+        QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0xb0, 0x00, 0x00));
+
+        const QString target = dir_.filePath(QStringLiteral("cursor.gdf"));
+        for (const bool yes : {false, true}) {
+            QString question;
+            SeenMessage done;
+            bool noIsDefault = false;
+            ModalScript script({[&](QWidget *w) {
+                                    auto *box = qobject_cast<QMessageBox *>(w);
+                                    QVERIFY(box);
+                                    noIsDefault =
+                                        box->defaultButton() == box->button(QMessageBox::No);
+                                    answer(yes, question)(w);
+                                },
+                                saveAs(target), acceptMessage(done)});
+            QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+            QCOMPARE(script.answered(), yes ? 3 : 1);
+            QCOMPARE(question, QStringLiteral("The face has 0 of the 218 printable characters of "
+                                              "windows-1252: the rest would be missing-glyph "
+                                              "boxes.\nWrite the font anyway?"));
+            QVERIFY(noIsDefault);
+            QCOMPARE(QFile::exists(target), yes);
+        }
+
+        changeFont(*form_, [](TFont &f) { f.Charset = SYMBOL_CHARSET; });
+        form_->UpdatePreview();
+        QVERIFY2(!status->text().contains(QStringLiteral("printable")), qPrintable(status->text()));
+        QVERIFY(status->palette().color(QPalette::WindowText) != QColor(0xb0, 0x00, 0x00));
+    }
+
     // The save dialog opens in the user's documents folder first, not in the program's, then
     // where the last file went, also in the next run.
     void theSaveDialogOpensInTheFolderOfTheLastSave() {
@@ -537,6 +585,9 @@ private slots:
         QTest::newRow("Bold picked from the face's style list")
             << "DejaVu Sans" << 0 << design << "style list"
             << "DejaVu Sans" << 10 << 1 << text << design;
+        QTest::newRow("a style picked on a substitute picks the face shown")
+            << "MS Sans Serif" << 0 << design << "style list"
+            << "DejaVu Sans" << 10 << 1 << text << design;
         QTest::newRow("underline set") << "MS Sans Serif" << 1 << design << "underline"
                                        << "MS Sans Serif" << 10 << 5 << text << design;
         QTest::newRow("size") << "MS Sans Serif" << 1 << design << "size"
@@ -606,6 +657,371 @@ private slots:
         QTEST(int(font.Style.Bits()), "style");
         QTEST(int(font.Color), "color");
         QTEST(int(font.Charset), "charset");
+    }
+
+    // Every style the dialog offers is the face drawn: a style picked from the face's list, or
+    // reached by the Bold and Italic boxes, is that face's own file or named instance, and a
+    // style that bold and italic give anyway stays a plain family with its flags.
+    void aStylePickedInTheDialogIsTheFaceDrawn_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("picked");  // the style picked in the list, empty: none
+        QTest::addColumn<QString>("clicked"); // the box clicked then: "bold", "italic" or none
+        QTest::addColumn<QString>("styleName");
+        QTest::addColumn<int>("styleBits"); // bit 0 bold, 1 italic
+        QTest::addColumn<QString>("file");  // the file of the face drawn
+        QTest::addColumn<QString>("drawn"); // its style
+        const QString none;
+        // clang-format off
+        QTest::newRow("the regular style of a family whose Book comes after its Oblique")
+            << "DejaVu Sans" << none << none << "" << 0 << "DejaVuSans.ttf" << "Book";
+        QTest::newRow("a width and weight")
+            << "DejaVu Sans" << "Condensed Bold" << none << "Condensed Bold" << 1
+            << "DejaVuSansCondensed-Bold.ttf" << "Condensed Bold";
+        QTest::newRow("a light weight")
+            << "DejaVu Sans" << "ExtraLight" << none << "ExtraLight" << 0
+            << "DejaVuSans-ExtraLight.ttf" << "ExtraLight";
+        QTest::newRow("Bold, which the bold flag gives anyway")
+            << "DejaVu Sans" << "Bold" << none << "" << 1 << "DejaVuSans-Bold.ttf" << "Bold";
+        QTest::newRow("Oblique, which the italic flag gives anyway")
+            << "DejaVu Serif" << "Condensed" << "italic" << "Condensed Italic" << 2
+            << "DejaVuSerifCondensed-Italic.ttf" << "Condensed Italic";
+        QTest::newRow("the Bold box on a condensed style")
+            << "DejaVu Sans" << "Condensed" << "bold" << "Condensed Bold" << 1
+            << "DejaVuSansCondensed-Bold.ttf" << "Condensed Bold";
+        QTest::newRow("the Bold box cleared on a condensed bold style")
+            << "DejaVu Sans" << "Condensed Bold" << "bold" << "Condensed" << 0
+            << "DejaVuSansCondensed.ttf" << "Condensed";
+        QTest::newRow("the Bold box on a light style: the family's bold")
+            << "DejaVu Sans" << "ExtraLight" << "bold" << "" << 1 << "DejaVuSans-Bold.ttf"
+            << "Bold";
+        QTest::newRow("a variable font's named instance")
+            << "Inter" << "Semi Bold" << none << "Semi Bold" << 1 << "" << "Semi Bold";
+        QTest::newRow("a variable font's light italic instance")
+            << "Inter" << "Extra Light Italic" << none << "Extra Light Italic" << 2 << ""
+            << "Extra Light Italic";
+        QTest::newRow("the Italic box on a variable font's instance")
+            << "Inter" << "Medium" << "italic" << "Medium Italic" << 2 << "" << "Medium Italic";
+        // clang-format on
+    }
+
+    void aStylePickedInTheDialogIsTheFaceDrawn() {
+        QFETCH(QString, family);
+        QFETCH(QString, picked);
+        QFETCH(QString, clicked);
+        if (QFontDatabase::styles(QStringLiteral("DejaVu Sans"))
+                    .contains(QStringLiteral("Condensed Bold")) == false ||
+            QFontDatabase::styles(QStringLiteral("Inter")).isEmpty())
+            QSKIP("fonts-dejavu-extra and fonts-inter-variable give the styles");
+        TFontDialog dialog;
+        dialog.Font = DesignFont();
+        dialog.Font.SetName(family.toStdString());
+        dialog.Font.Style = {};
+        ModalScript script({[&](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+            QVERIFY(fonts);
+            if (!picked.isEmpty()) {
+                QFont f = fonts->currentFont();
+                f.setStyleName(picked);
+                fonts->setCurrentFont(f);
+            }
+            if (!clicked.isEmpty())
+                QTest::mouseClick(w->findChild<QCheckBox *>(clicked + QStringLiteral("Check")),
+                                  Qt::LeftButton);
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QVERIFY(dialog.Execute(form_.get()));
+        QCOMPARE(script.answered(), 1);
+        const TFont &font = dialog.Font;
+        QTEST(QString::fromStdString(font.StyleName), "styleName");
+        QTEST(int(font.Style.Bits()), "styleBits");
+        const FontFace drawn = DrawnFace(font);
+        QTEST(QString::fromStdString(drawn.Style), "drawn");
+        QFETCH(QString, file);
+        if (!file.isEmpty())
+            QCOMPARE(QFileInfo(QString::fromStdString(drawn.File)).fileName(), file);
+        else
+            QVERIFY2(drawn.Index >> 16 > 0, "a named instance of the variable font");
+        QVERIFY(!drawn.SyntheticBold && !drawn.SyntheticItalic);
+    }
+
+    // The sample under the choices is the face as it is drawn: the Bold box on a face without a
+    // bold style, the Italic box, and a script of other letters each change it.
+    void theDialogsSampleShowsTheFaceAsDrawn() {
+        TFontDialog dialog;
+        dialog.Font = FixtureFont(20);
+        dialog.Font.Style = {};
+        dialog.Font.Charset = ANSI_CHARSET;
+        int plainInk = 0, boldInk = 0;
+        QImage plain, italic, cyrillic;
+        const auto inkOf = [](const QImage &picture) {
+            const QRgb paper = picture.pixel(0, 0);
+            int ink = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    ink += picture.pixel(x, y) != paper;
+            return ink;
+        };
+        ModalScript script({[&](QWidget *w) {
+            auto *sample = w->findChild<QLabel *>(QStringLiteral("drawnSample"));
+            QVERIFY(sample);
+            // The chooser's own sample, drawn without the boxes and the script, is hidden.
+            QVERIFY(!w->findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"))
+                         ->isVisibleTo(w));
+            plain = sample->pixmap().toImage();
+            plainInk = inkOf(plain);
+            QTest::mouseClick(w->findChild<QCheckBox *>(QStringLiteral("boldCheck")),
+                              Qt::LeftButton);
+            boldInk = inkOf(sample->pixmap().toImage());
+            QTest::mouseClick(w->findChild<QCheckBox *>(QStringLiteral("boldCheck")),
+                              Qt::LeftButton);
+            QCOMPARE(sample->pixmap().toImage(), plain);
+            QTest::mouseClick(w->findChild<QCheckBox *>(QStringLiteral("italicCheck")),
+                              Qt::LeftButton);
+            italic = sample->pixmap().toImage();
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        }});
+        QVERIFY(!dialog.Execute(form_.get()));
+        QCOMPARE(script.answered(), 1);
+        QVERIFY2(plainInk > 0, "the sample shows no ink");
+        QVERIFY2(boldInk > plainInk,
+                 qPrintable(QStringLiteral("%1 %2").arg(boldInk).arg(plainInk)));
+        QVERIFY(italic != plain);
+    }
+
+    // A writing system picked in the chooser picks its script, as picking the script does; Any,
+    // or a writing system whose script is already chosen, leaves the script.
+    void aWritingSystemPickedSetsTheScript_data() {
+        QTest::addColumn<int>("startCharset");
+        QTest::addColumn<int>("system");
+        QTest::addColumn<int>("charset");
+        QTest::newRow("Greek") << int(ANSI_CHARSET) << int(QFontDatabase::Greek)
+                               << int(GREEK_CHARSET);
+        QTest::newRow("Cyrillic") << int(ANSI_CHARSET) << int(QFontDatabase::Cyrillic)
+                                  << int(RUSSIAN_CHARSET);
+        QTest::newRow("Latin from Cyrillic: Western")
+            << int(RUSSIAN_CHARSET) << int(QFontDatabase::Latin) << int(ANSI_CHARSET);
+        QTest::newRow("Latin keeps Central European")
+            << int(EASTEUROPE_CHARSET) << int(QFontDatabase::Latin) << int(EASTEUROPE_CHARSET);
+        QTest::newRow("Any: the script kept")
+            << int(RUSSIAN_CHARSET) << int(QFontDatabase::Any) << int(RUSSIAN_CHARSET);
+    }
+
+    void aWritingSystemPickedSetsTheScript() {
+        QFETCH(int, startCharset);
+        QFETCH(int, system);
+        TFontDialog dialog;
+        dialog.Font = DesignFont();
+        dialog.Font.SetName("DejaVu Sans");
+        dialog.Font.Charset = TFontCharset(startCharset);
+        QString shownScript;
+        ModalScript script({[&](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+            auto *systems = fonts->findChild<QComboBox *>();
+            QVERIFY(systems);
+            QCOMPARE(systems->itemText(system),
+                     QFontDatabase::writingSystemName(QFontDatabase::WritingSystem(system)));
+            systems->setCurrentIndex(system);
+            emit systems->activated(system);
+            shownScript = w->findChild<QComboBox *>(QStringLiteral("scriptCombo"))->currentText();
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QVERIFY(dialog.Execute(form_.get()));
+        QCOMPARE(script.answered(), 1);
+        QTEST(int(dialog.Font.Charset), "charset");
+        QFETCH(int, charset);
+        for (const CharsetInfo &info : KnownCharsets())
+            if (info.charset == charset)
+                QCOMPARE(shownScript, QString::fromLatin1(info.script));
+    }
+
+    // Opening a collection or a variable font offers its fonts and named instances, starting on
+    // the regular one; the face picked is drawn, and cancelling keeps the font as it was.
+    void openingAFileOfSeveralFacesOffersThem_data() {
+        QTest::addColumn<QString>("file");         // "carlito.ttc": made of Carlito's four files
+        QTest::addColumn<QString>("offeredFirst"); // the face the list starts on
+        QTest::addColumn<QString>("picked");       // empty: cancelled
+        QTest::addColumn<int>("faceIndex");        // low 16 bits: the font; above: the instance
+        QTest::addColumn<QString>("drawn");        // the style of the face drawn
+        const QString inter =
+            QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf");
+        QTest::newRow("a collection's bold font") << "carlito.ttc"
+                                                  << "Carlito Regular (font 0)"
+                                                  << "Carlito Bold (font 1)" << 1 << "Bold";
+        QTest::newRow("a collection's bold italic font")
+            << "carlito.ttc"
+            << "Carlito Regular (font 0)"
+            << "Carlito Bold Italic (font 3)" << 3 << "Bold Italic";
+        QTest::newRow("a variable font's named instance") << inter << "Inter Regular"
+                                                          << "Inter Semi Bold" << -1 << "Semi Bold";
+        QTest::newRow("cancelled") << "carlito.ttc"
+                                   << "Carlito Regular (font 0)"
+                                   << "" << 0 << "";
+    }
+
+    void openingAFileOfSeveralFacesOffersThem() {
+        QFETCH(QString, file);
+        QFETCH(QString, offeredFirst);
+        QFETCH(QString, picked);
+        QFETCH(QString, drawn);
+        const QString carlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
+        if (!QFile::exists(carlito + "Carlito-Bold.ttf") ||
+            !QFile::exists(
+                QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf")))
+            QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
+        if (file == "carlito.ttc") {
+            file = dir_.filePath(file);
+            QVERIFY(writeFile(
+                file, collectionOf({carlito + "Carlito-Regular.ttf", carlito + "Carlito-Bold.ttf",
+                                    carlito + "Carlito-Italic.ttf",
+                                    carlito + "Carlito-BoldItalic.ttf"})));
+        }
+        const TFont before = form_->Font();
+        QString shownFirst;
+        QStringList titles; // each face once: a variable font's default is one of its instances
+        ModalScript script({[&](QWidget *w) {
+            auto *list = w->findChild<QListWidget *>(QStringLiteral("faceList"));
+            QVERIFY(list);
+            QCOMPARE(w->objectName(), QStringLiteral("FaceChoiceDialog"));
+            shownFirst = list->currentItem()->text();
+            for (int row = 0; row < list->count(); ++row)
+                titles << list->item(row)->text();
+            const auto found = list->findItems(picked, Qt::MatchExactly);
+            if (picked.isEmpty() || found.isEmpty()) {
+                w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+                return;
+            }
+            list->setCurrentItem(found.first());
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        form_->OpenFontFile(file);
+        QCOMPARE(script.answered(), 1);
+        QCOMPARE(shownFirst, offeredFirst);
+        QCOMPARE(titles.removeDuplicates(), 0);
+        const TFont &font = form_->Font();
+        if (picked.isEmpty()) {
+            QVERIFY(font == before);
+            return;
+        }
+        QCOMPARE(QString::fromStdString(font.FontFile), file);
+        QFETCH(int, faceIndex);
+        if (faceIndex >= 0)
+            QCOMPARE(font.FaceIndex, faceIndex);
+        else
+            QVERIFY(font.FaceIndex >> 16 > 0);
+        changeFont(*form_, [](TFont &f) { f.Style = {}; });
+        const FontFace face = DrawnFace(font);
+        QCOMPARE(QString::fromStdString(face.Style), drawn);
+        QVERIFY(!face.SyntheticBold && !face.SyntheticItalic);
+        form_->UpdatePreview();
+        const QString status = control<QLabel>(*form_, "Label2")->text();
+        QVERIFY2(
+            status.contains(QStringLiteral(" %1 from %2").arg(drawn, QFileInfo(file).fileName())),
+            qPrintable(status));
+    }
+
+    // Another family typed in the dialog shows the style the boxes say, as near to the last one
+    // as it has, not the first style it lists (DejaVu Sans lists Oblique before Book), and the
+    // face drawn is that style.
+    void anotherFamilyShowsTheStyleTheBoxesSay_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("startBits"); // bit 0 bold, 1 italic
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("regular") << "DejaVu Sans" << 0 << "Book" << "Book";
+        QTest::newRow("bold") << "DejaVu Sans" << 1 << "Bold" << "Bold";
+        QTest::newRow("italic") << "DejaVu Serif" << 2 << "Italic" << "Italic";
+    }
+
+    void anotherFamilyShowsTheStyleTheBoxesSay() {
+        QFETCH(QString, family);
+        QFETCH(int, startBits);
+        QFETCH(QString, shown);
+        TFontDialog dialog;
+        dialog.Font = FixtureFont(13);
+        dialog.Font.Style = fontStyles(startBits);
+        QString familyShown, styleShown;
+        ModalScript script({[&](QWidget *w) {
+            auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
+            // The chooser's first list is its families: typing there finds one.
+            auto *families = fonts->findChild<QListView *>();
+            families->setFocus();
+            QTest::keyClicks(families, family);
+            familyShown = fonts->currentFont().family();
+            styleShown = fonts->currentFont().styleName();
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QVERIFY(dialog.Execute(form_.get()));
+        QCOMPARE(script.answered(), 1);
+        QCOMPARE(familyShown, family);
+        QCOMPARE(styleShown, shown);
+        QCOMPARE(QString::fromStdString(dialog.Font.Name()), family);
+        QCOMPARE(int(dialog.Font.Style.Bits()), startBits);
+        QCOMPARE(dialog.Font.StyleName, std::string());
+        QTEST(QString::fromStdString(DrawnFace(dialog.Font).Style), "drawn");
+    }
+
+    // With a font file, the Bold and Italic boxes pick the file's own bold and italic faces: a
+    // collection's fonts, a variable font's named instances; a file of one face is drawn
+    // synthetically bold.
+    void theBoxesPickAFontFilesOwnFaces_data() {
+        QTest::addColumn<QString>("file");  // "carlito.ttc": made of Carlito's four files
+        QTest::addColumn<QString>("face");  // the face picked when it is opened
+        QTest::addColumn<int>("styleBits"); // the boxes then: bit 0 bold, 1 italic
+        QTest::addColumn<QString>("drawn");
+        QTest::addColumn<bool>("synthetic");
+        const QString inter =
+            QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf");
+        QTest::newRow("a collection's bold")
+            << "carlito.ttc" << "Carlito Regular (font 0)" << 1 << "Bold" << false;
+        QTest::newRow("a collection's bold italic")
+            << "carlito.ttc" << "Carlito Regular (font 0)" << 3 << "Bold Italic" << false;
+        QTest::newRow("a collection's regular from its bold")
+            << "carlito.ttc" << "Carlito Bold (font 1)" << 0 << "Regular" << false;
+        QTest::newRow("a variable font's bold instance")
+            << inter << "Inter Regular" << 1 << "Bold" << false;
+        QTest::newRow("a file of one face, emboldened")
+            << "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" << "" << 1 << "Book" << true;
+    }
+
+    void theBoxesPickAFontFilesOwnFaces() {
+        QFETCH(QString, file);
+        QFETCH(QString, face);
+        QFETCH(int, styleBits);
+        const QString carlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
+        if (!QFile::exists(carlito + "Carlito-Bold.ttf") ||
+            !QFile::exists(
+                QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf")))
+            QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
+        if (file == "carlito.ttc") {
+            file = dir_.filePath(file);
+            QVERIFY(writeFile(
+                file, collectionOf({carlito + "Carlito-Regular.ttf", carlito + "Carlito-Bold.ttf",
+                                    carlito + "Carlito-Italic.ttf",
+                                    carlito + "Carlito-BoldItalic.ttf"})));
+        }
+        {
+            ModalScript script({pickFace(face)});
+            form_->OpenFontFile(file);
+            QCOMPARE(script.answered(), face.isEmpty() ? 0 : 1);
+        }
+        ModalScript script({[&](QWidget *w) {
+            for (const auto &[name, bit] :
+                 {std::pair{"boldCheck", 1}, std::pair{"italicCheck", 2}}) {
+                auto *box = w->findChild<QCheckBox *>(QLatin1String(name));
+                if (box->isChecked() != bool(styleBits & bit))
+                    QTest::mouseClick(box, Qt::LeftButton);
+            }
+            w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }});
+        QTest::mouseClick(control<QPushButton>(*form_, "Button2"), Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+        const TFont &font = form_->Font();
+        QCOMPARE(QString::fromStdString(font.FontFile), file);
+        QCOMPARE(int(font.Style.Bits()), styleBits);
+        const FontFace drawn = DrawnFace(font);
+        QTEST(QString::fromStdString(drawn.Style), "drawn");
+        QTEST(drawn.SyntheticBold, "synthetic");
+        QVERIFY(!drawn.SyntheticItalic);
     }
 
     // An untouched dialog keeps the pixel height, which points do not always give back.

@@ -157,6 +157,7 @@ private slots:
                                              "Smooth=0\n"
                                              "Cell=whole\n"
                                              "Codes=32-255\n"
+                                             "Style=\n"
                                              "\n"
                                              "[Window]\n"
                                              "Left=30\n"

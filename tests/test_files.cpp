@@ -39,3 +39,35 @@ TFontStyles fontStyles(int bits) {
         result.Set(s, (bits >> s) & 1);
     return result;
 }
+
+QByteArray collectionOf(const QStringList &files) {
+    QList<QByteArray> fonts;
+    for (const QString &file : files)
+        fonts.append(readAll(file));
+    const auto put32 = [](QByteArray &to, qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            to[at + i] = char(v >> (24 - 8 * i));
+    };
+    const auto get32 = [](const QByteArray &from, qsizetype at) {
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = (v << 8) | quint8(from[at + i]);
+        return v;
+    };
+    QByteArray ttc("ttcf\0\1\0\0", 8);
+    ttc.append(4, '\0');
+    put32(ttc, 8, quint32(fonts.size()));
+    ttc.append(4 * fonts.size(), '\0');
+    for (qsizetype i = 0; i < fonts.size(); ++i) {
+        while (ttc.size() % 4)
+            ttc.append('\0');
+        const quint32 base = quint32(ttc.size());
+        put32(ttc, 12 + 4 * i, base);
+        QByteArray font = fonts[i];
+        const int tables = (quint8(font[4]) << 8) | quint8(font[5]);
+        for (int t = 0; t < tables; ++t)
+            put32(font, 12 + 16 * t + 8, get32(font, 12 + 16 * t + 8) + base);
+        ttc.append(font);
+    }
+    return ttc;
+}

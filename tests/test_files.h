@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -24,3 +25,7 @@ QByteArray gdFontBytes(const TFont &font);
 
 // Returns the styles whose bits are set: bit 0 bold, 1 italic, 2 underline, 3 strikeout.
 TFontStyles fontStyles(int bits);
+
+// Returns a TrueType collection of the font files, in their order: each font's table directory is
+// copied with its table offsets moved to where the font lands in the collection.
+QByteArray collectionOf(const QStringList &files);

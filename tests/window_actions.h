@@ -5,10 +5,13 @@
 #include "graphics/canvas.h"
 #include "tests/window_support.h"
 
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QImage>
+#include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRect>
 #include <QTest>
 #include <QUrl>
@@ -22,6 +25,18 @@ inline ModalScript::Answer chooseFileIn(const QString &dialogName, const QString
         QCOMPARE(dialog->objectName(), dialogName);
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+// Picks the face listed as title among a font file's several and confirms it.
+inline ModalScript::Answer pickFace(const QString &title) {
+    return [=](QWidget *w) {
+        auto *list = w->findChild<QListWidget *>(QStringLiteral("faceList"));
+        QVERIFY(list);
+        const QList<QListWidgetItem *> found = list->findItems(title, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(title));
+        list->setCurrentItem(found.first());
+        w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     };
 }
 

@@ -1,9 +1,11 @@
 // The window and glyphorn-cli write the same bytes for the same choices: the font by family or by
-// file (opened or dropped), its size and style, the encoding, smoothing, cell (and the even
-// cell's width) and the codes, each set through the window's own controls, against the matching
-// options of "glyphorn-cli convert"; and under a dark desktop, whose text colour is the font's
-// default colour.
+// file (opened or dropped), a family's named style, a collection's font, a variable font's named
+// instance, a bitmap font in its own code page, its size and style, the encoding, smoothing, cell
+// (and the even cell's width) and the codes, each set through the window's own controls, against
+// the matching options of "glyphorn-cli convert"; and under a dark desktop, whose text colour is
+// the font's default colour.
 #include "tests/fixture_font.h"
+#include "tests/packaged_fonts.h"
 #include "tests/test_files.h"
 #include "tests/window_actions.h"
 #include "tests/window_support.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPalette>
 #include <QProcess>
@@ -32,20 +35,33 @@ namespace {
 const QString kFixtureFamily = QStringLiteral("Glyphorn Fixture");
 const QString kFixtureFile = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
 const QString kDejaVuFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+// Faces of Debian's font packages: a collection made of Carlito's four files in the test's folder,
+// a variable font, and a bitmap font in a code page of its own.
+const QString kCollection = QStringLiteral("carlito.ttc");
+const QString kCarlitoDir = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
+const QString kPcfFile = QStringLiteral("/usr/share/fonts/X11/misc/9x15-ISO8859-2.pcf.gz");
 const QString kGdFilter = QStringLiteral("GD Font (*.gdf)");
 const QString kCFilter = QStringLiteral("C source for libgd (*.c)");
 
-// Chooses in the font dialog the face family (empty: the one shown) at points, sets the bold and
-// italic boxes, black ink and the Default script (the command line's starting ones), and
-// confirms. Face and size are set with the embedded chooser's setCurrentFont, which selects them
-// in its lists as clicking them would; the rest is clicked.
-ModalScript::Answer chooseFont(const QString &family, int points, bool bold, bool italic) {
+// Chooses in the font dialog the face family (empty: the one shown) at points, picks style from
+// its style list (empty: the one shown), sets the bold and italic boxes, black ink and the Default
+// script (the command line's starting ones), and confirms. Face and size are set with the embedded
+// chooser's setCurrentFont, which selects them in its lists as clicking them would; the rest is
+// clicked.
+ModalScript::Answer chooseFont(const QString &family, const QString &style, int points, bool bold,
+                               bool italic) {
     return [=](QWidget *w) {
         auto *fonts = w->findChild<QFontDialog *>(QStringLiteral("fontChooser"));
         QVERIFY(fonts);
         QFont chosen = family.isEmpty() ? fonts->currentFont() : QFont(family);
         chosen.setPointSize(points);
         fonts->setCurrentFont(chosen);
+        if (!style.isEmpty()) {
+            chosen = fonts->currentFont();
+            chosen.setStyleName(style);
+            fonts->setCurrentFont(chosen);
+            QCOMPARE(fonts->currentFont().styleName(), style);
+        }
         for (const auto &[name, on] :
              {std::pair{"boldCheck", bold}, std::pair{"italicCheck", italic}}) {
             auto *box = w->findChild<QCheckBox *>(QLatin1String(name));
@@ -113,59 +129,97 @@ private slots:
         QTest::addColumn<bool>("cSource");
         QTest::addColumn<int>("cellWidth"); // even only; 0: the face's typical width
         QTest::addColumn<QString>("codes"); // empty: the first ones, 32-255
+        // A style picked in the font dialog's list, and the face picked among a font file's
+        // several; the command line's options for them.
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QStringList>("faceOptions");
         const QString family = kFixtureFamily, fixture = kFixtureFile, dejaVu = kDejaVuFile;
         const QString none;
         // clang-format off
         QTest::newRow("family, 8 pt, from script, whole")
-            << family << "family" << 8 << false << false << none << false << "whole" << false << 0 << none;
+            << family << "family" << 8 << false << false << none << false << "whole" << false << 0 << none << none << none << QStringList();
         QTest::newRow("family, 13 pt bold, ISO-8859-2, tight")
-            << family << "family" << 13 << true << false << "ISO-8859-2" << false << "tight" << false << 0 << none;
+            << family << "family" << 13 << true << false << "ISO-8859-2" << false << "tight" << false << 0 << none << none << none << QStringList();
         QTest::newRow("family, 30 pt italic, KOI8-R, smooth, metrics")
-            << family << "family" << 30 << false << true << "KOI8-R" << true << "metrics" << false << 0 << none;
+            << family << "family" << 30 << false << true << "KOI8-R" << true << "metrics" << false << 0 << none << none << none << QStringList();
         QTest::newRow("family, 13 pt bold italic, IBM866, smooth, whole")
-            << family << "family" << 13 << true << true << "IBM866" << true << "whole" << false << 0 << none;
+            << family << "family" << 13 << true << true << "IBM866" << true << "whole" << false << 0 << none << none << none << QStringList();
         QTest::newRow("family, 8 pt, windows-1251, smooth, tight")
-            << family << "family" << 8 << false << false << "windows-1251" << true << "tight" << false << 0 << none;
+            << family << "family" << 8 << false << false << "windows-1251" << true << "tight" << false << 0 << none << none << none << QStringList();
         QTest::newRow("fixture file, 13 pt, from script, whole")
-            << fixture << "opened" << 13 << false << false << none << false << "whole" << false << 0 << none;
+            << fixture << "opened" << 13 << false << false << none << false << "whole" << false << 0 << none << none << none << QStringList();
         QTest::newRow("fixture file, 8 pt synthetic bold, KOI8-R, metrics")
-            << fixture << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << false << 0 << none;
+            << fixture << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << false << 0 << none << none << none << QStringList();
         QTest::newRow("fixture file, 30 pt italic, windows-1251, smooth, tight")
-            << fixture << "opened" << 30 << false << true << "windows-1251" << true << "tight" << false << 0 << none;
+            << fixture << "opened" << 30 << false << true << "windows-1251" << true << "tight" << false << 0 << none << none << none << QStringList();
         QTest::newRow("DejaVu file, 8 pt, from script, whole")
-            << dejaVu << "opened" << 8 << false << false << none << false << "whole" << false << 0 << none;
+            << dejaVu << "opened" << 8 << false << false << none << false << "whole" << false << 0 << none << none << none << QStringList();
         QTest::newRow("DejaVu file, 13 pt bold, ISO-8859-2, smooth, metrics")
-            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "metrics" << false << 0 << none;
+            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "metrics" << false << 0 << none << none << none << QStringList();
         QTest::newRow("DejaVu file, 30 pt bold italic, IBM866, tight")
-            << dejaVu << "opened" << 30 << true << true << "IBM866" << false << "tight" << false << 0 << none;
+            << dejaVu << "opened" << 30 << true << true << "IBM866" << false << "tight" << false << 0 << none << none << none << QStringList();
         QTest::newRow("DejaVu file, 13 pt italic, KOI8-R, smooth, whole")
-            << dejaVu << "opened" << 13 << false << true << "KOI8-R" << true << "whole" << false << 0 << none;
+            << dejaVu << "opened" << 13 << false << true << "KOI8-R" << true << "whole" << false << 0 << none << none << none << QStringList();
         QTest::newRow("DejaVu file, 8 pt, windows-1251, metrics")
-            << dejaVu << "opened" << 8 << false << false << "windows-1251" << false << "metrics" << false << 0 << none;
+            << dejaVu << "opened" << 8 << false << false << "windows-1251" << false << "metrics" << false << 0 << none << none << none << QStringList();
         QTest::newRow("C source: family, 13 pt, ISO-8859-2, smooth, tight")
-            << family << "family" << 13 << false << false << "ISO-8859-2" << true << "tight" << true << 0 << none;
+            << family << "family" << 13 << false << false << "ISO-8859-2" << true << "tight" << true << 0 << none << none << none << QStringList();
         QTest::newRow("C source: DejaVu file, 8 pt bold, KOI8-R, metrics")
-            << dejaVu << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << true << 0 << none;
+            << dejaVu << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << true << 0 << none << none << none << QStringList();
         QTest::newRow("fixture file dropped, 13 pt bold, KOI8-R, tight")
-            << fixture << "dropped" << 13 << true << false << "KOI8-R" << false << "tight" << false << 0 << none;
+            << fixture << "dropped" << 13 << true << false << "KOI8-R" << false << "tight" << false << 0 << none << none << none << QStringList();
         QTest::newRow("DejaVu file dropped, 8 pt italic, from script, smooth, metrics")
-            << dejaVu << "dropped" << 8 << false << true << none << true << "metrics" << false << 0 << none;
+            << dejaVu << "dropped" << 8 << false << true << none << true << "metrics" << false << 0 << none << none << none << QStringList();
         QTest::newRow("family, 13 pt, from script, even")
-            << family << "family" << 13 << false << false << none << false << "even" << false << 0 << none;
+            << family << "family" << 13 << false << false << none << false << "even" << false << 0 << none << none << none << QStringList();
         QTest::newRow("DejaVu file, 13 pt bold, ISO-8859-2, smooth, even")
-            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "even" << false << 0 << none;
+            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "even" << false << 0 << none << none << none << QStringList();
         QTest::newRow("DejaVu file, 13 pt, KOI8-R, even 5 px wide")
-            << dejaVu << "opened" << 13 << false << false << "KOI8-R" << false << "even" << false << 5 << none;
+            << dejaVu << "opened" << 13 << false << false << "KOI8-R" << false << "even" << false << 5 << none << none << none << QStringList();
         QTest::newRow("C source: DejaVu file, 8 pt, from script, even 12 px wide")
-            << dejaVu << "opened" << 8 << false << false << none << false << "even" << true << 12 << none;
+            << dejaVu << "opened" << 8 << false << false << none << false << "even" << true << 12 << none << none << none << QStringList();
         QTest::newRow("DejaVu file, 13 pt, IBM437, whole, codes 0-255")
-            << dejaVu << "opened" << 13 << false << false << "IBM437" << false << "whole" << false << 0 << "0-255";
+            << dejaVu << "opened" << 13 << false << false << "IBM437" << false << "whole" << false << 0 << "0-255" << none << none << QStringList();
         QTest::newRow("family, 8 pt, from script, even, codes 0-255")
-            << family << "family" << 8 << false << false << none << false << "even" << false << 0 << "0-255";
+            << family << "family" << 8 << false << false << none << false << "even" << false << 0 << "0-255" << none << none << QStringList();
         QTest::newRow("DejaVu file, 13 pt, from script, tight, codes 32-126")
-            << dejaVu << "opened" << 13 << false << false << none << false << "tight" << false << 0 << "32-126";
+            << dejaVu << "opened" << 13 << false << false << none << false << "tight" << false << 0 << "32-126" << none << none << QStringList();
         QTest::newRow("C source: family, 13 pt, from script, metrics, codes 32-126")
-            << family << "family" << 13 << false << false << none << false << "metrics" << true << 0 << "32-126";
+            << family << "family" << 13 << false << false << none << false << "metrics" << true << 0 << "32-126" << none << none << QStringList();
+        const QString dejaVuSans = QStringLiteral("DejaVu Sans");
+        // Debian 12 and 13 package the variable Inter under other names; none: the rows skip.
+        const PackagedInter packaged = InstalledInter().value_or(PackagedInter{});
+        const QString inter = QString::fromStdString(packaged.Family),
+                      interFile = QString::fromStdString(packaged.Roman),
+                      semiBold = QString::fromStdString(packaged.SemiBold);
+        QTest::newRow("a family's named style: DejaVu Sans Condensed Bold, 13 pt, ISO-8859-2")
+            << dejaVuSans << "family" << 13 << true << false << "ISO-8859-2" << false << "whole" << false << 0 << none
+            << "Condensed Bold" << none << QStringList{"--style", "Condensed Bold"};
+        QTest::newRow("a family's light style: DejaVu Sans ExtraLight, 8 pt, smooth, even")
+            << dejaVuSans << "family" << 8 << false << false << none << true << "even" << false << 0 << none
+            << "ExtraLight" << none << QStringList{"--style", "ExtraLight"};
+        QTest::newRow("an installed variable font's instance: Inter Semi Bold, 13 pt, KOI8-R")
+            << inter << "family" << 13 << true << false << "KOI8-R" << false << "tight" << false << 0 << none
+            << semiBold << none << QStringList{"--style", semiBold};
+        QTest::newRow("a collection's font: Carlito Bold of a .ttc, 13 pt")
+            << kCollection << "opened" << 13 << true << false << none << false << "whole" << false << 0 << none
+            << none << "Carlito Bold (font 1)" << QStringList{"--face-index", "1"};
+        QTest::newRow("a collection's font: Carlito Italic of a .ttc, 8 pt, windows-1251, metrics")
+            << kCollection << "opened" << 8 << false << true << "windows-1251" << false << "metrics" << false << 0 << none
+            << none << "Carlito Italic (font 2)" << QStringList{"--face-index", "2"};
+        QTest::newRow("a variable font file's instance: Inter Semi Bold, 13 pt, smooth")
+            << interFile << "opened" << 13 << true << false << none << true << "whole" << false << 0 << none
+            << none << inter + ' ' + semiBold << QStringList{"--style", semiBold};
+        QTest::newRow("a collection's bold by the Bold box: Carlito Regular of a .ttc, 13 pt")
+            << kCollection << "opened" << 13 << true << false << none << false << "whole" << false << 0 << none
+            << none << "Carlito Regular (font 0)" << QStringList();
+        QTest::newRow("a variable font's bold italic by the boxes: Inter, 8 pt, KOI8-R")
+            << interFile << "opened" << 8 << true << true << "KOI8-R" << false << "tight" << false << 0 << none
+            << none << inter + " Regular" << QStringList();
+        QTest::newRow("a bitmap font in its own code page: 9x15-ISO8859-2, ISO-8859-2")
+            << kPcfFile << "opened" << 11 << false << false << "ISO-8859-2" << false << "whole" << false << 0 << none
+            << none << none << QStringList();
         // clang-format on
     }
 
@@ -181,6 +235,23 @@ private slots:
         QFETCH(bool, cSource);
         QFETCH(int, cellWidth);
         QFETCH(QString, codes);
+        QFETCH(QString, style);
+        QFETCH(QString, face);
+        QFETCH(QStringList, faceOptions);
+        const QString dejaVuExtra =
+            QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf");
+        for (const QString &needed : {dejaVuExtra, kCarlitoDir + "Carlito-Bold.ttf", kPcfFile})
+            if ((!style.isEmpty() || !face.isEmpty() || font == kPcfFile) &&
+                (!QFile::exists(needed) || !InstalledInter()))
+                QSKIP("fonts-dejavu-extra, fonts-crosextra-carlito, fonts-inter-variable and "
+                      "xfonts-base give the faces");
+        if (font == kCollection) {
+            font = dir_.filePath(kCollection);
+            QVERIFY(writeFile(font, collectionOf({kCarlitoDir + "Carlito-Regular.ttf",
+                                                  kCarlitoDir + "Carlito-Bold.ttf",
+                                                  kCarlitoDir + "Carlito-Italic.ttf",
+                                                  kCarlitoDir + "Carlito-BoldItalic.ttf"})));
+        }
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("window")));
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("cli")));
 
@@ -194,9 +265,10 @@ private slots:
 
         const bool fromFile = source != "family";
         if (source == "opened") {
-            ModalScript script({chooseFileIn(QStringLiteral("OpenFontFileDialog"), font)});
+            ModalScript script(
+                {chooseFileIn(QStringLiteral("OpenFontFileDialog"), font), pickFace(face)});
             QTest::mouseClick(control<QPushButton>(form, "ButtonOpenFontFile"), Qt::LeftButton);
-            QCOMPARE(script.answered(), 1);
+            QCOMPARE(script.answered(), face.isEmpty() ? 1 : 2);
         }
         if (source == "dropped")
             QVERIFY(dropFileOn(form, font));
@@ -205,7 +277,8 @@ private slots:
             QCOMPARE(form.Font().FontFile, QFile::encodeName(font).toStdString());
         }
         {
-            ModalScript script({chooseFont(fromFile ? QString() : font, points, bold, italic)});
+            ModalScript script(
+                {chooseFont(fromFile ? QString() : font, style, points, bold, italic)});
             QTest::mouseClick(control<QPushButton>(form, "Button2"), Qt::LeftButton);
             QCOMPARE(script.answered(), 1);
         }
@@ -272,6 +345,7 @@ private slots:
                               QStringLiteral("--quiet"),
                               QStringLiteral("-o"),
                               cliDir + QLatin1Char('/') + name};
+        arguments << faceOptions;
         if (bold)
             arguments << QStringLiteral("--bold");
         if (italic)
