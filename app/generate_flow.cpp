@@ -5,7 +5,9 @@
 #include "fileio/safe_file.h"
 #include "gdfont/gd_font_c_source.h"
 #include "gdfont/preview.h"
+#include "graphics/font_face.h"
 #include "graphics/glyph_set.h"
+#include "graphics/graphics_error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,8 +115,16 @@ bool GenerateFlow::askFileName(const TFont &font, QString &fileName) {
 QString GenerateFlow::clashOf(const TFont &font, const QString &fileName) const {
     const std::string name = QFile::encodeName(fileName).toStdString();
     std::vector<fileio::NamedFile> inputs;
-    if (!font.FontFile.empty())
+    if (!font.FontFile.empty()) {
         inputs.push_back({font.FontFile, "the font file in use"});
+    } else {
+        // An installed face is read too: run as root, the window could replace a system font.
+        try {
+            inputs.push_back({DrawnFace(font).File, "the installed font"});
+        } catch (const GraphicsError &) {
+            // No face to draw: writing fails with its own report.
+        }
+    }
     std::vector<fileio::NamedFile> outputs{
         {name, saveDialog_.CSource ? "The C source" : "The font file to write"}};
     if (saveDialog_.CSource)

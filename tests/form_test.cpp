@@ -325,6 +325,38 @@ private slots:
         QCOMPARE(after, expected);
     }
 
+    // The installed face's own file is read as much as a font file opened: C source named like
+    // it is refused, and the font stays as it is (a replace question, were it asked, is denied).
+    void savingOverTheInstalledFontAsksForAnotherName() {
+        TFont font = SystemFont("DejaVu Sans", 13);
+        const QString installed = QString::fromStdString(DrawnFace(font).File);
+        if (!installed.endsWith(QStringLiteral("DejaVuSans.ttf")))
+            QSKIP("fonts-dejavu-core gives DejaVu Sans");
+        form_->SetFont(font);
+        form_->SetSaveOnExit(false);
+        const QByteArray before = readAll(installed);
+        const QString filter = QStringLiteral("C source for libgd (*.c)");
+        const QString other = dir_.filePath(QStringLiteral("other.c"));
+        SeenMessage refused, done;
+        const auto noOrOk = [&refused](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            refused = {box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
+            (box->button(QMessageBox::No) ? box->button(QMessageBox::No)
+                                          : box->button(QMessageBox::Ok))
+                ->click();
+        };
+        ModalScript script({saveWithFilter(filter, installed), noOrOk,
+                            saveWithFilter(filter, other), acceptMessage(done)});
+        QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+        QVERIFY2(refused.text.contains(QStringLiteral("the installed font \"%1\"").arg(installed)),
+                 qPrintable(refused.text));
+        QCOMPARE(script.answered(), 4);
+        QVERIFY2(done.text.startsWith(QStringLiteral("Fontfile generated!")),
+                 qPrintable(done.text));
+        QCOMPARE(readAll(installed), before);
+    }
+
     // A file too big for PHP's usual memory limit is written only when the user confirms.
     void aFileAbove128MiBAsksWithItsSize() {
         form_->SetFont(FixtureFont(900)); // a cell of 720 x 900
