@@ -225,6 +225,8 @@ void TForm1::showEvent(QShowEvent *event) {
 
 void TForm1::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        placement_->Changed();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         RunGuarded([this] { FormActivate(); }, this);
 }
@@ -294,7 +296,7 @@ void TForm1::LoadSettings() {
     fontChoice_->ShowOptions(stored.cell, stored.codes);
     preview_->ShowOptions(stored.zoom, stored.grid, stored.sample);
     generate_->SetSaveFolder(stored.saveFolder);
-    // Position and size are the outer bounds, kept on the screen the window opens on.
+    // Position and size are the outer bounds, kept on the screen that holds them.
     if (stored.bounds)
         placement_->Restore(stored.bounds->left, stored.bounds->top, stored.bounds->width,
                             stored.bounds->height);
