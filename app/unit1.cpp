@@ -226,7 +226,7 @@ void TForm1::showEvent(QShowEvent *event) {
 void TForm1::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
-        placement_->Changed();
+        placement_->Changed(true);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         RunGuarded([this] { FormActivate(); }, this);
 }
@@ -234,13 +234,13 @@ void TForm1::changeEvent(QEvent *event) {
 void TForm1::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     layoutControls();
-    placement_->Changed();
+    placement_->Changed(event->spontaneous());
     RunGuarded([this] { FormResize(); }, this);
 }
 
 void TForm1::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
-    placement_->Changed();
+    placement_->Changed(event->spontaneous());
 }
 
 void TForm1::FormActivate() {
@@ -301,7 +301,7 @@ void TForm1::LoadSettings() {
         placement_->Restore(stored.bounds->left, stored.bounds->top, stored.bounds->width,
                             stored.bounds->height);
     if (stored.maximized)
-        setWindowState(*stored.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+        placement_->RestoreMaximized(*stored.maximized);
 }
 
 void TForm1::SaveSettings() {

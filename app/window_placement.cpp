@@ -118,6 +118,11 @@ void WindowPlacement::Restore(std::int32_t left, std::int32_t top, std::int32_t 
     place();
 }
 
+void WindowPlacement::RestoreMaximized(bool maximized) {
+    wantMaximized_ = maximized;
+    window_.setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
 void WindowPlacement::startFrameWatch() {
     lastReading_.reset();
     frameWatchClock_.start();
@@ -140,6 +145,11 @@ std::optional<QMargins> WindowPlacement::frameReading(bool mappedOnly) const {
 }
 
 void WindowPlacement::watchFrame() {
+    const QWindow *handle = window_.windowHandle();
+    if (!mappedSeen_ && handle && handle->isExposed()) {
+        mappedSeen_ = true;
+        mapped();
+    }
     const std::optional<QMargins> reading = frameReading(true);
     // Two readings in a row that agree are the frame.
     if (reading && reading == lastReading_) {
@@ -147,7 +157,8 @@ void WindowPlacement::watchFrame() {
         frameKnown_ = true;
         if (*reading != frame_) {
             frame_ = *reading;
-            place();
+            if (!movedByProgram_)
+                place();
         }
         goal_ = Goal::None;
         return;
@@ -157,6 +168,18 @@ void WindowPlacement::watchFrame() {
         frameWatch_.stop();
         goal_ = Goal::None;
     }
+}
+
+// A window manager that takes the window only after the program has placed it may put it where
+// the window first asked to be and in the state it first had: the bounds and the state asked for
+// since then are asked for again.
+void WindowPlacement::mapped() {
+    if (movedByProgram_)
+        return;
+    if (window_.geometry() != placed_)
+        place();
+    if (wantMaximized_ && *wantMaximized_ != window_.isMaximized())
+        window_.setWindowState(*wantMaximized_ ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
 // Gives the window the outer bounds it waits for, reckoned with the frame known so far.
@@ -170,11 +193,17 @@ void WindowPlacement::place() {
                             wanted_.y() + (wanted_.height() - size.height()) / 2, size.width(),
                             size.height(), wanted_, window_.minimumSize().grownBy(frame_));
     }
-    window_.setGeometry(outer.marginsRemoved(frame_));
+    placed_ = outer.marginsRemoved(frame_);
+    placing_ = true;
+    window_.setGeometry(placed_);
+    placing_ = false;
     normal_ = outer;
 }
 
-void WindowPlacement::Changed() {
+void WindowPlacement::Changed(bool fromWindowSystem) {
+    // Moves and resizes made before the window is first shown only set its design size.
+    if (!fromWindowSystem && !placing_ && shown_)
+        movedByProgram_ = true;
     // Only a normal window's bounds are its normal bounds. The window manager marks a window
     // maximized before it gives it the maximized bounds, and normal before it gives back the
     // normal ones.

@@ -37,11 +37,15 @@ public:
     // Centres the window, frame included, on its screen the first time it is shown.
     void Shown();
     // Gives the window the outer bounds stored at left, top, width, height (frame included),
-    // fitted on the screen that holds them, now and again once the window manager's frame is
-    // known.
+    // fitted on the screen that holds them, now and again once the window manager has taken the
+    // window and once its frame is known.
     void Restore(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
-    // Takes note of a move, a resize or a change of the window's state.
-    void Changed();
+    // Maximizes the window or makes it normal, now and again once the window manager has taken
+    // the window.
+    void RestoreMaximized(bool maximized);
+    // Takes note of a move, a resize or a change of the window's state; fromWindowSystem is false
+    // for a move or resize the program made itself.
+    void Changed(bool fromWindowSystem);
     // Returns the outer bounds to store: the current ones, or for a minimized window those it
     // has when neither minimized nor maximized.
     QRect StoredBounds() const;
@@ -51,6 +55,7 @@ private:
 
     void startFrameWatch();
     void watchFrame();
+    void mapped();
     void place();
     std::optional<QMargins> frameReading(bool mappedOnly) const;
 
@@ -64,4 +69,9 @@ private:
     QTimer frameWatch_;                   // looks for the window manager's frame
     QElapsedTimer frameWatchClock_;
     QRect normal_; // the outer bounds the window last had while neither maximized nor minimized
+    QRect placed_; // the client area place() last asked for
+    bool placing_ = false;
+    bool movedByProgram_ = false;       // the program moved or resized the window itself
+    bool mappedSeen_ = false;           // the window has been mapped since it was first shown
+    std::optional<bool> wantMaximized_; // the state restored, to hold once the window is mapped
 };
