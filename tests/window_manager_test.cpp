@@ -127,15 +127,33 @@ private slots:
         twoMonitorsFit_ = root.contains(QRegularExpression(QStringLiteral("Width:\\s*2048\\b"))) &&
                           root.contains(QRegularExpression(QStringLiteral("Height:\\s*768\\b")));
         // An X server resets when its last client leaves, and the monitors go with it; this
-        // client stays while the window manager is started again for another layout.
-        keeper_.setStandardOutputFile(QProcess::nullDevice());
+        // client stays connected from before the first monitors are set to the end. It prints
+        // once it is connected.
         keeper_.start(QStringLiteral("xprop"), {"-root", "-spy", "_NET_ACTIVE_WINDOW"});
-        QVERIFY(keeper_.waitForStarted());
+        QVERIFY(keeper_.waitForStarted(60000));
+        QVERIFY2(keeper_.waitForReadyRead(60000), "xprop did not connect to the X server");
         setMonitors(1);
+        if (QTest::currentTestFailed())
+            return;
+        windowManager_.start(QStringLiteral("openbox"), {});
+        QVERIFY(windowManager_.waitForStarted());
+        // A loaded machine can take a while to start the window manager.
+        const QString managed = waitFor(
+            [] {
+                return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                    .section("window id", 1);
+            },
+            60000);
+        QVERIFY2(!managed.isEmpty(),
+                 qPrintable(QStringLiteral("openbox did not take over the screen: ") +
+                            QString::fromLocal8Bit(windowManager_.readAllStandardError())));
     }
 
     void cleanupTestCase() {
-        stopWindowManager();
+        if (windowManager_.state() != QProcess::NotRunning) {
+            windowManager_.terminate();
+            windowManager_.waitForFinished(60000);
+        }
         if (keeper_.state() != QProcess::NotRunning) {
             keeper_.kill();
             keeper_.waitForFinished(5000);
@@ -370,12 +388,12 @@ private:
         written.remove();
     }
 
-    // Shows the X server's screen as monitors side by side, each 1024 x 768, and starts the
-    // window manager again for them: 1 gives the first alone, 2 both.
+    // Shows the X server's screen as monitors side by side, each 1024 x 768: 1 gives the first
+    // alone, 2 both. The window manager follows the change as it runs; each program started
+    // after it sees these monitors as its screens.
     void setMonitors(int monitors) {
-        if (monitors == monitors_ && windowManager_.state() == QProcess::Running)
+        if (monitors == monitors_)
             return;
-        stopWindowManager();
         // The first monitor takes the screen's own output, so no monitor covers the whole.
         run(QStringLiteral("xrandr"), {"--setmonitor", "first", "1024/270x768/203+0+0", "screen"});
         if (monitors == 2)
@@ -387,26 +405,6 @@ private:
         QVERIFY2(listed.startsWith(QStringLiteral("Monitors: %1\n").arg(monitors)),
                  qPrintable(QStringLiteral("xrandr shows other monitors: ") + listed));
         monitors_ = monitors;
-        run(QStringLiteral("xprop"), {"-root", "-remove", "_NET_SUPPORTING_WM_CHECK"});
-        windowManager_.start(QStringLiteral("openbox"), {});
-        QVERIFY(windowManager_.waitForStarted());
-        // A loaded machine can take a while to start the window manager.
-        const QString managed = waitFor(
-            [] {
-                return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
-                    .section("window id", 1);
-            },
-            60000);
-        QVERIFY2(!managed.isEmpty(),
-                 qPrintable(QStringLiteral("openbox did not take over the screen: ") +
-                            QString::fromLocal8Bit(windowManager_.readAllStandardError())));
-    }
-
-    void stopWindowManager() {
-        if (windowManager_.state() != QProcess::NotRunning) {
-            windowManager_.terminate();
-            windowManager_.waitForFinished(60000);
-        }
     }
 
     // Maximizes the window as its title bar's button does, then minimizes it, each time waiting
@@ -485,7 +483,7 @@ private:
     QString program_;
     QString settings_;
     QProcess windowManager_;
-    QProcess keeper_; // an X client that outlives each window manager
+    QProcess keeper_; // an X client that keeps the X server, and its monitors, from resetting
     int monitors_ = 0;
     bool twoMonitorsFit_ = false;
 };
