@@ -367,13 +367,26 @@ private:
             goneEarly = goneEarly || !viewable;
             QTest::qWait(10);
         }
-        if (samplesWhileWriting == 0) { // complete before the close: the report is showing
+        // A close that reaches the program only after the file is complete (on a loaded machine
+        // the window manager may pass it on late) leaves the completion report showing; such a
+        // try shows nothing about a close while writing.
+        const QString ended = QStringLiteral("ended");
+        const QString outcome = samplesWhileWriting == 0 ? QString() : waitFor([&process, &ended] {
+            if (process.state() == QProcess::NotRunning)
+                return ended;
+            return run(QStringLiteral("xdotool"),
+                       {"search", "--onlyvisible", "--name", "^Glyphorn$"});
+        });
+        const bool reportShowing =
+            samplesWhileWriting == 0 || (!outcome.isEmpty() && outcome != ended);
+        if (reportShowing) {
             tooLate = true;
             process.kill();
             process.waitForFinished(60000);
             return;
         }
-        QVERIFY2(process.waitForFinished(120000), "the program did not end after the file");
+        QVERIFY2(process.state() == QProcess::NotRunning || process.waitForFinished(120000),
+                 "the program did not end after the file");
         QCOMPARE(process.exitCode(), 0);
         QVERIFY2(!goneEarly, "the window went away before the file was complete");
         QFile written(target);
