@@ -168,6 +168,8 @@ void GenerateFlow::write(const TFont &font, const CellChoice &cell, const GdCode
                       .arg(size.Height)
                       .arg(GroupedNumber(GdFontFileSize(size, codes)));
     }
+    // A close asked for while the last bytes were written counts as one asked for while writing.
+    QCoreApplication::processEvents();
     if (closeRequested_)
         return; // nobody waits for the message any more
     ShowMessage(QStringLiteral("Fontfile generated!\n") + written, &window_);

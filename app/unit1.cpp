@@ -223,6 +223,8 @@ void TForm1::showEvent(QShowEvent *event) {
 
 void TForm1::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        placement_->Changed(true);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         RunGuarded([this] { FormActivate(); }, this);
 }
@@ -230,13 +232,13 @@ void TForm1::changeEvent(QEvent *event) {
 void TForm1::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     layoutControls();
-    placement_->Changed();
+    placement_->Changed(event->spontaneous());
     RunGuarded([this] { FormResize(); }, this);
 }
 
 void TForm1::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
-    placement_->Changed();
+    placement_->Changed(event->spontaneous());
 }
 
 void TForm1::FormActivate() {
@@ -298,12 +300,12 @@ void TForm1::LoadSettings() {
     fontChoice_->ShowOptions(stored.cell, stored.codes);
     preview_->ShowOptions(stored.zoom, stored.grid, stored.sample);
     generate_->SetSaveFolder(stored.saveFolder);
-    // Position and size are the outer bounds, kept on the screen the window opens on.
+    // Position and size are the outer bounds, kept on the screen that holds them.
     if (stored.bounds)
         placement_->Restore(stored.bounds->left, stored.bounds->top, stored.bounds->width,
                             stored.bounds->height);
     if (stored.maximized)
-        setWindowState(*stored.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+        placement_->RestoreMaximized(*stored.maximized);
 }
 
 void TForm1::SaveSettings() {

@@ -1,14 +1,19 @@
 #include "app/window_placement.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
-// How long after the window is restored a frame from the window manager is waited for.
-constexpr int kFrameWaitMs = 10000;
+// How long after the window is shown or restored a frame from the window manager is waited for.
+constexpr int kFrameWaitMs = 30000;
+// How often the frame is looked for meanwhile.
+constexpr int kFrameWatchMs = 20;
 
 // Returns the start of a span of length size on [low, low + room): start itself where the span
 // fits there, otherwise the nearest start that fits, or low when the span is longer than room.
@@ -18,12 +23,20 @@ int fitSpan(std::int64_t start, std::int64_t size, std::int64_t low, std::int64_
     return static_cast<int>(std::clamp(start, low, high));
 }
 
-// Returns the space the frame adds around the client area of window on each side.
-QMargins frameMargins(const QWidget &window) {
-    const QRect outer = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+// Returns the length of [start, start + size) within [low, low + room), or the negative gap
+// between the two when they do not meet.
+std::int64_t spanOverlap(std::int64_t start, std::int64_t size, std::int64_t low,
+                         std::int64_t room) {
+    return std::min(start + size, low + room) - std::max(start, low);
+}
+
+// Returns the window's state without the active flag.
+Qt::WindowStates stateOf(const QWidget &window) {
+    return window.windowState() & ~Qt::WindowActive;
+}
+
+bool isNormal(const QWidget &window) {
+    return stateOf(window) == Qt::WindowNoState;
 }
 
 } // namespace
@@ -36,56 +49,182 @@ QRect FitOnScreen(std::int32_t left, std::int32_t top, std::int32_t width, std::
                  fitSpan(top, h, available.y(), available.height()), w, h);
 }
 
+int ScreenHolding(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                  const QList<QRect> &screens) {
+    const std::int64_t w = std::max(0, width), h = std::max(0, height);
+    int best = -1;
+    std::int64_t bestArea = 0;
+    std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRect &screen = screens[i];
+        const std::int64_t across = spanOverlap(left, w, screen.x(), screen.width());
+        const std::int64_t down = spanOverlap(top, h, screen.y(), screen.height());
+        if (across > 0 && down > 0) {
+            if (across * down > bestArea) {
+                best = i;
+                bestArea = across * down;
+            }
+        } else if (bestArea == 0) {
+            // The gap between the two, squared; a span that touches or overlaps has none.
+            const std::int64_t dx = std::max<std::int64_t>(0, -across);
+            const std::int64_t dy = std::max<std::int64_t>(0, -down);
+            const std::int64_t distance = dx * dx + dy * dy;
+            if (distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
 WindowPlacement::WindowPlacement(QWidget &window) : QObject(&window), window_(window) {
-    frameWatch_.setInterval(20);
-    connect(&frameWatch_, &QTimer::timeout, this, [this] { Changed(); });
+    frameWatch_.setInterval(kFrameWatchMs);
+    connect(&frameWatch_, &QTimer::timeout, this, [this] { watchFrame(); });
 }
 
 void WindowPlacement::Shown() {
-    if (centred_)
+    if (shown_)
         return;
-    centred_ = true;
+    shown_ = true;
     if (const QScreen *screen = window_.screen()) {
-        QRect frame = window_.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window_.move(frame.topLeft());
+        goal_ = Goal::Centre;
+        wanted_ = screen->availableGeometry();
+        startFrameWatch();
+        if (const std::optional<QMargins> reading = frameReading(false))
+            frame_ = *reading; // where the frame is known at once, the first placing holds
+        place();
     }
 }
 
 void WindowPlacement::Restore(std::int32_t left, std::int32_t top, std::int32_t width,
                               std::int32_t height) {
-    const QRect current = window_.frameGeometry();
-    const QRect available = window_.screen() ? window_.screen()->availableGeometry() : current;
-    restored_ = FitOnScreen(left, top, width, height, available,
-                            window_.minimumSize() + (current.size() - window_.size()));
-    // A window manager's frame is known only some time after the window is mapped, and no event
-    // tells when: look for it for a while and apply the bounds again once it has come.
+    // The screen that holds the stored bounds, not the one the window opened on: on two screens
+    // side by side a window left on the second comes back there.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QList<QRect> areas;
+    for (const QScreen *screen : screens)
+        areas << screen->geometry();
+    const int holding = ScreenHolding(left, top, width, height, areas);
+    if (const std::optional<QMargins> reading = frameReading(false); reading && !frameKnown_)
+        frame_ = *reading;
+    const QRect available = holding >= 0 ? screens[holding]->availableGeometry()
+                                         : window_.geometry().marginsAdded(frame_);
+    goal_ = Goal::Bounds;
+    wanted_ =
+        FitOnScreen(left, top, width, height, available, window_.minimumSize().grownBy(frame_));
+    normal_ = wanted_;
+    startFrameWatch();
+    place();
+}
+
+void WindowPlacement::RestoreMaximized(bool maximized) {
+    wantMaximized_ = maximized;
+    window_.setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void WindowPlacement::startFrameWatch() {
+    lastReading_.reset();
     frameWatchClock_.start();
     frameWatch_.start();
-    apply();
 }
 
-void WindowPlacement::apply() {
-    appliedFrame_ = frameMargins(window_);
-    window_.setGeometry(restored_->marginsRemoved(appliedFrame_));
+// Returns the frame the window manager has drawn around the normal window, or nothing while it
+// cannot be believed: before the window manager has taken the window, the platform may take the
+// difference between the size the window asked for and the size it still has for a frame, which
+// can come out negative. A reading of a window not yet mapped (mappedOnly false) may serve for a
+// first placing, but only a mapped window's frame counts.
+std::optional<QMargins> WindowPlacement::frameReading(bool mappedOnly) const {
+    const QWindow *handle = window_.windowHandle();
+    if (!handle || (mappedOnly && !handle->isExposed()) || !isNormal(window_))
+        return std::nullopt;
+    const QMargins frame = handle->frameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return std::nullopt;
+    return frame;
 }
 
-void WindowPlacement::Changed() {
-    if (!restored_) {
+void WindowPlacement::watchFrame() {
+    const QWindow *handle = window_.windowHandle();
+    if (!mappedSeen_ && handle && handle->isExposed()) {
+        mappedSeen_ = true;
+        mapped();
+    }
+    const std::optional<QMargins> reading = frameReading(true);
+    // Two readings in a row that agree are the frame.
+    if (reading && reading == lastReading_) {
         frameWatch_.stop();
+        frameKnown_ = true;
+        if (*reading != frame_) {
+            frame_ = *reading;
+            if (!movedByProgram_)
+                place();
+        }
+        goal_ = Goal::None;
         return;
     }
-    if (window_.windowState() == Qt::WindowNoState && frameMargins(window_) != appliedFrame_)
-        apply();
-    // Once the frame has come, or after waiting long enough for one, the bounds are the user's.
-    if (!appliedFrame_.isNull() || frameWatchClock_.elapsed() > kFrameWaitMs) {
+    lastReading_ = reading;
+    if (frameWatchClock_.elapsed() > kFrameWaitMs) {
         frameWatch_.stop();
-        restored_.reset();
+        goal_ = Goal::None;
     }
+}
+
+// A window manager that takes the window only after the program has placed it may put it where
+// the window first asked to be and in the state it first had: the bounds and the state asked for
+// since then are asked for again.
+void WindowPlacement::mapped() {
+    if (movedByProgram_)
+        return;
+    if (window_.geometry() != placed_)
+        place();
+    if (wantMaximized_ && *wantMaximized_ != window_.isMaximized())
+        window_.setWindowState(*wantMaximized_ ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+// Gives the window the outer bounds it waits for, reckoned with the frame known so far.
+void WindowPlacement::place() {
+    if (goal_ == Goal::None || !isNormal(window_))
+        return;
+    QRect outer = wanted_;
+    if (goal_ == Goal::Centre) {
+        const QSize size = window_.size().grownBy(frame_);
+        outer = FitOnScreen(wanted_.x() + (wanted_.width() - size.width()) / 2,
+                            wanted_.y() + (wanted_.height() - size.height()) / 2, size.width(),
+                            size.height(), wanted_, window_.minimumSize().grownBy(frame_));
+    }
+    placed_ = outer.marginsRemoved(frame_);
+    placing_ = true;
+    window_.setGeometry(placed_);
+    placing_ = false;
+    normal_ = outer;
+}
+
+void WindowPlacement::Changed(bool fromWindowSystem) {
+    // Moves and resizes made before the window is first shown only set its design size.
+    if (!fromWindowSystem && !placing_ && shown_)
+        movedByProgram_ = true;
+    // Only a normal window's bounds are its normal bounds. The window manager marks a window
+    // maximized before it gives it the maximized bounds, and normal before it gives back the
+    // normal ones.
+    if (!isNormal(window_))
+        return;
+    // Back to normal after starting maximized: the frame can be known only now.
+    if (!frameKnown_ && !frameWatch_.isActive())
+        startFrameWatch();
+    normal_ = window_.geometry().marginsAdded(frame_);
 }
 
 QRect WindowPlacement::StoredBounds() const {
-    if (!window_.isMinimized())
-        return window_.frameGeometry();
-    return window_.normalGeometry().marginsAdded(frameMargins(window_));
+    const Qt::WindowStates state = stateOf(window_);
+    if (state & Qt::WindowMinimized)
+        return normal_.isValid() ? normal_ : window_.geometry().marginsAdded(frame_);
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // The maximized frame is often narrower than the normal one; the window's own reckoning
+        // holds it, unless that came out less than no frame.
+        const QRect outer = window_.frameGeometry();
+        if (outer.contains(window_.geometry()))
+            return outer;
+    }
+    return window_.geometry().marginsAdded(frame_);
 }

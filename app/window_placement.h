@@ -1,8 +1,9 @@
-// Where the window opens and stays: centred at first, at stored bounds kept on the screen, and
-// those bounds held while the window manager's frame comes.
+// Where the window opens and stays: centred at first, at stored bounds kept on the screen that
+// holds them, and those bounds held while the window manager's frame comes.
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QRect>
@@ -21,31 +22,56 @@ class QWidget;
 QRect FitOnScreen(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
                   const QRect &available, const QSize &minimum);
 
+// Returns the index in screens of the screen that holds the most of a window stored at left,
+// top, width, height (any 32-bit values; a negative size counts as none), or, when none holds
+// any of it, of the screen nearest to it; -1 when screens is empty.
+int ScreenHolding(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height,
+                  const QList<QRect> &screens);
+
 // Places one top-level window; the window calls Shown, Changed and Restore from its events.
 class WindowPlacement : public QObject {
 public:
     // Places window, which owns it.
     explicit WindowPlacement(QWidget &window);
 
-    // Centres the window on its screen the first time it is shown.
+    // Centres the window, frame included, on its screen the first time it is shown.
     void Shown();
     // Gives the window the outer bounds stored at left, top, width, height (frame included),
-    // fitted on its screen, now and again once the window manager's frame is known.
+    // fitted on the screen that holds them, now and again once the window manager has taken the
+    // window and once its frame is known.
     void Restore(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
-    // Keeps restored bounds while the frame may still change; called when the window moved or
-    // was resized.
-    void Changed();
+    // Maximizes the window or makes it normal, now and again once the window manager has taken
+    // the window.
+    void RestoreMaximized(bool maximized);
+    // Takes note of a move, a resize or a change of the window's state; fromWindowSystem is false
+    // for a move or resize the program made itself.
+    void Changed(bool fromWindowSystem);
     // Returns the outer bounds to store: the current ones, or for a minimized window those it
-    // has when restored.
+    // has when neither minimized nor maximized.
     QRect StoredBounds() const;
 
 private:
-    void apply();
+    enum class Goal { None, Centre, Bounds };
+
+    void startFrameWatch();
+    void watchFrame();
+    void mapped();
+    void place();
+    std::optional<QMargins> frameReading(bool mappedOnly) const;
 
     QWidget &window_;
-    bool centred_ = false;
-    std::optional<QRect> restored_; // outer bounds to keep while the frame may change
-    QMargins appliedFrame_;         // the frame they were applied with
-    QTimer frameWatch_;             // looks for the window manager's frame
+    bool shown_ = false;
+    Goal goal_ = Goal::None; // what is held until the frame is known
+    QRect wanted_;           // Bounds: the outer bounds; Centre: the free area to centre on
+    QMargins frame_;         // the frame the outer bounds are reckoned with: zero until known
+    bool frameKnown_ = false;
+    std::optional<QMargins> lastReading_; // the previous believable frame reading
+    QTimer frameWatch_;                   // looks for the window manager's frame
     QElapsedTimer frameWatchClock_;
+    QRect normal_; // the outer bounds the window last had while neither maximized nor minimized
+    QRect placed_; // the client area place() last asked for
+    bool placing_ = false;
+    bool movedByProgram_ = false;       // the program moved or resized the window itself
+    bool mappedSeen_ = false;           // the window has been mapped since it was first shown
+    std::optional<bool> wantMaximized_; // the state restored, to hold once the window is mapped
 };

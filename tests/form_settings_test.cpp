@@ -320,6 +320,43 @@ private slots:
                  QRect(10, 20, 471, 229));
     }
 
+    // The screen a stored window comes back on: the one holding most of it, else the nearest.
+    void theScreenHoldingMostOfTheBoundsIsChosen_data() {
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<QList<QRect>>("screens");
+        QTest::addColumn<int>("chosen");
+        const int max = 2147483647, min = -2147483647 - 1;
+        const QList<QRect> sideBySide{QRect(0, 0, 1024, 768), QRect(1024, 0, 1024, 768)};
+        const QList<QRect> stacked{QRect(0, 0, 1024, 768), QRect(-200, 768, 1280, 1024)};
+        QTest::newRow("on the second") << QList<int>{1500, 80, 600, 400} << sideBySide << 1;
+        QTest::newRow("across both, more on the first")
+            << QList<int>{700, 80, 600, 400} << sideBySide << 0;
+        QTest::newRow("across both, more on the second")
+            << QList<int>{900, 80, 600, 400} << sideBySide << 1;
+        QTest::newRow("off to the right: the nearest")
+            << QList<int>{5000, 80, 600, 400} << sideBySide << 1;
+        QTest::newRow("off above the first: the nearest")
+            << QList<int>{100, -5000, 600, 400} << sideBySide << 0;
+        QTest::newRow("below the second: the nearest")
+            << QList<int>{1900, 2000, 600, 400} << sideBySide << 1;
+        QTest::newRow("the top of the integer range")
+            << QList<int>{max, max, max, max} << sideBySide << 1;
+        QTest::newRow("the bottom of the integer range")
+            << QList<int>{min, min, min, min} << sideBySide << 0;
+        QTest::newRow("a negative size is a point")
+            << QList<int>{1500, 100, -600, -400} << sideBySide << 1;
+        QTest::newRow("stacked, on the lower one")
+            << QList<int>{-100, 900, 600, 400} << stacked << 1;
+        QTest::newRow("no screen") << QList<int>{0, 0, 600, 400} << QList<QRect>{} << -1;
+    }
+
+    void theScreenHoldingMostOfTheBoundsIsChosen() {
+        QFETCH(QList<int>, stored);
+        QFETCH(QList<QRect>, screens);
+        QFETCH(int, chosen);
+        QCOMPARE(ScreenHolding(stored[0], stored[1], stored[2], stored[3], screens), chosen);
+    }
+
     void aStoredSizeBelowTheMinimumIsClamped() {
         QVERIFY(writeFile(dir_.filePath("settings.ini"), "[Window]\nWidth=100\nHeight=50\n"));
         auto form = startWindow(dir_.path());

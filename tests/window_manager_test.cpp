@@ -1,6 +1,8 @@
 // The real program on a real X server with a real window manager (openbox), where the frame
-// around the window is known only after the window is mapped: placement over restarts and the
-// state a minimize through the window manager leaves behind.
+// around the window is known only after the window is mapped: placement over restarts on one
+// screen and on two side by side, and the state a minimize through the window manager leaves
+// behind. The X server's screen is 2048 x 768 pixels, shown as one monitor of 1024 x 768 at its
+// left or as two side by side (RandR monitors, which the program sees as two screens).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -89,6 +92,22 @@ QRect storedBounds(const std::map<QString, QString> &keys) {
     return QRect(value("Left"), value("Top"), value("Width"), value("Height"));
 }
 
+// The monitors of each layout: the first alone, or both side by side.
+const QRect kFirstMonitor(0, 0, 1024, 768);
+const QRect kSecondMonitor(1024, 0, 1024, 768);
+
+// Returns true when outer lies centred on area, to the pixel the halving rounds.
+bool centredOn(const QRect &outer, const QRect &area) {
+    const int left = area.x() + (area.width() - outer.width()) / 2;
+    const int top = area.y() + (area.height() - outer.height()) / 2;
+    return outer.isValid() && std::abs(outer.x() - left) <= 1 && std::abs(outer.y() - top) <= 1;
+}
+
+// Returns the window's _NET_WM_STATE as xprop prints it.
+QString netWmState(const QString &wid) {
+    return run(QStringLiteral("xprop"), {"-id", wid, "_NET_WM_STATE"});
+}
+
 } // namespace
 
 class WindowManagerTest : public QObject {
@@ -98,11 +117,24 @@ private slots:
     void initTestCase() {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server: run under xvfb-run (scripts/install-deps.sh installs xvfb)");
-        for (const char *tool : {"openbox", "xdotool", "xprop", "xwininfo"})
+        for (const char *tool : {"openbox", "xdotool", "xprop", "xwininfo", "xrandr", "wmctrl"})
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh "
-                                                "installs openbox, xdotool and x11-utils)")
+                                                "installs openbox, xdotool, x11-utils, "
+                                                "x11-xserver-utils and wmctrl)")
                                      .arg(QLatin1String(tool))));
+        const QString root = run(QStringLiteral("xwininfo"), {"-root"});
+        twoMonitorsFit_ = root.contains(QRegularExpression(QStringLiteral("Width:\\s*2048\\b"))) &&
+                          root.contains(QRegularExpression(QStringLiteral("Height:\\s*768\\b")));
+        // An X server resets when its last client leaves, and the monitors go with it; this
+        // client stays connected from before the first monitors are set to the end. It prints
+        // once it is connected.
+        keeper_.start(QStringLiteral("xprop"), {"-root", "-spy", "_NET_ACTIVE_WINDOW"});
+        QVERIFY(keeper_.waitForStarted(60000));
+        QVERIFY2(keeper_.waitForReadyRead(60000), "xprop did not connect to the X server");
+        setMonitors(1);
+        if (QTest::currentTestFailed())
+            return;
         windowManager_.start(QStringLiteral("openbox"), {});
         QVERIFY(windowManager_.waitForStarted());
         // A loaded machine can take a while to start the window manager.
@@ -120,7 +152,11 @@ private slots:
     void cleanupTestCase() {
         if (windowManager_.state() != QProcess::NotRunning) {
             windowManager_.terminate();
-            windowManager_.waitForFinished(5000);
+            windowManager_.waitForFinished(60000);
+        }
+        if (keeper_.state() != QProcess::NotRunning) {
+            keeper_.kill();
+            keeper_.waitForFinished(5000);
         }
     }
 
@@ -135,18 +171,107 @@ private slots:
         file.write("[Window]\nLeft=100\nTop=80\nWidth=600\nHeight=400\nWindowState=Normal\n");
     }
 
-    // Each start shows the window at the stored outer bounds and saves them unchanged, so the
-    // window neither grows nor moves from one run to the next.
-    void restartsKeepTheOuterBounds() {
-        const QRect stored(100, 80, 600, 400);
+    // Each start shows the window where it belongs and the close through the window manager
+    // saves those bounds, so that over three runs the window neither grows nor moves. "stored"
+    // is the [Window] section to start from (empty: no settings file, as on a first start or
+    // after a reset); "shown" the outer bounds expected (empty: centred on the first monitor,
+    // frame included); "maximizeAndMinimize" has the user maximize and then minimize the window
+    // before closing it, which must save its normal bounds.
+    void placementOverRestarts_data() {
+        QTest::addColumn<int>("monitors");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("maximizeAndMinimize");
+        QTest::addColumn<QRect>("shown");
+        QTest::addColumn<QByteArray>("state");
+        const QByteArray normal = "Normal", maximized = "Maximized";
+        QTest::newRow("stored bounds")
+            << 1 << QByteArray("Left=100\nTop=80\nWidth=600\nHeight=400\nWindowState=Normal\n")
+            << false << QRect(100, 80, 600, 400) << normal;
+        QTest::newRow("no settings file: centred with the frame")
+            << 1 << QByteArray() << false << QRect() << normal;
+        QTest::newRow("no settings file on two monitors: centred on the first")
+            << 2 << QByteArray() << false << QRect() << normal;
+        QTest::newRow("maximized, minimized, closed: the normal bounds")
+            << 1 << QByteArray("Left=100\nTop=80\nWidth=600\nHeight=400\nWindowState=Normal\n")
+            << true << QRect(100, 80, 600, 400) << maximized;
+        QTest::newRow("on the second monitor")
+            << 2 << QByteArray("Left=1500\nTop=80\nWidth=500\nHeight=400\n") << false
+            << QRect(1500, 80, 500, 400) << normal;
+        QTest::newRow("mostly on the second monitor: kept on it")
+            << 2 << QByteArray("Left=900\nTop=300\nWidth=600\nHeight=400\n") << false
+            << QRect(1024, 300, 600, 400) << normal;
+        QTest::newRow("mostly on the first monitor: kept on it")
+            << 2 << QByteArray("Left=700\nTop=-50\nWidth=600\nHeight=400\n") << false
+            << QRect(424, 0, 600, 400) << normal;
+        QTest::newRow("on a second monitor that is gone: on the first")
+            << 1 << QByteArray("Left=1500\nTop=80\nWidth=500\nHeight=400\n") << false
+            << QRect(524, 80, 500, 400) << normal;
+        QTest::newRow("maximized, minimized, closed on the second monitor")
+            << 2 << QByteArray("Left=1500\nTop=80\nWidth=500\nHeight=400\n") << true
+            << QRect(1500, 80, 500, 400) << maximized;
+    }
+
+    void placementOverRestarts() {
+        QFETCH(int, monitors);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, maximizeAndMinimize);
+        QFETCH(QRect, shown);
+        QFETCH(QByteArray, state);
+        if (monitors == 2 && !twoMonitorsFit_)
+            QSKIP(
+                "two monitors need a screen of 2048 x 768 (xvfb-run -s \"-screen 0 2048x768x24\")");
+        setMonitors(monitors);
+        if (QTest::currentTestFailed())
+            return;
+        QFile::remove(settings_);
+        if (!stored.isEmpty()) {
+            QFile file(settings_);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[Window]\n" + stored);
+        }
         for (int start = 1; start <= 3; ++start) {
             QProcess process;
             const QString wid = startProgram(process);
-            QVERIFY(!wid.isEmpty());
-            const QRect shown = waitForBounds(wid, stored);
-            stopProgram(process);
-            QCOMPARE(shown, stored);
-            QCOMPARE(storedBounds(windowKeys(settings_)), stored);
+            QVERIFY2(!wid.isEmpty(),
+                     qPrintable(QStringLiteral("start %1: the window did not show (the program %2)")
+                                    .arg(start)
+                                    .arg(process.state() == QProcess::Running
+                                             ? QStringLiteral("runs")
+                                             : QStringLiteral("ended"))));
+            // From the second start on, a window closed while maximized opens maximized.
+            const bool opensMaximized = maximizeAndMinimize && start > 1;
+            QRect bounds;
+            if (opensMaximized) {
+                QVERIFY2(!waitFor([&wid] {
+                              return netWmState(wid).section("MAXIMIZED_HORZ", 1);
+                          }).isEmpty(),
+                         "the window did not open maximized");
+            } else if (shown.isNull()) {
+                bounds = waitForBounds(
+                    wid, [](const QRect &outer) { return centredOn(outer, kFirstMonitor); });
+                QVERIFY2(centredOn(bounds, kFirstMonitor),
+                         qPrintable(QStringLiteral("start %1: the outer window at %2,%3 %4x%5 is "
+                                                   "not centred on the first monitor")
+                                        .arg(start)
+                                        .arg(bounds.x())
+                                        .arg(bounds.y())
+                                        .arg(bounds.width())
+                                        .arg(bounds.height())));
+            } else {
+                bounds = waitForBounds(wid, shown);
+                QCOMPARE(bounds, shown);
+            }
+            if (maximizeAndMinimize)
+                maximizeThenMinimize(wid);
+            closeThroughWindowManager(process, wid);
+            if (QTest::currentTestFailed())
+                return;
+            const auto keys = windowKeys(settings_);
+            QCOMPARE(keys.count(QStringLiteral("WindowState")), size_t(1));
+            QCOMPARE(keys.at(QStringLiteral("WindowState")), QString::fromLatin1(state));
+            if (shown.isNull() && start == 1)
+                shown = bounds; // the centred bounds, from now on stored
+            QCOMPARE(storedBounds(keys), shown);
         }
     }
 
@@ -217,17 +342,16 @@ private:
         QVERIFY2(!dialog.isEmpty(), "the save dialog did not open");
         run(QStringLiteral("xdotool"), {"windowactivate", "--sync", dialog});
         run(QStringLiteral("xdotool"), {"key", "Return"}); // the proposed name, in the folder
-        // The main window, and not the closing dialog, must get openbox's Close.
-        const QString active = waitFor([&wid] {
-            run(QStringLiteral("xdotool"), {"windowactivate", wid});
-            return run(QStringLiteral("xdotool"), {"getactivewindow"}).trimmed() ==
-                           QString::number(wid.toULongLong())
-                       ? QStringLiteral("active")
-                       : QString();
+        // The main window, and not the closing dialog or whichever window has the focus, gets
+        // the window manager's close, as from its title bar's close button.
+        const QString closing = waitFor([&dialog] {
+            return run(QStringLiteral("xwininfo"), {"-id", dialog}).contains("IsViewable")
+                       ? QString()
+                       : QStringLiteral("closed");
         });
-        QVERIFY2(!active.isEmpty(), "the main window did not become active again");
+        QVERIFY2(!closing.isEmpty(), "the save dialog did not close");
         if (!QFile::exists(target))
-            run(QStringLiteral("xdotool"), {"key", "alt+F4"});
+            run(QStringLiteral("wmctrl"), {"-i", "-c", wid});
 
         int samplesWhileWriting = 0;
         bool goneEarly = false;
@@ -243,13 +367,26 @@ private:
             goneEarly = goneEarly || !viewable;
             QTest::qWait(10);
         }
-        if (samplesWhileWriting == 0) { // complete before the close: the report is showing
+        // A close that reaches the program only after the file is complete (on a loaded machine
+        // the window manager may pass it on late) leaves the completion report showing; such a
+        // try shows nothing about a close while writing.
+        const QString ended = QStringLiteral("ended");
+        const QString outcome = samplesWhileWriting == 0 ? QString() : waitFor([&process, &ended] {
+            if (process.state() == QProcess::NotRunning)
+                return ended;
+            return run(QStringLiteral("xdotool"),
+                       {"search", "--onlyvisible", "--name", "^Glyphorn$"});
+        });
+        const bool reportShowing =
+            samplesWhileWriting == 0 || (!outcome.isEmpty() && outcome != ended);
+        if (reportShowing) {
             tooLate = true;
             process.kill();
             process.waitForFinished(60000);
             return;
         }
-        QVERIFY2(process.waitForFinished(120000), "the program did not end after the file");
+        QVERIFY2(process.state() == QProcess::NotRunning || process.waitForFinished(120000),
+                 "the program did not end after the file");
         QCOMPARE(process.exitCode(), 0);
         QVERIFY2(!goneEarly, "the window went away before the file was complete");
         QFile written(target);
@@ -262,6 +399,57 @@ private:
         QCOMPARE(written.size(), 16 + qint64(field(0)) * field(2) * field(3));
         written.close();
         written.remove();
+    }
+
+    // Shows the X server's screen as monitors side by side, each 1024 x 768: 1 gives the first
+    // alone, 2 both. The window manager follows the change as it runs; each program started
+    // after it sees these monitors as its screens.
+    void setMonitors(int monitors) {
+        if (monitors == monitors_)
+            return;
+        // The first monitor takes the screen's own output, so no monitor covers the whole.
+        run(QStringLiteral("xrandr"), {"--setmonitor", "first", "1024/270x768/203+0+0", "screen"});
+        if (monitors == 2)
+            run(QStringLiteral("xrandr"),
+                {"--setmonitor", "second", "1024/270x768/203+1024+0", "none"});
+        else
+            run(QStringLiteral("xrandr"), {"--delmonitor", "second"});
+        const QString listed = run(QStringLiteral("xrandr"), {"--listmonitors"});
+        QVERIFY2(listed.startsWith(QStringLiteral("Monitors: %1\n").arg(monitors)),
+                 qPrintable(QStringLiteral("xrandr shows other monitors: ") + listed));
+        monitors_ = monitors;
+    }
+
+    // Maximizes the window as its title bar's button does, then minimizes it, each time waiting
+    // for the window manager to have done it.
+    static void maximizeThenMinimize(const QString &wid) {
+        run(QStringLiteral("wmctrl"), {"-i", "-r", wid, "-b", "add,maximized_vert,maximized_horz"});
+        QVERIFY2(
+            !waitFor([&wid] { return netWmState(wid).section("MAXIMIZED_HORZ", 1); }).isEmpty(),
+            "the window manager did not maximize the window");
+        // The maximized bounds have come when the window fills the first monitor's width.
+        QVERIFY2(!waitFor([&wid] {
+                      const QRect outer = outerBounds(wid);
+                      return outer.width() == kFirstMonitor.width() ? QStringLiteral("full")
+                                                                    : QString();
+                  }).isEmpty(),
+                 "the maximized window does not fill the monitor");
+        run(QStringLiteral("xdotool"), {"windowminimize", wid});
+        QVERIFY2(
+            !waitFor([&wid] {
+                 return run(QStringLiteral("xprop"), {"-id", wid, "WM_STATE"}).section("Iconic", 1);
+             }).isEmpty(),
+            "the window manager did not minimize the window");
+    }
+
+    // Closes the window as its title bar's close button does and waits for the program to end.
+    // The window manager's close reaches the program after everything it did to the window
+    // before, so the program has taken note of all of it when it saves.
+    static void closeThroughWindowManager(QProcess &process, const QString &wid) {
+        run(QStringLiteral("wmctrl"), {"-i", "-c", wid});
+        QVERIFY2(process.waitForFinished(120000), "the program did not end after the close");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
     }
 
     // Starts the program on the X server and gives the id of its visible window.
@@ -280,17 +468,21 @@ private:
             .section('\n', 0, 0);
     }
 
-    // Waits for the window's outer bounds to settle at expected (the frame comes late) and
-    // gives them; after the wait, whatever they are.
-    static QRect waitForBounds(const QString &wid, const QRect &expected) {
+    // Waits for the window's outer bounds to satisfy wanted (the frame comes late) and gives
+    // them; after the wait, whatever they are.
+    template <class Wanted> static QRect waitForBounds(const QString &wid, Wanted wanted) {
         QElapsedTimer clock;
         clock.start();
         QRect bounds = outerBounds(wid);
-        while (bounds != expected && clock.elapsed() < 30000) {
+        while (!wanted(bounds) && clock.elapsed() < 60000) {
             QTest::qWait(50);
             bounds = outerBounds(wid);
         }
         return bounds;
+    }
+
+    static QRect waitForBounds(const QString &wid, const QRect &expected) {
+        return waitForBounds(wid, [&expected](const QRect &outer) { return outer == expected; });
     }
 
     // Ends the program as a desktop session does and waits for it.
@@ -304,6 +496,9 @@ private:
     QString program_;
     QString settings_;
     QProcess windowManager_;
+    QProcess keeper_; // an X client that keeps the X server, and its monitors, from resetting
+    int monitors_ = 0;
+    bool twoMonitorsFit_ = false;
 };
 
 QTEST_GUILESS_MAIN(WindowManagerTest)
