@@ -1285,7 +1285,7 @@ private slots:
             QCOMPARE(::raise(signalNumber), 0); // each signal asks again
             QTRY_COMPARE(closes, 2);
         }
-        struct sigaction now {};
+        struct sigaction now{};
         QCOMPARE(::sigaction(signalNumber, nullptr, &now), 0);
         QVERIFY(now.sa_handler == SIG_DFL);
     }
