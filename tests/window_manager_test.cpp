@@ -301,7 +301,8 @@ private slots:
         QFile settings(settings_);
         QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
         // 700 pixels: about 170 MB to write, long enough to close the window meanwhile.
-        settings.write("[Font]\nName=DejaVu Sans\nSize=525\nBold=0\n");
+        settings.write("[Font]\nName=DejaVu Sans\nSize=525\nBold=0\n[Save]\nFolder=" +
+                       QFile::encodeName(dir_.path()) + "\n");
         settings.close();
         // On a loaded machine the file can be complete before the close arrives; such a try
         // shows nothing about the close, so it is made again.
@@ -456,6 +457,9 @@ private:
     QString startProgram(QProcess &process) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Whatever it writes outside its settings stays in the test's folder.
+        environment.insert(QStringLiteral("HOME"), dir_.path());
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(program_, {});
