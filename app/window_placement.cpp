@@ -14,6 +14,8 @@ namespace {
 constexpr int kFrameWaitMs = 30000;
 // How often the frame is looked for meanwhile.
 constexpr int kFrameWatchMs = 20;
+// How soon before a maximize or minimize the window system's own resize is taken for part of it.
+constexpr int kRecentMs = 250;
 
 // Returns the start of a span of length size on [low, low + room): start itself where the span
 // fits there, otherwise the nearest start that fits, or low when the span is longer than room.
@@ -206,12 +208,25 @@ void WindowPlacement::Changed(bool fromWindowSystem) {
         movedByProgram_ = true;
     // Only a normal window's bounds are its normal bounds. The window manager marks a window
     // maximized before it gives it the maximized bounds, and normal before it gives back the
-    // normal ones.
-    if (!isNormal(window_))
+    // normal ones; but on a loaded machine the program can see the maximized size a moment
+    // before the maximized state. Such a change, from the window system just before the state,
+    // is taken back.
+    const bool recent = systemChangeClock_.isValid() && systemChangeClock_.elapsed() < kRecentMs;
+    if (!isNormal(window_)) {
+        if (recent)
+            normal_ = beforeSystemChange_;
+        systemChangeClock_.invalidate();
         return;
+    }
     // Back to normal after starting maximized: the frame can be known only now.
     if (!frameKnown_ && !frameWatch_.isActive())
         startFrameWatch();
+    if (!fromWindowSystem) {
+        systemChangeClock_.invalidate();
+    } else if (!recent) {
+        beforeSystemChange_ = normal_;
+        systemChangeClock_.start();
+    }
     normal_ = window_.geometry().marginsAdded(frame_);
 }
 

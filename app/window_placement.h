@@ -69,7 +69,9 @@ private:
     QTimer frameWatch_;                   // looks for the window manager's frame
     QElapsedTimer frameWatchClock_;
     QRect normal_; // the outer bounds the window last had while neither maximized nor minimized
-    QRect placed_; // the client area place() last asked for
+    QRect beforeSystemChange_;        // normal_ before the window system's latest burst of changes
+    QElapsedTimer systemChangeClock_; // since that burst began; invalid when none is recent
+    QRect placed_;                    // the client area place() last asked for
     bool placing_ = false;
     bool movedByProgram_ = false;       // the program moved or resized the window itself
     bool mappedSeen_ = false;           // the window has been mapped since it was first shown

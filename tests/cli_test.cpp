@@ -419,9 +419,7 @@ TEST_F(CliTest, EveryPickedFaceIsTheFacesOwnFileOrInstance) {
     {
         QFile f(ttc);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
-            collectionOf({kCarlito + "Carlito-Regular.ttf", kCarlito + "Carlito-Bold.ttf",
-                          kCarlito + "Carlito-Italic.ttf", kCarlito + "Carlito-BoldItalic.ttf"}));
+        f.write(carlitoCollection());
     }
     const QString roman = QString::fromStdString(inter->Roman),
                   italic = QString::fromStdString(inter->Italic),

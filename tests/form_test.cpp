@@ -902,10 +902,7 @@ private slots:
             QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
         if (file == "carlito.ttc") {
             file = dir_.filePath(file);
-            QVERIFY(writeFile(
-                file, collectionOf({carlito + "Carlito-Regular.ttf", carlito + "Carlito-Bold.ttf",
-                                    carlito + "Carlito-Italic.ttf",
-                                    carlito + "Carlito-BoldItalic.ttf"})));
+            QVERIFY(writeFile(file, carlitoCollection()));
         }
         const TFont before = form_->Font();
         QString shownFirst;
@@ -1026,10 +1023,7 @@ private slots:
             QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
         if (file == "carlito.ttc") {
             file = dir_.filePath(file);
-            QVERIFY(writeFile(
-                file, collectionOf({carlito + "Carlito-Regular.ttf", carlito + "Carlito-Bold.ttf",
-                                    carlito + "Carlito-Italic.ttf",
-                                    carlito + "Carlito-BoldItalic.ttf"})));
+            QVERIFY(writeFile(file, carlitoCollection()));
         }
         {
             ModalScript script({pickFace(face)});

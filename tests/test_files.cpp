@@ -71,3 +71,9 @@ QByteArray collectionOf(const QStringList &files) {
     }
     return ttc;
 }
+
+QByteArray carlitoCollection() {
+    const QString folder = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
+    return collectionOf({folder + "Carlito-Regular.ttf", folder + "Carlito-Bold.ttf",
+                         folder + "Carlito-Italic.ttf", folder + "Carlito-BoldItalic.ttf"});
+}

@@ -29,3 +29,7 @@ TFontStyles fontStyles(int bits);
 // Returns a TrueType collection of the font files, in their order: each font's table directory is
 // copied with its table offsets moved to where the font lands in the collection.
 QByteArray collectionOf(const QStringList &files);
+
+// Returns the faces of fonts-crosextra-carlito as one collection: Regular, Bold, Italic and Bold
+// Italic, fonts 0 to 3.
+QByteArray carlitoCollection();

@@ -247,10 +247,7 @@ private slots:
                       "xfonts-base give the faces");
         if (font == kCollection) {
             font = dir_.filePath(kCollection);
-            QVERIFY(writeFile(font, collectionOf({kCarlitoDir + "Carlito-Regular.ttf",
-                                                  kCarlitoDir + "Carlito-Bold.ttf",
-                                                  kCarlitoDir + "Carlito-Italic.ttf",
-                                                  kCarlitoDir + "Carlito-BoldItalic.ttf"})));
+            QVERIFY(writeFile(font, carlitoCollection()));
         }
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("window")));
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("cli")));
