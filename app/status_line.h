@@ -6,6 +6,8 @@
 #include <QString>
 
 class StatusLine : public QLabel {
+    Q_OBJECT
+
 public:
     explicit StatusLine(QWidget *parent = nullptr);
 
