@@ -1233,9 +1233,10 @@ private slots:
         QCOMPARE(control<TImage>(*form_, "Image1")->Picture().cacheKey(), picture);
     }
 
-    // A burst of resizes redraws the preview once, no sooner than 100 ms after the first. The
-    // resizes come 15 ms apart; a machine too busy to keep them within 100 ms of each other
-    // breaks the burst itself, and such a try is made again.
+    // A burst of resizes redraws the preview once, no sooner than 100 ms after the first and
+    // only after the last. A machine so busy that one resize comes over 100 ms after the one
+    // before lets the timer run out in between, and such a try (a redraw before the burst
+    // ended) is made again.
     void resizesWithin100msRedrawOnce() {
         const auto picture = [this] { return control<TImage>(*form_, "Image1")->Picture(); };
         for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -1243,14 +1244,17 @@ private slots:
             qint64 key = picture().cacheKey();
             QElapsedTimer clock;
             clock.start();
-            qint64 lastResize = 0;
             bool burst = true;
             for (int i = 1; i <= 4; ++i) {
+                if (i > 1) {
+                    // What each resize posted is handled before the next, as in a drag; a
+                    // sleep here would let a loaded machine pass the 100 ms between two.
+                    QCoreApplication::processEvents();
+                    burst = burst && picture().cacheKey() == key;
+                }
                 form_->resize(form_->width() + 10 * i, form_->height() + 5);
-                burst = burst && clock.elapsed() - lastResize < 100;
-                lastResize = clock.elapsed();
-                QTest::qWait(15);
             }
+            burst = burst && picture().cacheKey() == key;
             // The first redraw, however long a busy machine takes; then none for 300 ms more.
             QList<qint64> redrawsAt;
             QElapsedTimer sinceRedraw;
@@ -1265,14 +1269,11 @@ private slots:
             if (!burst)
                 continue;
             QCOMPARE(redrawsAt.size(), 1);
-            QVERIFY2(redrawsAt[0] >= 100 && redrawsAt[0] >= lastResize,
-                     qPrintable(QStringLiteral("redrawn at %1 ms, the last resize at %2 ms")
-                                    .arg(redrawsAt[0])
-                                    .arg(lastResize)));
+            QVERIFY2(redrawsAt[0] >= 100, qPrintable(QString::number(redrawsAt[0])));
             QCOMPARE(picture().size(), control<TImage>(*form_, "Image1")->size());
             return;
         }
-        QFAIL("in three tries the machine never resized 4 times within 100 ms of each other");
+        QFAIL("in three tries the preview was redrawn before the burst of resizes ended");
     }
 
     void previewFillsTheImageInTheFontColours() {
