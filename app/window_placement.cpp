@@ -56,7 +56,7 @@ int ScreenHolding(std::int32_t left, std::int32_t top, std::int32_t width, std::
     const std::int64_t w = std::max(0, width), h = std::max(0, height);
     int best = -1;
     std::int64_t bestArea = 0;
-    std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
+    double bestDistance = std::numeric_limits<double>::infinity();
     for (int i = 0; i < screens.size(); ++i) {
         const QRect &screen = screens[i];
         const std::int64_t across = spanOverlap(left, w, screen.x(), screen.width());
@@ -67,10 +67,11 @@ int ScreenHolding(std::int32_t left, std::int32_t top, std::int32_t width, std::
                 bestArea = across * down;
             }
         } else if (bestArea == 0) {
-            // The gap between the two, squared; a span that touches or overlaps has none.
-            const std::int64_t dx = std::max<std::int64_t>(0, -across);
-            const std::int64_t dy = std::max<std::int64_t>(0, -down);
-            const std::int64_t distance = dx * dx + dy * dy;
+            // The gap between the two, squared; a span that touches or overlaps has none. In
+            // floating point: a gap across the whole integer range squared exceeds 64 bits.
+            const double dx = double(std::max<std::int64_t>(0, -across));
+            const double dy = double(std::max<std::int64_t>(0, -down));
+            const double distance = dx * dx + dy * dy;
             if (distance < bestDistance) {
                 best = i;
                 bestDistance = distance;

@@ -247,6 +247,10 @@ private slots:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR")); // root's, which nobody may not use
+        // The libraries' caches and data (fontconfig's, Qt's) go elsewhere: the home folder
+        // then shows exactly what the program kept there.
+        for (const char *variable : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+            environment.insert(QLatin1String(variable), top.filePath(QStringLiteral("elsewhere")));
         if (home)
             environment.insert(QStringLiteral("HOME"), top.filePath(QStringLiteral("home")));
         else
