@@ -35,7 +35,7 @@ ModalScript::Answer saveAs(const QString &name) {
     return [name](QWidget *w) {
         auto *dialog = qobject_cast<QFileDialog *>(w);
         QVERIFY(dialog);
-        dialog->selectFile(name);
+        chooseFileName(dialog, name);
         QMetaObject::invokeMethod(dialog, "accept");
     };
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTest>
 
 void changeFont(TForm1 &form, const std::function<void(TFont &)> &change) {
@@ -37,9 +38,33 @@ ModalScript::Answer saveWithFilter(const QString &filter, const QString &name) {
         types->setCurrentIndex(index);
         emit types->activated(index);
         emit types->textActivated(filter);
-        dialog->selectFile(name);
+        chooseFileName(dialog, name);
         QMetaObject::invokeMethod(dialog, "accept");
     };
+}
+
+void chooseFileName(QFileDialog *dialog, const QString &name) {
+    const QString wanted = QFileInfo(name).absoluteFilePath();
+    const auto chosen = [dialog, &wanted] {
+        const QStringList files = dialog->selectedFiles();
+        if (files.size() != 1)
+            return false;
+        // A name without an extension is given with the dialog's default one.
+        const QString file = QFileInfo(files.constFirst()).absoluteFilePath();
+        return file == wanted || file == wanted + QLatin1Char('.') + dialog->defaultSuffix();
+    };
+    // Kept through two looks 50 ms apart, within 10 seconds.
+    int kept = 0;
+    for (int look = 0; look < 200 && kept < 2; ++look) {
+        if (!chosen()) {
+            dialog->selectFile(name);
+            kept = 0;
+        } else {
+            ++kept;
+        }
+        QTest::qWait(50);
+    }
+    QVERIFY2(chosen(), qPrintable(dialog->selectedFiles().join(QLatin1Char('|'))));
 }
 
 ScopedEnvironment::ScopedEnvironment() : workingFolder_(QDir::currentPath()) {}

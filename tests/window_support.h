@@ -32,6 +32,11 @@ std::unique_ptr<TForm1> startWindow(const QString &appDir);
 // Chooses filter in the save dialog's type list, then types name and confirms.
 ModalScript::Answer saveWithFilter(const QString &filter, const QString &name);
 
+class QFileDialog;
+// Gives the file dialog name as the file chosen, and waits until the dialog keeps it: a dialog
+// still reading its folder (Qt 6.8) selects the name it was opened with again once it is done.
+void chooseFileName(QFileDialog *dialog, const QString &name);
+
 // Sets or unsets environment variables and the working folder for a scope, as a window started
 // by another user or in another place would find them, and puts the old ones back at its end.
 class ScopedEnvironment {
