@@ -776,15 +776,10 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, face);
         QFETCH(QString, drawn);
-        const QString carlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
-        if (!QFile::exists(carlito + "Carlito-Bold.ttf") ||
-            !QFile::exists(
-                QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf")))
+        if (!packagedFacesInstalled())
             QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
-        if (file == "carlito.ttc") {
-            file = dir_.filePath(file);
-            QVERIFY(writeFile(file, carlitoCollection()));
-        }
+        file = packagedFaceFile(file, dir_.path());
+        QVERIFY(QFile::exists(file));
         int index = 0;
         {
             auto form = startWindow(dir_.path());

@@ -895,15 +895,10 @@ private slots:
         QFETCH(QString, offeredFirst);
         QFETCH(QString, picked);
         QFETCH(QString, drawn);
-        const QString carlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
-        if (!QFile::exists(carlito + "Carlito-Bold.ttf") ||
-            !QFile::exists(
-                QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf")))
+        if (!packagedFacesInstalled())
             QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
-        if (file == "carlito.ttc") {
-            file = dir_.filePath(file);
-            QVERIFY(writeFile(file, carlitoCollection()));
-        }
+        file = packagedFaceFile(file, dir_.path());
+        QVERIFY(QFile::exists(file));
         const TFont before = form_->Font();
         QString shownFirst;
         QStringList titles; // each face once: a variable font's default is one of its instances
@@ -1016,15 +1011,10 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, face);
         QFETCH(int, styleBits);
-        const QString carlito = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
-        if (!QFile::exists(carlito + "Carlito-Bold.ttf") ||
-            !QFile::exists(
-                QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf")))
+        if (!packagedFacesInstalled())
             QSKIP("fonts-crosextra-carlito and fonts-inter-variable give the faces");
-        if (file == "carlito.ttc") {
-            file = dir_.filePath(file);
-            QVERIFY(writeFile(file, carlitoCollection()));
-        }
+        file = packagedFaceFile(file, dir_.path());
+        QVERIFY(QFile::exists(file));
         {
             ModalScript script({pickFace(face)});
             form_->OpenFontFile(file);

@@ -1,5 +1,7 @@
 #include "tests/window_support.h"
 
+#include "tests/test_files.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -85,4 +87,16 @@ void ScopedEnvironment::set(const char *name, const QByteArray &value) {
 void ScopedEnvironment::setHome(const QString &home, const QString &config) {
     set("HOME", home.isEmpty() ? QByteArray() : QFile::encodeName(home));
     set("XDG_CONFIG_HOME", home.isEmpty() ? QByteArray() : QFile::encodeName(config));
+}
+
+bool packagedFacesInstalled() {
+    return QFile::exists(QStringLiteral("/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf")) &&
+           QFile::exists(QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf"));
+}
+
+QString packagedFaceFile(const QString &file, const QString &folder) {
+    if (file != QLatin1String("carlito.ttc"))
+        return file;
+    const QString collection = QDir(folder).filePath(file);
+    return writeFile(collection, carlitoCollection()) ? collection : QString();
 }

@@ -32,6 +32,13 @@ std::unique_ptr<TForm1> startWindow(const QString &appDir);
 // Chooses filter in the save dialog's type list, then types name and confirms.
 ModalScript::Answer saveWithFilter(const QString &filter, const QString &name);
 
+// Whether the packaged faces the face-choice tests open are installed: Carlito's files and the
+// variable Inter (fonts-crosextra-carlito, fonts-inter-variable).
+bool packagedFacesInstalled();
+// Returns the font file of a face-choice row: file itself, or for "carlito.ttc" a collection of
+// Carlito's four files made in folder.
+QString packagedFaceFile(const QString &file, const QString &folder);
+
 class QFileDialog;
 // Gives the file dialog name as the file chosen, and waits until the dialog keeps it: a dialog
 // still reading its folder (Qt 6.8) selects the name it was opened with again once it is done.
