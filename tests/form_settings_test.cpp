@@ -4,6 +4,7 @@
 #include "app/signal_close.h"
 #include "app/window_placement.h"
 #include "tests/fixture_font.h"
+#include "tests/packaged_fonts.h"
 #include "tests/root_config_watch.h"
 #include "tests/test_files.h"
 #include "tests/window_actions.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -720,9 +722,13 @@ private slots:
         QTest::newRow("in other letter case")
             << QByteArray("[Font]\nName=DejaVu Sans\nStyle=extralight\n") << "ExtraLight"
             << "DejaVu Sans ExtraLight, ";
+        // Debian 12 and 13 package the variable Inter under other names; none: the test skips.
+        const PackagedInter inter = InstalledInter().value_or(PackagedInter{});
         QTest::newRow("a variable font's named instance")
-            << QByteArray("[Font]\nName=Inter\nStyle=Semi Bold\nBold=0\n") << "Semi Bold"
-            << "Inter Semi Bold, ";
+            << QByteArray::fromStdString("[Font]\nName=" + inter.Family +
+                                         "\nStyle=" + inter.SemiBold + "\nBold=0\n")
+            << QString::fromStdString(inter.SemiBold)
+            << QString::fromStdString(inter.Family + ' ' + inter.SemiBold + ", ");
         QTest::newRow("a style the family lacks")
             << QByteArray("[Font]\nName=DejaVu Sans\nStyle=Heavy\nBold=0\n") << ""
             << "DejaVu Sans, ";
@@ -740,7 +746,9 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, style);
         QFETCH(QString, drawn);
-        if (!QFile::exists(QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf")))
+        if (!QFile::exists(
+                QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf")) ||
+            !InstalledInter())
             QSKIP("fonts-dejavu-extra and fonts-inter-variable give the styles");
         QVERIFY(writeFile(dir_.filePath("settings.ini"), file));
         {
@@ -767,9 +775,12 @@ private slots:
         QTest::addColumn<QString>("drawn"); // the status line's face
         QTest::newRow("a collection's font")
             << "carlito.ttc" << "Carlito Italic (font 2)" << "Carlito Italic from carlito.ttc";
+        const PackagedInter inter = InstalledInter().value_or(PackagedInter{});
+        const std::string semiBold = inter.Family + ' ' + inter.SemiBold;
         QTest::newRow("a variable font's named instance")
-            << "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf" << "Inter Semi Bold"
-            << "Inter Semi Bold from Inter-roman.var.ttf";
+            << QString::fromStdString(inter.Roman) << QString::fromStdString(semiBold)
+            << QString::fromStdString(semiBold + " from " +
+                                      std::filesystem::path(inter.Roman).filename().string());
     }
 
     void aFontFilesFacePickedIsKeptByItsIndex() {

@@ -4,6 +4,7 @@
 #include "glyphorn_version.h"
 #include "graphics/font_face.h"
 #include "tests/fixture_font.h"
+#include "tests/packaged_fonts.h"
 #include "tests/test_files.h"
 #include "tests/window_actions.h"
 #include "tests/window_support.h"
@@ -703,6 +704,11 @@ private slots:
         QTest::addColumn<QString>("file");  // the file of the face drawn
         QTest::addColumn<QString>("drawn"); // its style
         const QString none;
+        // Debian 12 and 13 package the variable Inter under other names; none: the rows skip.
+        const PackagedInter packaged = InstalledInter().value_or(PackagedInter{});
+        const QString inter = QString::fromStdString(packaged.Family),
+                      semiBold = QString::fromStdString(packaged.SemiBold),
+                      extraLightItalic = QString::fromStdString(packaged.ExtraLight) + " Italic";
         // clang-format off
         QTest::newRow("the regular style of a family whose Book comes after its Oblique")
             << "DejaVu Sans" << none << none << "" << 0 << "DejaVuSans.ttf" << "Book";
@@ -727,12 +733,11 @@ private slots:
             << "DejaVu Sans" << "ExtraLight" << "bold" << "" << 1 << "DejaVuSans-Bold.ttf"
             << "Bold";
         QTest::newRow("a variable font's named instance")
-            << "Inter" << "Semi Bold" << none << "Semi Bold" << 1 << "" << "Semi Bold";
+            << inter << semiBold << none << semiBold << 1 << "" << semiBold;
         QTest::newRow("a variable font's light italic instance")
-            << "Inter" << "Extra Light Italic" << none << "Extra Light Italic" << 2 << ""
-            << "Extra Light Italic";
+            << inter << extraLightItalic << none << extraLightItalic << 2 << "" << extraLightItalic;
         QTest::newRow("the Italic box on a variable font's instance")
-            << "Inter" << "Medium" << "italic" << "Medium Italic" << 2 << "" << "Medium Italic";
+            << inter << "Medium" << "italic" << "Medium Italic" << 2 << "" << "Medium Italic";
         // clang-format on
     }
 
@@ -742,7 +747,7 @@ private slots:
         QFETCH(QString, clicked);
         if (QFontDatabase::styles(QStringLiteral("DejaVu Sans"))
                     .contains(QStringLiteral("Condensed Bold")) == false ||
-            QFontDatabase::styles(QStringLiteral("Inter")).isEmpty())
+            !InstalledInter())
             QSKIP("fonts-dejavu-extra and fonts-inter-variable give the styles");
         TFontDialog dialog;
         dialog.Font = DesignFont();
@@ -874,8 +879,9 @@ private slots:
         QTest::addColumn<QString>("picked");       // empty: cancelled
         QTest::addColumn<int>("faceIndex");        // low 16 bits: the font; above: the instance
         QTest::addColumn<QString>("drawn");        // the style of the face drawn
-        const QString inter =
-            QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf");
+        const PackagedInter packaged = InstalledInter().value_or(PackagedInter{});
+        const QString inter = QString::fromStdString(packaged.Roman),
+                      family = QString::fromStdString(packaged.Family);
         QTest::newRow("a collection's bold font") << "carlito.ttc"
                                                   << "Carlito Regular (font 0)"
                                                   << "Carlito Bold (font 1)" << 1 << "Bold";
@@ -883,8 +889,10 @@ private slots:
             << "carlito.ttc"
             << "Carlito Regular (font 0)"
             << "Carlito Bold Italic (font 3)" << 3 << "Bold Italic";
-        QTest::newRow("a variable font's named instance") << inter << "Inter Regular"
-                                                          << "Inter Semi Bold" << -1 << "Semi Bold";
+        QTest::newRow("a variable font's named instance")
+            << inter << family + " Regular"
+            << family + ' ' + QString::fromStdString(packaged.SemiBold) << -1
+            << QString::fromStdString(packaged.SemiBold);
         QTest::newRow("cancelled") << "carlito.ttc"
                                    << "Carlito Regular (font 0)"
                                    << "" << 0 << "";
@@ -993,8 +1001,8 @@ private slots:
         QTest::addColumn<int>("styleBits"); // the boxes then: bit 0 bold, 1 italic
         QTest::addColumn<QString>("drawn");
         QTest::addColumn<bool>("synthetic");
-        const QString inter =
-            QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf");
+        const PackagedInter packaged = InstalledInter().value_or(PackagedInter{});
+        const QString inter = QString::fromStdString(packaged.Roman);
         QTest::newRow("a collection's bold")
             << "carlito.ttc" << "Carlito Regular (font 0)" << 1 << "Bold" << false;
         QTest::newRow("a collection's bold italic")
@@ -1002,7 +1010,8 @@ private slots:
         QTest::newRow("a collection's regular from its bold")
             << "carlito.ttc" << "Carlito Bold (font 1)" << 0 << "Regular" << false;
         QTest::newRow("a variable font's bold instance")
-            << inter << "Inter Regular" << 1 << "Bold" << false;
+            << inter << QString::fromStdString(packaged.Family) + " Regular" << 1 << "Bold"
+            << false;
         QTest::newRow("a file of one face, emboldened")
             << "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" << "" << 1 << "Book" << true;
     }

@@ -1,5 +1,6 @@
 #include "tests/window_support.h"
 
+#include "tests/packaged_fonts.h"
 #include "tests/test_files.h"
 
 #include <QComboBox>
@@ -91,7 +92,7 @@ void ScopedEnvironment::setHome(const QString &home, const QString &config) {
 
 bool packagedFacesInstalled() {
     return QFile::exists(QStringLiteral("/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf")) &&
-           QFile::exists(QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf"));
+           InstalledInter().has_value();
 }
 
 QString packagedFaceFile(const QString &file, const QString &folder) {
