@@ -34,6 +34,10 @@ echo "== the window's Windows files compile: $(ls app/*_windows.cpp | tr '\n' ' 
 
 # A Wine prefix of its own, without the .NET and HTML engines a console test never needs.
 export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine turns Windows' file names into this machine's through the locale's character set: in the
+# C locale of a fresh machine a name such as "café.gdf" cannot be made at all. Every Debian system
+# has C.UTF-8.
+export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 # One Wine server for all the test processes, ended with the script. Its background services
 # start here, away from the pipes through which ctest reads a test's output: a service that
