@@ -14,12 +14,14 @@
 
 // Answers the modal widgets that open while a test's action runs, in order: the first answer
 // goes to the first modal widget, the next one to the modal widget that opens after it has
-// closed, and so on. Construct it before the action; polling stops after timeoutMs.
+// closed, and so on. Construct it before the action; polling stops after timeoutMs, which is
+// generous: on a busy machine a box can open long after the action started (a save waits for
+// the disk before it reports a failure).
 class ModalScript : public QObject {
 public:
     using Answer = std::function<void(QWidget *)>;
 
-    explicit ModalScript(std::initializer_list<Answer> answers, int timeoutMs = 10000)
+    explicit ModalScript(std::initializer_list<Answer> answers, int timeoutMs = 60000)
         : answers_(answers) {
         clock_.start();
         timer_.setInterval(5);

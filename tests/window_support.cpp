@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 
 void changeFont(TForm1 &form, const std::function<void(TFont &)> &change) {
@@ -56,14 +57,22 @@ void chooseFileName(QFileDialog *dialog, const QString &name) {
         const QString file = QFileInfo(files.constFirst()).absoluteFilePath();
         return file == wanted || file == wanted + QLatin1Char('.') + dialog->defaultSuffix();
     };
-    // Kept through two looks 50 ms apart, within 10 seconds.
+    // Typed into the name box, which keeps the focus as it does while a person types: the dialog
+    // puts a name of its own there only while the box has no focus (once it has read its folder,
+    // Qt 6.8 selects the name it was opened with again).
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    dialog->activateWindow();
+    // Kept through two looks 50 ms apart, within 30 seconds. Nothing runs between the last look
+    // and the caller's next step, so what the dialog then takes is what was seen.
     int kept = 0;
-    for (int look = 0; look < 200 && kept < 2; ++look) {
+    for (int look = 0; look < 600; ++look) {
         if (!chosen()) {
-            dialog->selectFile(name);
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->setText(wanted);
             kept = 0;
-        } else {
-            ++kept;
+        } else if (++kept == 2) {
+            break;
         }
         QTest::qWait(50);
     }

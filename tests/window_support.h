@@ -40,7 +40,7 @@ bool packagedFacesInstalled();
 QString packagedFaceFile(const QString &file, const QString &folder);
 
 class QFileDialog;
-// Gives the file dialog name as the file chosen, and waits until the dialog keeps it: a dialog
+// Types name into the file dialog's name box and waits until the dialog keeps it: a dialog
 // still reading its folder (Qt 6.8) selects the name it was opened with again once it is done.
 void chooseFileName(QFileDialog *dialog, const QString &name);
 
