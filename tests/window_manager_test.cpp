@@ -92,9 +92,8 @@ QRect storedBounds(const std::map<QString, QString> &keys) {
     return QRect(value("Left"), value("Top"), value("Width"), value("Height"));
 }
 
-// The monitors of each layout: the first alone, or both side by side.
+// The first monitor, alone or with the second beside it on its right (setMonitors).
 const QRect kFirstMonitor(0, 0, 1024, 768);
-const QRect kSecondMonitor(1024, 0, 1024, 768);
 
 // Returns true when outer lies centred on area, to the pixel the halving rounds.
 bool centredOn(const QRect &outer, const QRect &area) {
