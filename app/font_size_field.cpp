@@ -1,5 +1,6 @@
 #include "app/font_size_field.h"
 
+#include "app/status_line.h"
 #include "graphics/font.h"
 
 #include <QFontDialog>
@@ -38,7 +39,7 @@ FontSizeField::FontSizeField(QFontDialog &chooser, QLabel &note, QPushButton &ok
     note_.setText(
         QStringLiteral("The size is a whole number of points from 1 to %1.").arg(kMaxPoints));
     QPalette red = note_.palette();
-    red.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+    red.setColor(QPalette::WindowText, kWarningColour);
     note_.setPalette(red);
     note_.hide();
     if (!edit_)

@@ -19,7 +19,7 @@ void StatusLine::Show(const QString &before, const QString &name, const QString 
     // instead of the window's.
     QPalette colours;
     if (warn)
-        colours.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+        colours.setColor(QPalette::WindowText, kWarningColour);
     setPalette(colours);
     update();
 }

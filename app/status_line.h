@@ -2,8 +2,12 @@
 // in the window's font, shortened where the line is too narrow without cutting a figure.
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QString>
+
+// The colour of text that warns: a face drawn for another, a size out of range.
+inline const QColor kWarningColour(0xb0, 0x00, 0x00);
 
 class StatusLine : public QLabel {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The real program, started headless next to a prepared settings file and ended by SIGTERM as a
 // desktop session ends it, saves its settings on the way out.
 #include "tests/root_config_watch.h"
+#include "tests/test_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,23 +74,20 @@ private slots:
         const QString program = dir.filePath(QStringLiteral("glyphorn"));
         QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
         const QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
-        QFile prepared(settingsPath);
-        QVERIFY(prepared.open(QIODevice::WriteOnly));
-        prepared.write("; kept as written\n"
-                       "[Font]\n"
-                       "Name=DejaVu Serif\n"
-                       "Size=14\n"
-                       "Bold=0\n"
-                       "\n"
-                       "[Window]\n"
-                       "Left=30\n"
-                       "Top=40\n"
-                       "Width=600\n"
-                       "Height=400\n"
-                       "\n"
-                       "[Other]\n"
-                       "Key=Value\n");
-        prepared.close();
+        QVERIFY(writeFile(settingsPath, "; kept as written\n"
+                                        "[Font]\n"
+                                        "Name=DejaVu Serif\n"
+                                        "Size=14\n"
+                                        "Bold=0\n"
+                                        "\n"
+                                        "[Window]\n"
+                                        "Left=30\n"
+                                        "Top=40\n"
+                                        "Width=600\n"
+                                        "Height=400\n"
+                                        "\n"
+                                        "[Other]\n"
+                                        "Key=Value\n"));
 
         // The program is up once it reads the file at its first activation; a signal from then
         // on is handled after the loading.
@@ -116,39 +114,38 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
 
-        QFile saved(settingsPath);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("; kept as written\n"
-                                             "[Font]\n"
-                                             "Name=DejaVu Serif\n"
-                                             "Size=14\n"
-                                             "Bold=0\n"
-                                             "Italic=0\n"
-                                             "Underline=0\n"
-                                             "Strikeout=0\n"
-                                             "Color=-16777208\n"
-                                             "Charset=1\n"
-                                             "File=\n"
-                                             "Encoding=\n"
-                                             "Smooth=0\n"
-                                             "Cell=whole\n"
-                                             "Codes=32-255\n"
-                                             "Style=\n"
-                                             "\n"
-                                             "[Window]\n"
-                                             "Left=30\n"
-                                             "Top=40\n"
-                                             "Width=600\n"
-                                             "Height=400\n"
-                                             "WindowState=Normal\n"
-                                             "\n"
-                                             "[Other]\n"
-                                             "Key=Value\n"
-                                             "[Preview]\n"
-                                             "Zoom=1\n"
-                                             "Grid=1\n"
-                                             "Sample=The quick brown fox jumps over the lazy dog "
-                                             "0123456789\n"));
+        QCOMPARE(readAll(settingsPath),
+                 QByteArray("; kept as written\n"
+                            "[Font]\n"
+                            "Name=DejaVu Serif\n"
+                            "Size=14\n"
+                            "Bold=0\n"
+                            "Italic=0\n"
+                            "Underline=0\n"
+                            "Strikeout=0\n"
+                            "Color=-16777208\n"
+                            "Charset=1\n"
+                            "File=\n"
+                            "Encoding=\n"
+                            "Smooth=0\n"
+                            "Cell=whole\n"
+                            "Codes=32-255\n"
+                            "Style=\n"
+                            "\n"
+                            "[Window]\n"
+                            "Left=30\n"
+                            "Top=40\n"
+                            "Width=600\n"
+                            "Height=400\n"
+                            "WindowState=Normal\n"
+                            "\n"
+                            "[Other]\n"
+                            "Key=Value\n"
+                            "[Preview]\n"
+                            "Zoom=1\n"
+                            "Grid=1\n"
+                            "Sample=The quick brown fox jumps over the lazy dog "
+                            "0123456789\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("glyphorn"), QStringLiteral("settings.ini")}));
     }
@@ -201,12 +198,10 @@ private slots:
         const QString besideFile = top.filePath(QStringLiteral("bin/settings.ini"));
         const QByteArray besideText = "[Font]\nSize=14\n";
         if (besideBefore) {
-            QFile beside(besideFile);
-            QVERIFY(beside.open(QIODevice::WriteOnly));
-            beside.write(besideText);
-            beside.close();
-            QVERIFY(beside.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ReadOther | QFileDevice::WriteOther));
+            QVERIFY(writeFile(besideFile, besideText));
+            QVERIFY(QFile::setPermissions(besideFile,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadOther | QFileDevice::WriteOther));
         }
         const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                               QFileDevice::ReadOther | QFileDevice::ExeOther;
@@ -265,18 +260,16 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         if (kept == "nowhere")
             return;
-        QFile saved(kept == "beside" ? besideFile : userSettings);
-        QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(saved.fileName()));
-        const QByteArray text = saved.readAll();
+        const QString savedPath = kept == "beside" ? besideFile : userSettings;
+        const QByteArray text = readAll(savedPath);
+        QVERIFY2(!text.isEmpty(), qPrintable(savedPath));
         // The file beside the program is read and kept; beside an installed copy it is not read.
         QVERIFY2(text.startsWith(kept == "beside" ? "[Font]\nSize=14\nName=MS Sans Serif\n"
                                                   : "[Font]\nName=MS Sans Serif\nSize=10\n"),
                  text);
         QVERIFY(text.contains("\n[Window]\nLeft="));
         if (besideBefore && kept != "beside") {
-            QFile beside(besideFile);
-            QVERIFY(beside.open(QIODevice::ReadOnly));
-            QCOMPARE(beside.readAll(), besideText);
+            QCOMPARE(readAll(besideFile), besideText);
         }
     }
 
@@ -295,10 +288,7 @@ private slots:
         const QString program = dir.filePath(QStringLiteral("glyphorn"));
         QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
         const QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
-        QFile prepared(settingsPath);
-        QVERIFY(prepared.open(QIODevice::WriteOnly));
-        prepared.write("[Font]\nName=DejaVu Serif\n");
-        prepared.close();
+        QVERIFY(writeFile(settingsPath, "[Font]\nName=DejaVu Serif\n"));
         const QString pipe = dir.filePath(name);
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
 
@@ -332,9 +322,7 @@ private slots:
         QVERIFY2(ended, "the program did not end: it waits on the pipe");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
-        QFile saved(settingsPath);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        const QByteArray text = saved.readAll();
+        const QByteArray text = readAll(settingsPath);
         QVERIFY2(text.startsWith("[Font]\nName=DejaVu Serif\n") && text.contains("\n[Window]\n"),
                  text);
     }
@@ -387,10 +375,7 @@ private slots:
         const QString program = folder + QStringLiteral("/glyphorn");
         QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
         const QString settingsPath = folder + QStringLiteral("/settings.ini");
-        QFile prepared(settingsPath);
-        QVERIFY(prepared.open(QIODevice::WriteOnly));
-        prepared.write("[Font]\nName=DejaVu Serif\nSize=14\nBold=0\n");
-        prepared.close();
+        QVERIFY(writeFile(settingsPath, "[Font]\nName=DejaVu Serif\nSize=14\nBold=0\n"));
         const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner |
                                             QFile::ReadGroup | QFile::WriteGroup |
                                             QFile::ReadOther | QFile::WriteOther;
@@ -423,9 +408,7 @@ private slots:
         QVERIFY(
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-        QFile saved(settingsPath);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        const QByteArray text = saved.readAll();
+        const QByteArray text = readAll(settingsPath);
         QVERIFY2(text.startsWith("[Font]\nName=DejaVu Serif\nSize=14\nBold=0\nItalic=0\n"),
                  text.constData());
         QVERIFY2(text.contains("[Window]\n") && text.contains("WindowState=Normal\n"),
