@@ -43,6 +43,10 @@ for p in $PACKAGES; do
 done
 if [ -n "$missing" ]; then
     echo "Installing:$missing"
-    $SUDO apt-get update -qq
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+    # Another apt run (an unattended upgrade, a second build) may hold the package lock: wait for
+    # it rather than fail.
+    wait_lock="-o DPkg::Lock::Timeout=600"
+    $SUDO apt-get $wait_lock update -qq
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get $wait_lock install -y -qq \
+        --no-install-recommends $missing
 fi
