@@ -1,4 +1,5 @@
 // Glyphorn: turns a font into a GD bitmap font file.
+#include "app/platform_start.h"
 #include "app/signal_close.h"
 #include "app/unit1.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 int main(int argc, char *argv[]) {
+    ChoosePlatformOptions();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glyphorn"));
 
