@@ -20,9 +20,11 @@ fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
 # window manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
 # validators, lintian for the Debian package, clang-format 19 for the format check (the one
 # version whose verdict counts: other versions format some lines differently), and MinGW-w64 with
-# Wine for the Windows build of the Qt-free libraries.
+# Wine for the Windows build and its tests, and URW's OpenType CFF and Type 1 fonts, which those
+# tests draw on both systems.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
 fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base fonts-crosextra-carlito
+fonts-urw-base35
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
 desktop-file-utils appstream man-db groff-base lintian clang-format-19
 g++-mingw-w64-x86-64-posix wine64"
