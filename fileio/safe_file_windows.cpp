@@ -248,6 +248,11 @@ InputFile::InputFile(const fs::path &path) : path_(path) {
     const auto fail = [&path](const std::string &why) {
         return FileError(CannotReadMessage(path, why));
     };
+    // Windows refuses to open a folder as "access denied", which sends the user looking for a
+    // permission; the reason is the one the POSIX build gives.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        throw fail("Is a directory");
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -179,6 +179,9 @@ TEST(SafeReader, ReadsWholeFilesWithinItsLimit) {
                   fileio::ReadWholeFile(folder / "none", 4);
               }).rfind("Cannot read \"" + fileio::DisplayName(folder / "none") + "\": ", 0),
               0u);
+    // Both systems name a folder as such, not as a file the user may not read.
+    EXPECT_EQ(errorOf([&] { fileio::ReadWholeFile(folder.path(), 4); }),
+              "Cannot read \"" + fileio::DisplayName(folder.path()) + "\": Is a directory.");
     EXPECT_TRUE(fileio::IsReadableFile(folder / "data"));
     EXPECT_FALSE(fileio::IsReadableFile(folder / "none"));
     EXPECT_FALSE(fileio::IsReadableFile(folder.path()));
