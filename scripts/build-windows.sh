@@ -18,12 +18,12 @@ jobs=${GLYPHORN_JOBS:-2}
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# The cross compiler and zlib for it, gperf for fontconfig's sources, the host Qt's tools, the
-# development packages whose versions name the sources, Wine with its own fonts for the tests,
-# and zip.
-PACKAGES="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev gperf make cmake ninja-build pkg-config
-dpkg-dev qt6-base-dev qt6-base-dev-tools libfreetype-dev libpng-dev libfontconfig-dev
-libexpat1-dev wine64 fonts-wine zip unzip"
+# The cross compiler and zlib for it, autotools and gperf for fontconfig's sources, the host Qt's
+# tools, the development packages whose versions name the sources, Wine with its own fonts for
+# the tests, and zip.
+PACKAGES="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev autoconf automake libtool gettext
+autopoint gperf make cmake ninja-build pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools
+libfreetype-dev libpng-dev libfontconfig-dev libexpat1-dev wine64 fonts-wine zip unzip"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -47,7 +47,7 @@ expat_version=$(source_version libexpat1-dev)
 fontconfig_version=$(source_version libfontconfig-dev)
 mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 # The recipe's own revision goes into the name too: change it when the way they are built changes.
-recipe=1
+recipe=2
 key=$(echo "qt$qt_version-ft$freetype_version-png$png_version-expat$expat_version-fc$fontconfig_version-gcc$mingw_version-r$recipe" | tr -c 'A-Za-z0-9.+\n-' '_')
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/glyphorn/windows-$key
 prefix=$cache/prefix
@@ -114,7 +114,7 @@ EOF
     for dsc in "$cache"/src/*.dsc; do
         name=$(basename "$dsc" .dsc)
         rm -rf "$cache/src/$name"
-        dpkg-source --no-check -x "$dsc" "$cache/src/$name" >/dev/null
+        logged sources dpkg-source --no-check -x "$dsc" "$cache/src/$name"
     done
     touch "$cache/src/fetched"
 }
@@ -157,6 +157,9 @@ build_fontconfig() {
     src=$(source_dir fontconfig)
     rm -rf "$cache/build/fontconfig" "$cache/fontconfig.log"
     mkdir -p "$cache/build/fontconfig"
+    # Debian's patches change Makefile.am files, so the build files are made again from them, as
+    # Debian's own build of the package does.
+    logged fontconfig sh -c 'cd "$1" && autoreconf -fi' sh "$src"
     # A static FreeType names none of its own dependencies: libpng and zlib follow it.
     # shellcheck disable=SC2016 # the inner shell expands them
     logged fontconfig sh -c 'cd "$1" && shift && exec "$@"' sh "$cache/build/fontconfig" \
