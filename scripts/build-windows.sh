@@ -208,7 +208,7 @@ build_libraries() {
 # fontconfig's and FreeType's follow everything else on the link line.
 build_programs() {
     echo "== building glyphorn.exe and glyphorn-cli.exe"
-    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S "$root" -B "$out/programs" -G Ninja \
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake --fresh -S "$root" -B "$out/programs" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGLYPHORN_WINDOWS_PREFIX="$prefix" \
         -DCMAKE_BUILD_TYPE=Release -DGLYPHORN_WERROR=ON -DGLYPHORN_BUILD_TESTS=OFF \
         -DCMAKE_EXE_LINKER_FLAGS="-static -s" -DZLIB_USE_STATIC_LIBS=ON -DQT_HOST_PATH=/usr \
@@ -246,7 +246,7 @@ needed_dlls() {
 }
 
 # The folder that unpacks from the zip: the programs, the DLLs and Qt plugins they load (the
-# platform and the style; Qt looks for them in folders beside the program), fontconfig's
+# platform and the styles; Qt looks for them in folders beside the program), fontconfig's
 # configuration for Windows' font folders in "fonts" beside the programs (where a static
 # fontconfig looks for it), the README and the licence.
 pack() {
@@ -257,7 +257,8 @@ pack() {
     mkdir -p "$folder/platforms" "$folder/styles" "$folder/fonts"
     cp "$out/programs/glyphorn.exe" "$out/programs/glyphorn-cli.exe" "$folder/"
     cp "$prefix/plugins/platforms/qwindows.dll" "$folder/platforms/"
-    cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+    # Every style plugin this Qt built (qwindowsvistastyle in Qt 6.4; Qt 6.8 names it otherwise).
+    cp "$prefix"/plugins/styles/*.dll "$folder/styles/"
     for dll in $(needed_dlls "$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll); do
         cp "$dll" "$folder/"
     done
