@@ -154,7 +154,7 @@ struct GlyphSet::Engine {
 
 namespace {
 
-// Returns the iconv name of a bitmap font's charset registry and encoding ("ISO8859" "2" is
+// Returns the code page name of a bitmap font's charset registry and encoding ("ISO8859" "2" is
 // "ISO8859-2"), or an empty name when the font is in Unicode or Latin-1, which FreeType maps
 // itself, or says nothing of its charset.
 std::string bitmapCodePage(FT_Face face) {
