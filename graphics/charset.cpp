@@ -195,8 +195,9 @@ bool IsSingleByteCodePage(const std::string &codePage) {
 }
 
 const std::vector<std::string> &EightBitCodePages() {
-    // The tables built in carry every one of these (a test holds it to that). One page, one line,
-    // in the order they are offered; ISO-8859-12 was abandoned before it was published.
+    // The tables built in carry every one of these (a test holds it to that); offering another of
+    // their pages is adding its name here. In the order they are offered; ISO-8859-12 was
+    // abandoned before it was published.
     static const std::vector<std::string> pages = {
         "windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254",
         "windows-1255", "windows-1256", "windows-1257", "windows-1258", "windows-874",
