@@ -2,13 +2,16 @@
 // arguments: targets that are no regular file, a full disk, a locked folder, signals in the middle
 // of a conversion, a stale display, names that are not UTF-8, and what reading a huge file costs.
 #include "tests/file_bytes.h"
+#include "tests/skip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -581,6 +584,83 @@ TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
         ASSERT_TRUE(sent) << "the conversion never started writing: " << r.err;
         EXPECT_EQ(r.signal, signal) << "exit code " << r.exitCode << ": " << r.err;
         EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A FUSE mount (bindfs) of a folder of its own, unmounted when dropped; mounted() is false where
+// the machine cannot mount one (not root, no /dev/fuse, no bindfs), with why() saying so.
+class BindfsMount {
+public:
+    BindfsMount(const fs::path &source, const fs::path &mountPoint) : point_(mountPoint) {
+        fs::create_directories(source);
+        fs::create_directories(mountPoint);
+        if (::geteuid() != 0) {
+            why_ = "mounting bindfs needs root";
+            return;
+        }
+        const std::string command = "bindfs '" + source.string() + "' '" + point_.string() + "'";
+        mounted_ = std::system(command.c_str()) == 0;
+        if (!mounted_)
+            why_ = "bindfs could not mount a folder (is bindfs installed, is /dev/fuse there?)";
+    }
+    ~BindfsMount() {
+        if (mounted_)
+            ::umount2(point_.c_str(), 0);
+    }
+    BindfsMount(const BindfsMount &) = delete;
+    BindfsMount &operator=(const BindfsMount &) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string &why() const { return why_; }
+
+private:
+    fs::path point_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// Where the file system has no unnamed files (FUSE), a conversion writes a hidden named file.
+// Ended by a signal it can catch, it removes that file itself; killed outright it cannot, and the
+// next write into that folder removes it, since nobody holds its lock any more.
+TEST_F(CliFilesTest, OnAFileSystemWithoutUnnamedFilesNoSignalLeavesATemporaryFile) {
+    const BindfsMount mount(dir_ / "source", dir_ / "fuse");
+    if (!mount.mounted())
+        GLYPHORN_SKIP(mount.why());
+    const fs::path folder = dir_ / "fuse";
+    ASSERT_TRUE(writeBytes((folder / "big.gdf").string(), "old"));
+    for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        bool sent = false;
+        RunOptions options;
+        options.whileRunning = [&](pid_t pid) {
+            for (int i = 0; i < 3000 && !sent; ++i) {
+                if (writesTemporaryFile(pid, folder))
+                    sent = ::kill(pid, signal) == 0;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        const CliRun r = runCli({"convert", "--font", "Glyphorn Fixture", "--pixel-size", "1500",
+                                 "-o", (folder / "big.gdf").string()},
+                                options);
+        ASSERT_TRUE(sent) << "the conversion never started writing: " << r.err;
+        EXPECT_EQ(r.signal, signal) << "exit code " << r.exitCode << ": " << r.err;
+        std::vector<std::string> left;
+        for (const auto &entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        if (signal == SIGKILL) {
+            ASSERT_EQ(left.size(), 2u) << "a killed writer leaves its hidden file";
+            const CliRun next = runCli({"convert", "--font", "Glyphorn Fixture", "-q", "-o",
+                                        (folder / "next.gdf").string()});
+            EXPECT_EQ(next.exitCode, 0) << next.err;
+            left.clear();
+            for (const auto &entry : fs::directory_iterator(folder))
+                left.push_back(entry.path().filename().string());
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left, (std::vector<std::string>{"big.gdf", "next.gdf"}));
+        } else {
+            EXPECT_EQ(left, std::vector<std::string>{"big.gdf"});
+        }
+        EXPECT_EQ(readBytes((folder / "big.gdf").string()), "old");
     }
 }
 
