@@ -898,20 +898,51 @@ TEST_F(CliFilesTest, NamesThatAreNotUtf8RoundTrip) {
     EXPECT_EQ(snapshot().size(), 2u);
 }
 
-// info reads a file of any size in pieces: memory stays the same for a 2 GB file.
-TEST_F(CliFilesTest, InfoOnAHugeFileNeedsLittleMemory) {
-    const std::int32_t w = 3072, h = 3120; // 224 x 3072 x 3120 bytes: just under GD's limit
+// Writes a loadable .gdf of count glyphs of w x h pixels at path, all background: a sparse file
+// that takes no room on disk however large it is.
+void writeSparseGdf(const std::string &path, std::int32_t count, std::int32_t w, std::int32_t h) {
     {
-        std::ofstream out(path("huge.gdf"), std::ios::binary);
-        for (const std::int32_t field : {224, 32, w, h})
+        std::ofstream out(path, std::ios::binary);
+        for (const std::int32_t field : {count, 32, w, h})
             for (int i = 0; i < 4; ++i)
                 out.put(static_cast<char>(static_cast<std::uint32_t>(field) >> (8 * i)));
     }
-    ASSERT_EQ(::truncate(path("huge.gdf").c_str(), 16 + std::int64_t{224} * w * h), 0);
+    ASSERT_EQ(::truncate(path.c_str(), 16 + std::int64_t{count} * w * h), 0);
+}
+
+// info reads a file of any size in pieces: memory stays the same for a 2 GB file.
+TEST_F(CliFilesTest, InfoOnAHugeFileNeedsLittleMemory) {
+    const std::int32_t w = 3072, h = 3120; // 224 x 3072 x 3120 bytes: just under GD's limit
+    writeSparseGdf(path("huge.gdf"), 224, w, h);
     const CliRun r = runCli({"info", path("huge.gdf")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("verdict:   loadable by GD"), std::string::npos) << r.out;
     EXPECT_LT(r.maxResidentKiB, 50 * 1024) << "info held " << r.maxResidentKiB / 1024 << " MiB";
+}
+
+// convert --from copies a .gdf, or turns it into C source, a piece at a time: one glyph of 64 MiB
+// (whose C text is twice that) needs no more memory than a small font.
+TEST_F(CliFilesTest, ConvertFromAHugeFileNeedsLittleMemory) {
+    const std::int32_t side = 8192;
+    writeSparseGdf(path("huge.gdf"), 1, side, side);
+    for (const char *output : {"copy.gdf", "huge.c"}) {
+        SCOPED_TRACE(output);
+        const CliRun r = runCli({"convert", "--from", path("huge.gdf"), "-q", "-o", path(output)});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_LT(r.maxResidentKiB, 50 * 1024)
+            << "convert --from held " << r.maxResidentKiB / 1024 << " MiB";
+    }
+    EXPECT_EQ(fs::file_size(path("copy.gdf")), fs::file_size(path("huge.gdf")));
+    // Each row is a line of 4 spaces and 48 "0," at a time: 171 lines of 8192 bytes.
+    const std::uintmax_t rowText = 8192 * 2 + (8192 + 47) / 48 * 5;
+    EXPECT_GT(fs::file_size(path("huge.c")), rowText * side);
+    std::ifstream source(path("huge.c"), std::ios::binary);
+    source.seekg(-40, std::ios::end);
+    std::string tail(40, '\0');
+    source.read(tail.data(), 40);
+    EXPECT_NE(tail.find("return &gdFontHugeRep;\n}\n"), std::string::npos) << tail;
+    fs::remove(path("huge.c"));
+    fs::remove(path("copy.gdf"));
 }
 
 } // namespace
