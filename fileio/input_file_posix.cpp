@@ -86,7 +86,17 @@ InputFile::InputFile(const fs::path &path) : path_(path) {
     // Reads wait for data again, as for any regular file.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     handle_ = fd;
-    size_ = static_cast<std::uint64_t>(st.st_size);
+    version_.Device = static_cast<std::uint64_t>(st.st_dev);
+    version_.Index = static_cast<std::uint64_t>(st.st_ino);
+    version_.Size = static_cast<std::uint64_t>(st.st_size);
+#if defined(__APPLE__)
+    version_.ChangedSeconds = st.st_ctimespec.tv_sec;
+    version_.ChangedNanoseconds = st.st_ctimespec.tv_nsec;
+#else
+    // The inode's change time moves with every write, resize, link and rename.
+    version_.ChangedSeconds = st.st_ctim.tv_sec;
+    version_.ChangedNanoseconds = st.st_ctim.tv_nsec;
+#endif
 }
 
 InputFile::~InputFile() {

@@ -143,14 +143,18 @@ bool IsReadableFile(const std::filesystem::path &path) {
     }
 }
 
+std::string InputFile::ReadAll(std::uint64_t maxBytes) {
+    if (Size() > maxBytes)
+        throw FileError(
+            CannotReadMessage(path_, "it is larger than " + std::to_string(maxBytes) + " bytes"));
+    std::string bytes(static_cast<std::size_t>(Size()), '\0');
+    ReadExactly(bytes.data(), bytes.size());
+    return bytes;
+}
+
 std::string ReadWholeFile(const std::filesystem::path &path, std::uint64_t maxBytes) {
     InputFile file(path);
-    if (file.Size() > maxBytes)
-        throw FileError(
-            CannotReadMessage(path, "it is larger than " + std::to_string(maxBytes) + " bytes"));
-    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
-    file.ReadExactly(bytes.data(), bytes.size());
-    return bytes;
+    return file.ReadAll(maxBytes);
 }
 
 } // namespace fileio
