@@ -561,6 +561,23 @@ bool writesTemporaryFile(pid_t pid, const fs::path &folder) {
     return false;
 }
 
+// Runs a big conversion into target and sends it signal once it writes its temporary file beside
+// target; sets sent when the signal was sent.
+CliRun convertUntilSignalled(const fs::path &target, int signal, bool &sent) {
+    RunOptions options;
+    options.whileRunning = [&](pid_t pid) {
+        for (int i = 0; i < 3000 && !sent; ++i) {
+            if (writesTemporaryFile(pid, target.parent_path()))
+                sent = ::kill(pid, signal) == 0;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    return runCli(
+        {"convert", "--font", "Glyphorn Fixture", "--pixel-size", "1500", "-o", target.string()},
+        options);
+}
+
 // Ctrl-C or a SIGTERM in the middle of writing a big file leaves no temporary file, keeps the old
 // file, and the program ends as the signal ends it, so the shell sees the usual status.
 TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
@@ -569,18 +586,7 @@ TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
         ASSERT_TRUE(writeBytes(path("big.gdf"), "old"));
         const auto before = snapshot();
         bool sent = false;
-        RunOptions options;
-        options.whileRunning = [&](pid_t pid) {
-            for (int i = 0; i < 3000 && !sent; ++i) {
-                if (writesTemporaryFile(pid, dir_))
-                    sent = ::kill(pid, signal) == 0;
-                else
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        };
-        const CliRun r = runCli({"convert", "--font", "Glyphorn Fixture", "--pixel-size", "1500",
-                                 "-o", path("big.gdf")},
-                                options);
+        const CliRun r = convertUntilSignalled(dir_ / "big.gdf", signal, sent);
         ASSERT_TRUE(sent) << "the conversion never started writing: " << r.err;
         EXPECT_EQ(r.signal, signal) << "exit code " << r.exitCode << ": " << r.err;
         EXPECT_EQ(snapshot(), before);
@@ -630,18 +636,7 @@ TEST_F(CliFilesTest, OnAFileSystemWithoutUnnamedFilesNoSignalLeavesATemporaryFil
     for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
         SCOPED_TRACE(strsignal(signal));
         bool sent = false;
-        RunOptions options;
-        options.whileRunning = [&](pid_t pid) {
-            for (int i = 0; i < 3000 && !sent; ++i) {
-                if (writesTemporaryFile(pid, folder))
-                    sent = ::kill(pid, signal) == 0;
-                else
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        };
-        const CliRun r = runCli({"convert", "--font", "Glyphorn Fixture", "--pixel-size", "1500",
-                                 "-o", (folder / "big.gdf").string()},
-                                options);
+        const CliRun r = convertUntilSignalled(folder / "big.gdf", signal, sent);
         ASSERT_TRUE(sent) << "the conversion never started writing: " << r.err;
         EXPECT_EQ(r.signal, signal) << "exit code " << r.exitCode << ": " << r.err;
         std::vector<std::string> left;
