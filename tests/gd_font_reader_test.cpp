@@ -205,7 +205,7 @@ TEST_F(GdFontFileTest, FileReadersAgreeWithTheBufferDiagnosis) {
 
 // A file is handed on in pieces of at most 64 KiB, header first, so copying one of any size
 // holds no more than a piece; the pieces put together are the file. A file that shrinks after it
-// was judged is an error, not a short copy.
+// was judged is an error, not a short copy (on Windows a file open for reading cannot shrink).
 TEST_F(GdFontFileTest, CopiesInBoundedPiecesAndNoticesAFileThatShrinks) {
     Bytes glyphs(3 * 300 * 250);
     for (std::size_t i = 0; i < glyphs.size(); ++i)
@@ -226,6 +226,7 @@ TEST_F(GdFontFileTest, CopiesInBoundedPiecesAndNoticesAFileThatShrinks) {
     EXPECT_EQ(pieces.front(), 16u);
     EXPECT_LE(*std::max_element(pieces.begin(), pieces.end()), std::size_t{1} << 16);
 
+#ifndef _WIN32
     GdFontFileReader shrinking(path);
     fs::resize_file(path, file.size() - 1);
     try {
@@ -235,6 +236,7 @@ TEST_F(GdFontFileTest, CopiesInBoundedPiecesAndNoticesAFileThatShrinks) {
         EXPECT_EQ(std::string(e.what()),
                   "Cannot read \"" + path + "\": the file ended sooner than expected.");
     }
+#endif
 }
 
 #ifndef _WIN32
