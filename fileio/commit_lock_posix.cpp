@@ -2,6 +2,8 @@
 // locked against other writers, and the signals that end a program wait until the set is placed.
 #include "fileio/safe_file_platform.h"
 
+#include "fileio/safe_file_posix.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -15,6 +17,10 @@
 namespace fs = std::filesystem;
 
 namespace fileio::platform {
+
+void removeAbandonedFiles(const fs::path &folder) noexcept {
+    posix::removeAbandonedTemporaryFiles(folder);
+}
 
 CommitLock::CommitLock(const std::vector<fs::path> &folders) {
     struct Held {

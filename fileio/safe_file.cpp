@@ -95,10 +95,15 @@ void CommitTogether(const std::vector<PendingFile *> &files) {
         platform::finish(*file->state_);
         folders.push_back(platform::targetFolder(*file->state_));
     }
+    const bool several = files.size() > 1;
+    // A set keeps backups under hidden names while it is put in place; a writer killed then left
+    // its own, which go first (while the folders are not locked yet, which the cleanup needs).
+    if (several)
+        for (const std::filesystem::path &folder : folders)
+            platform::removeAbandonedFiles(folder);
     // Taken before signals are held, so that a program waiting for its turn can still be ended.
     const platform::CommitLock lock(folders);
     const platform::SignalHold hold;
-    const bool several = files.size() > 1;
     std::size_t placed = 0;
     try {
         for (; placed < files.size(); ++placed) {

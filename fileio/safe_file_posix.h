@@ -42,8 +42,8 @@ int createNamedTemporary(const std::filesystem::path &folder, int &fd, std::stri
 // file system without locks gives one; the file is then written unmarked).
 int markAsOwned(int fd);
 
-// Removes the temporary files in folder whose writers are provably gone: a hidden file of
-// randomName's shape that nobody holds the lock of (a process killed with SIGKILL drops it with
+// Removes the temporary files and backups in folder whose writers are provably gone: a hidden file
+// of randomName's shape that nobody holds the lock of (a process killed with SIGKILL drops it with
 // its descriptors). Done only while the folder's commit lock is free, so that no backup another
 // writer is using is touched. Quietly does nothing where the folder cannot be read or locked.
 void removeAbandonedTemporaryFiles(const std::filesystem::path &folder) noexcept;

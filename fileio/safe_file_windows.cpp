@@ -236,6 +236,8 @@ void settle(PendingFile::State &s) {
 
 // Not on Windows yet: there, two programs putting the same set of files in place at the same
 // moment can still interleave.
+void removeAbandonedFiles(const fs::path &) noexcept {}
+
 CommitLock::CommitLock(const std::vector<fs::path> &) {}
 CommitLock::~CommitLock() = default;
 

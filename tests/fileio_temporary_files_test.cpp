@@ -159,6 +159,22 @@ TEST(TemporaryFiles, AWriteRemovesThoseOfKilledWritersOnly) {
     EXPECT_FALSE(fs::exists(folder / "killed.gdf"));
 }
 
+// A writer killed while it puts a set in place leaves the backup of a target it replaced: a second
+// name of the old file. The next set put in place in that folder removes it, also where the
+// temporary files themselves are unnamed.
+TEST(TemporaryFiles, ASetPutInPlaceRemovesTheBackupsOfAKilledOne) {
+    Folder folder;
+    writeFile(folder / "a.c", "old source");
+    fs::create_hard_link(folder / "a.c", folder / ".glyphorn-bbbbbbbb");
+    PendingFile source(folder / "a.c"), header(folder / "a.h");
+    source.Write("new source");
+    header.Write("new header");
+    fileio::CommitTogether({&source, &header});
+    EXPECT_TRUE(temporaryNames(folder.path()).empty());
+    EXPECT_EQ(readFile(folder / "a.c"), "new source");
+    EXPECT_EQ(readFile(folder / "a.h"), "new header");
+}
+
 // Without getrandom the names come from /dev/urandom, so outputs pending at once never share one;
 // with neither the write fails, naming both errors, and leaves nothing.
 TEST(TemporaryFiles, NamesStayRandomWithoutGetrandom) {
