@@ -1,7 +1,10 @@
 #!/bin/sh
-# Builds the Qt-free libraries and their tests for 64-bit Windows with MinGW-w64, GoogleTest
-# included (from Debian's source in /usr/src/googletest), and runs the tests under Wine.
-# Needs g++-mingw-w64-x86-64-posix and wine64 (scripts/install-deps.sh --tests installs them).
+# The Windows checks, under Wine: the Qt-free libraries and their tests built for 64-bit Windows
+# with MinGW-w64, GoogleTest included (from Debian's source in /usr/src/googletest); then the zip
+# of both programs (scripts/build-windows.sh), unpacked afresh, whose glyphorn-cli.exe must write
+# the Linux build's bytes and whose glyphorn.exe is driven on an X server of its own.
+# Needs g++-mingw-w64-x86-64-posix and wine64 (scripts/install-deps.sh --tests installs them);
+# build-windows.sh installs the rest.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -22,16 +25,6 @@ cmake -S . -B "$out/glyphorn" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DGTest_DIR="$out/googletest/prefix/lib/cmake/GTest" >/dev/null
 cmake --build "$out/glyphorn" -j2
 
-# The window's Windows files: Debian packages no Qt for MinGW, so they are only compiled against
-# this machine's Qt headers (syntax and warnings), which is as far as they can be checked here.
-qt_headers=$(pkg-config --cflags-only-I Qt6Core | sed 's/-I/-isystem /g')
-for file in app/*_windows.cpp; do
-    # shellcheck disable=SC2086 # the header folders are separate words
-    x86_64-w64-mingw32-g++-posix -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$root" \
-        $qt_headers "$file"
-done
-echo "== the window's Windows files compile: $(ls app/*_windows.cpp | tr '\n' ' ')"
-
 # A Wine prefix of its own, without the .NET and HTML engines a console test never needs.
 export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine turns Windows' file names into this machine's through the locale's character set: in the
@@ -47,3 +40,30 @@ mkdir -p "$WINEPREFIX"
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 </dev/null
 ctest --test-dir "$out/glyphorn" --output-on-failure --no-tests=error --timeout 300 -j2
+
+# Both programs and their zip; the Linux converter whose bytes they must match.
+scripts/build-windows.sh
+scripts/build.sh glyphorn-cli
+version=$(sed -n 's/^project(glyphorn VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+unpacked=$out/unpacked
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+(cd "$unpacked" && unzip -q "$out/glyphorn-$version-windows-x64.zip")
+programs=$unpacked/glyphorn-$version-windows-x64
+
+# Windows keeps its system fonts in its font folder, and Wine keeps its own elsewhere, so the ones
+# a Western Windows has there are put there: the TrueType fonts, and the bitmap fonts of code page
+# 1252 at 96 dpi ("MS Sans Serif" is sserife.fon). Wine's other pages' bitmap fonts share those
+# families, and its bitmap-only TrueType copies of them are its own. With them goes the family the
+# window test picks, all of its files, as on Linux.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+rm -rf "$fonts"
+mkdir -p "$fonts"
+(cd /usr/share/wine/fonts && cp marlett.ttf symbol.ttf tahoma.ttf tahomabd.ttf webdings.ttf \
+    wingding.ttf sserife.fon coure.fon smalle.fon vgasys.fon vgafix.fon "$fonts/")
+cp /usr/share/fonts/truetype/dejavu/DejaVuSerif*.ttf "$fonts/"
+
+echo "== glyphorn-cli.exe against the Linux build"
+tests/windows_cli_test.sh build/glyphorn-cli "$programs"
+echo "== glyphorn.exe on an X server with a window manager"
+tests/on_own_display.sh 1280x1024x24 tests/windows_window_test.sh build/glyphorn-cli "$programs"

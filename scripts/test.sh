@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets up a Debian 12 or 13 machine and runs every check CI runs, headless: the format check, the
 # build with warnings as errors and its whole test suite, the same tests built with AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the Windows build of the Qt-free libraries under Wine.
+# and UndefinedBehaviorSanitizer, and the Windows build of the libraries and both programs, tested
+# under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -53,6 +54,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure --no-tests=error --timeout 600 -j2
 done_step "sanitizer tests"
 
-step "Windows build of the Qt-free libraries, tests under Wine"
+step "Windows build of the libraries and both programs, tests under Wine"
 scripts/check-windows.sh
 done_step "Windows build"

@@ -53,40 +53,53 @@ linux_args() {
 
 failures=0
 passed=0
-old_ifs=$IFS
-IFS='
-'
-for line in $cases; do
-    IFS=$old_ifs
-    name=${line%%|*}
-    options=${line#*|}
+# Converts with both programs in folders of their own and compares everything they wrote.
+run_case() { # name options
+    name=$1 options=$2
     file=$(echo "$name" | tr ' ' '_')
     case $options in *" -o "*) output="" ;; *) output="-o $file.gdf" ;; esac
     mkdir -p "$work/linux/$file" "$work/windows/$file"
-    # shellcheck disable=SC2086 # the options are shell words
-    (cd "$work/linux/$file" && eval "\"$linux_cli\" convert -q $(linux_args "$options") $output") \
-        >"$work/linux.log" 2>&1 || {
+    if ! (cd "$work/linux/$file" &&
+        eval "\"$linux_cli\" convert -q $(linux_args "$options") $output") >"$work/linux.log" 2>&1; then
         echo "FAIL $name: the Linux build failed: $(cat "$work/linux.log")"
         failures=$((failures + 1))
-        continue
-    }
-    (cd "$work/windows/$file" && eval "$wine \"$windows_cli\" convert -q $options $output") \
-        >"$work/windows.log" 2>&1 </dev/null || {
+    elif ! (cd "$work/windows/$file" && eval "$wine \"$windows_cli\" convert -q $options $output") \
+        >"$work/windows.log" 2>&1 </dev/null; then
         echo "FAIL $name: glyphorn-cli.exe failed: $(cat "$work/windows.log")"
         failures=$((failures + 1))
-        continue
-    }
-    if diff -r "$work/linux/$file" "$work/windows/$file" >/dev/null; then
+    elif diff -r "$work/linux/$file" "$work/windows/$file" >/dev/null; then
         echo "ok   $name: $(cd "$work/windows/$file" && ls | tr '\n' ' ')($(cat "$work/windows/$file"/* | wc -c) bytes)"
         passed=$((passed + 1))
     else
         echo "FAIL $name: the files differ: $(cd "$work" && diff -rq "linux/$file" "windows/$file")"
         failures=$((failures + 1))
     fi
-    IFS='
+}
+
+old_ifs=$IFS
+IFS='
 '
+for line in $cases; do
+    IFS=$old_ifs
+    run_case "${line%%|*}" "${line#*|}"
 done
 IFS=$old_ifs
+
+# Every code page the Linux build offers: the Windows build offers the same list, and each page's
+# codes 0-255 are the same bytes (windows-1252's undefined 0x81 included).
+"$linux_cli" encodings >"$work/linux-encodings.txt"
+"$wine" "$windows_cli" encodings </dev/null 2>&1 | tr -d '\r' >"$work/windows-encodings.txt"
+if cmp -s "$work/linux-encodings.txt" "$work/windows-encodings.txt"; then
+    passed=$((passed + 1))
+else
+    echo "FAIL encodings: the lists differ: $(diff "$work/linux-encodings.txt" "$work/windows-encodings.txt" | tr '\n' ' ')"
+    failures=$((failures + 1))
+fi
+for page in $(cat "$work/linux-encodings.txt"); do
+    run_case "encoding $page" "--font-file $dejavu/DejaVuSans.ttf --pixel-size 11 --codes 0-255 \
+--encoding $page --allow-missing-glyphs"
+done
+echo "encodings: $(wc -l <"$work/linux-encodings.txt") code pages on both"
 
 # "fonts" lists the families in Windows' font folder, Wine's own bitmap fonts among them, and
 # none of the Linux fonts Wine shows its programs elsewhere (a Windows console writes CR LF).
