@@ -15,26 +15,8 @@ root=$(pwd)
 out=$root/build-windows
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${GLYPHORN_JOBS:-2}
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# The cross compiler and zlib for it, autotools and gperf for fontconfig's sources, the host Qt's
-# tools, the development packages whose versions name the sources, Wine with its own fonts for
-# the tests, and zip.
-PACKAGES="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev autoconf automake libtool gettext
-autopoint gperf make cmake ninja-build pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools
-libfreetype-dev libpng-dev libfontconfig-dev libexpat1-dev wine64 fonts-wine zip unzip"
-missing=""
-for p in $PACKAGES; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    echo "Installing:$missing"
-    $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
-    # shellcheck disable=SC2086 # one word per package
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-        --no-install-recommends $missing
-fi
+scripts/install-deps.sh --windows
 
 # The source version behind an installed binary package.
 source_version() {

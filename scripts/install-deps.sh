@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what Glyphorn needs on Debian 12 (bookworm) or Debian 13 (trixie), as root or through
-# sudo: to build and run it, and with --tests also what the whole test suite and the CI checks
-# use. Every name below is the same on both releases (checked with apt-cache policy on each).
+# sudo: to build and run it; with --tests also what the whole test suite and the CI checks use,
+# with --bench also the benchmarks' tools; with --windows only what scripts/build-windows.sh
+# needs. Every name below is the same on both releases (checked with apt-cache policy on each).
 set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -34,8 +35,18 @@ g++-mingw-w64-x86-64-posix wine64 bindfs"
 # libgd-tools' bdftogd for the classic route, and a C compiler with FreeType for the floor program.
 BENCH_PACKAGES="hyperfine time strace otf2bdf libgd-tools g++ libfreetype-dev"
 
-if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
-if [ "${1:-}" = "--bench" ]; then PACKAGES="$PACKAGES $BENCH_PACKAGES"; fi
+# The Windows build (scripts/build-windows.sh): the cross compiler and zlib for it, autotools and
+# gperf for fontconfig's sources, the host Qt's tools, the development packages whose versions name
+# the sources it builds, Wine with its own fonts for the tests, and zip.
+WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev autoconf automake libtool gettext
+autopoint gperf make cmake ninja-build pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools
+libfreetype-dev libpng-dev libfontconfig-dev libexpat1-dev wine64 fonts-wine zip unzip"
+
+case "${1:-}" in
+--tests) PACKAGES="$PACKAGES $TEST_PACKAGES" ;;
+--bench) PACKAGES="$PACKAGES $BENCH_PACKAGES" ;;
+--windows) PACKAGES="$WINDOWS_PACKAGES" ;;
+esac
 
 if [ -r /etc/os-release ]; then
     release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
