@@ -32,13 +32,31 @@ export WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # has C.UTF-8.
 export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
+rm -rf "$WINEPREFIX"
+# Windows keeps its system fonts in its font folder, and Wine keeps its own elsewhere, so the ones
+# a Western Windows has there are put there, in a prefix made afresh for every run: the TrueType
+# fonts, and the bitmap fonts of code page 1252 at 96 dpi ("MS Sans Serif" is sserife.fon). Wine's
+# other pages' bitmap fonts share those families, and its bitmap-only TrueType copies of them are
+# its own.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+mkdir -p "$fonts"
+(cd /usr/share/wine/fonts && cp marlett.ttf symbol.ttf tahoma.ttf tahomabd.ttf webdings.ttf \
+    wingding.ttf sserife.fon coure.fon smalle.fon vgasys.fon vgafix.fon "$fonts/")
 # One Wine server for all the test processes, ended with the script. Its background services
 # start here, away from the pipes through which ctest reads a test's output: a service that
 # inherited them would keep them open and make every test run into its timeout.
-mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 </dev/null
+# The family the window test picks, all of its files as on Linux, installed as Windows installs a
+# font: the file in the font folder and its name in the registry. The font dialog lists only
+# registered fonts.
+for file in /usr/share/fonts/truetype/dejavu/DejaVuSerif*.ttf; do
+    cp "$file" "$fonts/"
+    /usr/lib/wine/wine64 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+        /v "$(fc-scan --format '%{fullname[0]}' "$file") (TrueType)" /t REG_SZ \
+        /d "$(basename "$file")" /f >/dev/null 2>&1 </dev/null
+done
 ctest --test-dir "$out/glyphorn" --output-on-failure --no-tests=error --timeout 300 -j2
 
 # Both programs and their zip; the Linux converter whose bytes they must match.
@@ -50,18 +68,6 @@ rm -rf "$unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && unzip -q "$out/glyphorn-$version-windows-x64.zip")
 programs=$unpacked/glyphorn-$version-windows-x64
-
-# Windows keeps its system fonts in its font folder, and Wine keeps its own elsewhere, so the ones
-# a Western Windows has there are put there: the TrueType fonts, and the bitmap fonts of code page
-# 1252 at 96 dpi ("MS Sans Serif" is sserife.fon). Wine's other pages' bitmap fonts share those
-# families, and its bitmap-only TrueType copies of them are its own. With them goes the family the
-# window test picks, all of its files, as on Linux.
-fonts=$WINEPREFIX/drive_c/windows/Fonts
-rm -rf "$fonts"
-mkdir -p "$fonts"
-(cd /usr/share/wine/fonts && cp marlett.ttf symbol.ttf tahoma.ttf tahomabd.ttf webdings.ttf \
-    wingding.ttf sserife.fon coure.fon smalle.fon vgasys.fon vgafix.fon "$fonts/")
-cp /usr/share/fonts/truetype/dejavu/DejaVuSerif*.ttf "$fonts/"
 
 echo "== glyphorn-cli.exe against the Linux build"
 tests/windows_cli_test.sh build/glyphorn-cli "$programs"

@@ -107,28 +107,47 @@ setting() {
     sed -n "s/^$1=//p" "$settings" | tr -d '\r' | head -n 1
 }
 
-start
-shot window
-keys "$main" alt+c
-chooser=$(window '^Font$') || fail "the font dialog did not open"
-sleep 1
-# The family field, then the size field, as the dialog's own shortcuts reach them.
-keys "$chooser" alt+f ctrl+a
-type_text "$chooser" "DejaVu Serif"
-keys "$chooser" alt+s ctrl+a
-type_text "$chooser" "12"
-sleep 1
-shot font-dialog
-keys "$chooser" Return
-gone "$chooser" || fail "the font dialog did not close"
-sleep 1
-shot chosen
-generate "$work/window.gdf"
-close
-[ -f "$settings" ] || fail "closing wrote no settings.ini beside glyphorn.exe"
-[ "$(setting Name)" = "DejaVu Serif" ] || fail "settings.ini keeps the face \"$(setting Name)\""
+# The face and the size, through the font dialog's family list and size field.
+pick_face() {
+    keys "$main" alt+c
+    chooser=$(window '^Font$') || fail "the font dialog did not open"
+    sleep 1
+    # The family list, then the size field, as the dialog's own shortcuts reach them.
+    keys "$chooser" alt+f
+    type_text "$chooser" "DejaVu Serif"
+    keys "$chooser" alt+s ctrl+a
+    type_text "$chooser" "12"
+    sleep 1
+    shot font-dialog
+    keys "$chooser" Return
+    gone "$chooser" || fail "the font dialog did not close"
+    sleep 1
+    shot chosen
+}
+
+# The family list finds a name as it is typed only while each key follows the last within the
+# system's keyboard search interval (400 ms on Windows); on a loaded machine the face drawn after
+# a key can take longer, and the list then searches afresh from the next key. A person sees it and
+# tries again; so does the test, up to three times.
+picked=
+for attempt in 1 2 3; do
+    rm -f "$settings"
+    start
+    [ "$attempt" -gt 1 ] || shot window
+    pick_face
+    generate "$work/window.gdf"
+    close
+    [ -f "$settings" ] || fail "closing wrote no settings.ini beside glyphorn.exe"
+    if [ "$(setting Name)" = "DejaVu Serif" ]; then
+        picked=$attempt
+        break
+    fi
+    echo "note try $attempt: the font dialog's list found \"$(setting Name)\""
+    rm -f "$work/window.gdf"
+done
+[ -n "$picked" ] || fail "in three tries the font dialog never picked DejaVu Serif"
 [ "$(setting Size)" = 12 ] || fail "settings.ini keeps the size \"$(setting Size)\""
-echo "ok   closing wrote settings.ini beside glyphorn.exe: DejaVu Serif, 12 pt"
+echo "ok   the font dialog picked DejaVu Serif, 12 pt (try $picked); closing wrote settings.ini beside glyphorn.exe"
 
 # The Linux converter, given the settings the window kept.
 set -- --font "DejaVu Serif" --size 12
