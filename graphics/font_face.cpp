@@ -125,6 +125,8 @@ FontFace describe(FT_Library library, FT_Face face, const std::string &path, FT_
                axisValue(library, face, instance, tagOf("slnt"), 0) != 0;
     f.SyntheticBold = !f.Bold;
     f.SyntheticItalic = !f.Italic;
+    if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes == 1)
+        f.Strike = std::max(1, static_cast<int>((face->available_sizes[0].y_ppem + 32) >> 6));
     return f;
 }
 
@@ -246,6 +248,24 @@ int distance(const FontFace &face, bool bold, bool italic) {
            std::abs(face.Weight - (bold ? 700 : 400));
 }
 
+// Returns the face among faces (those of one file) that is face at the bitmap size nearest to
+// pixels: the same family and style, one size each, as a Windows .fon holds its sizes. The
+// smaller size wins a tie.
+FontFace nearestStrike(const std::vector<FontFace> &faces, const FontFace &face, int pixels) {
+    FontFace best = face;
+    for (const FontFace &other : faces) {
+        const bool sameFace = other.Strike > 0 && other.Family == face.Family &&
+                              other.Style == face.Style && other.Weight == face.Weight &&
+                              other.Italic == face.Italic;
+        const int distance = std::abs(other.Strike - pixels);
+        const int bestDistance = std::abs(best.Strike - pixels);
+        if (sameFace &&
+            (distance < bestDistance || (distance == bestDistance && other.Strike < best.Strike)))
+            best = other;
+    }
+    return best;
+}
+
 } // namespace
 
 std::shared_ptr<const std::string> ReadFontFile(const std::string &path) {
@@ -300,6 +320,8 @@ FontFace DrawnFace(const TFont &font) {
         throw GraphicsError("Cannot load font file \"" + font.FontFile + "\". It has no face " +
                             std::to_string(font.FaceIndex));
     FontFace face = facesIn(font.FontFile, font.FaceIndex).front();
+    if (face.Strike > 0)
+        face = nearestStrike(facesIn(font.FontFile, -1), face, font.PixelSize());
     face.Substitute = false;
     return withSyntheticStyles(face, face, font);
 }

@@ -19,6 +19,7 @@
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,7 @@ struct GlyphSet::Engine {
     // from its code page's table (a character the font's page lacks is missing).
     std::map<char32_t, unsigned> ownCodes;
     bool ownCodePage = false;
+    bool byteCodes = false; // a symbol bitmap font's codes: each byte is the font's code
     bool smooth = false;
     int boldPixels = 0;
     bool italic = false;
@@ -143,6 +145,8 @@ struct GlyphSet::Engine {
             const FT_UInt index = FT_Get_Char_Index(face, 0xF000u | byte);
             return index ? index : FT_Get_Char_Index(face, byte);
         }
+        if (byteCodes)
+            return FT_Get_Char_Index(face, byte);
         const char32_t character = (*decode)[byte];
         if (ownCodePage) {
             const auto code = ownCodes.find(character);
@@ -154,10 +158,10 @@ struct GlyphSet::Engine {
 
 namespace {
 
-// Returns the iconv name of a bitmap font's charset registry and encoding ("ISO8859" "2" is
+// Returns the code page name of a bitmap font's charset registry and encoding ("ISO8859" "2" is
 // "ISO8859-2"), or an empty name when the font is in Unicode or Latin-1, which FreeType maps
 // itself, or says nothing of its charset.
-std::string bitmapCodePage(FT_Face face) {
+std::string bdfCodePage(FT_Face face) {
     const char *registry = nullptr, *encoding = nullptr;
     if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !registry || !encoding)
         return {};
@@ -167,22 +171,55 @@ std::string bitmapCodePage(FT_Face face) {
     return name;
 }
 
-// Sets e to read a bitmap font whose codes are not Unicode (FreeType gives it no character map
-// of its own): through the code page its charset registry and encoding name, each character
-// becoming the font's code for it; for the symbol set, whose bytes are a font's own codes, byte
-// for code, also where the codec does not know the font's page (cursor and kana fonts).
-void useOwnCodes(GlyphSet::Engine &e, bool symbolSet) {
-    const char *format = FT_Get_Font_Format(e.face);
-    if (e.face->charmap || e.face->num_charmaps == 0 || !format ||
-        (std::strcmp(format, "BDF") != 0 && std::strcmp(format, "PCF") != 0))
-        return;
-    const std::string page = bitmapCodePage(e.face);
+// The codes of a bitmap font whose codes are not Unicode: the code page they are in, when a codec
+// knows it, and whether they are a symbol font's own codes.
+struct OwnCodes {
+    std::string page; // empty: no page known
+    bool symbol = false;
+};
+
+// Returns the codes of a BDF, PCF or Windows FNT face that FreeType gives no Unicode map. A Windows
+// font (.fon, .fnt) names its page by the charset byte of its header, the same numbers as a
+// font's charset here; the single bytes of a multi-byte page (Shift_JIS's ASCII and kana) are
+// still its characters, as such a font has no more than 256 codes.
+OwnCodes ownCodesOf(FT_Face face) {
+    const char *format = FT_Get_Font_Format(face);
+    if (!format)
+        return {};
+    if (std::strcmp(format, "Windows FNT") == 0) {
+        FT_WinFNT_HeaderRec header;
+        if (FT_Get_WinFNT_Header(face, &header) != 0)
+            return {};
+        const std::string page = CodePageOfCharset(header.charset);
+        if (page.empty())
+            return {{}, true};
+        return {IsKnownCodePage(page) ? page : std::string(), false};
+    }
+    if (std::strcmp(format, "BDF") != 0 && std::strcmp(format, "PCF") != 0)
+        return {};
+    const std::string page = bdfCodePage(face);
     const bool known = !page.empty() && IsKnownCodePage(page) && IsSingleByteCodePage(page);
-    if ((!known && !symbolSet) || FT_Set_Charmap(e.face, e.face->charmaps[0]) != 0)
+    return {known ? page : std::string(), false};
+}
+
+// Sets e to read a bitmap font whose codes are not Unicode (FreeType gives it no character map
+// of its own): through the code page its header names, each character becoming the font's code
+// for it. A symbol font's codes, and those of any such font in the symbol set, are the bytes
+// themselves, also where the codec does not know the font's page (cursor and kana fonts).
+void useOwnCodes(GlyphSet::Engine &e, bool symbolSet) {
+    if (e.face->charmap || e.face->num_charmaps == 0)
+        return;
+    const OwnCodes codes = ownCodesOf(e.face);
+    if ((codes.page.empty() && !codes.symbol && !symbolSet) ||
+        FT_Set_Charmap(e.face, e.face->charmaps[0]) != 0)
         return;
     if (symbolSet)
         return;
-    const ByteDecodeTable &own = DecodeTableOf(page);
+    if (codes.symbol) {
+        e.byteCodes = true;
+        return;
+    }
+    const ByteDecodeTable &own = DecodeTableOf(codes.page);
     for (int code = 255; code >= 0; --code) // the lowest code wins where two share a character
         if (own[code] != 0xFFFD)
             e.ownCodes[own[code]] = static_cast<unsigned>(code);

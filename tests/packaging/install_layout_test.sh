@@ -83,7 +83,10 @@ check() {
         out=$(desktop-file-validate "$file" 2>&1) || fail "desktop-file-validate: $out"
         [ -z "$out" ] || fail "desktop-file-validate: $out"
         grep -q '^Exec=glyphorn ' "$file" || fail "does not start glyphorn"
-        grep -q '^MimeType=.*font/ttf;' "$file" || fail "does not open .ttf files" ;;
+        grep -q '^MimeType=.*font/ttf;' "$file" || fail "does not open .ttf files"
+        # A Windows .fon is a 16-bit library: the desktop's MIME database names it so.
+        grep -q '^MimeType=.*application/x-ms-ne-executable;' "$file" ||
+            fail "does not open .fon files" ;;
     metainfo)
         out=$(appstreamcli validate --no-net "$file" 2>&1) || fail "appstreamcli: $out"
         # The whole tree, as lintian checks a package: the file's name, its desktop entry, icon.
