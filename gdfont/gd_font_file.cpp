@@ -136,10 +136,15 @@ CellLayout even(const TCanvas &canvas, int width, const std::string &chars) {
                  narrow.TextInk(one)};
         fixedPitch = fixedPitch && p.narrowTo == 0 && (p.advance == 0 || p.advance == width);
         // Ink wider than the cell (past a narrowed advance, a slanted overhang) narrows the
-        // character further, until it fits.
+        // character further, until it fits; each step narrows the advance by a pixel at least.
+        // A bitmap glyph has no outline to narrow: the cell grows to hold it instead.
         while (p.ink.Width() > width && p.advance > 1) {
-            p.narrowTo = std::max(1, std::min(p.advance - 1, p.advance * width / p.ink.Width()));
-            narrow.SetMaxAdvance(p.narrowTo);
+            const int narrowTo =
+                std::max(1, std::min(p.advance - 1, p.advance * width / p.ink.Width()));
+            narrow.SetMaxAdvance(narrowTo);
+            if (!narrow.Narrowed(byte))
+                break;
+            p.narrowTo = narrowTo;
             p.ink = narrow.TextInk(one);
             p.advance = narrow.TextWidth(one);
         }
