@@ -255,7 +255,7 @@ const std::vector<std::string> &EightBitCodePages() {
         for (int part = 1; part <= 16; ++part)
             if (part != 12) // abandoned before it was published
                 list.push_back("ISO-8859-" + std::to_string(part));
-        for (const char *page : {"KOI8-R", "KOI8-U", "IBM437", "CP737", "IBM775", "IBM850",
+        for (const char *page : {"KOI8-R", "KOI8-U", "PT154", "IBM437", "CP737", "IBM775", "IBM850",
                                  "IBM852", "IBM855", "IBM857", "IBM860", "IBM861", "IBM862",
                                  "IBM863", "IBM864", "IBM865", "IBM866", "IBM869", "macintosh"})
             list.push_back(page);

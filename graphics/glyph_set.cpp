@@ -158,9 +158,11 @@ struct GlyphSet::Engine {
 
 namespace {
 
-// Returns the code page name of a bitmap font's charset registry and encoding ("ISO8859" "2" is
-// "ISO8859-2"), or an empty name when the font is in Unicode or Latin-1, which FreeType maps
-// itself, or says nothing of its charset.
+// Returns the code page name of a bitmap font's charset registry and encoding, as the codec
+// knows it ("ISO8859" "2" is "ISO8859-2", "KOI8" "R" is "KOI8-R"), or an empty name when the
+// font is in Unicode or Latin-1, which FreeType maps itself, or says nothing of its charset.
+// Where the registry is the page's maker, the encoding alone names the page: "Microsoft"
+// "CP1251" is CP1251 (windows-1251), "Paratype" "PT154" is PT154.
 std::string bdfCodePage(FT_Face face) {
     const char *registry = nullptr, *encoding = nullptr;
     if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !registry || !encoding)
@@ -168,6 +170,9 @@ std::string bdfCodePage(FT_Face face) {
     const std::string name = std::string(registry) + '-' + encoding;
     if (EqualsIgnoringAsciiCase(registry, "ISO10646") || EqualsIgnoringAsciiCase(name, "ISO8859-1"))
         return {};
+    for (const char *maker : {"Microsoft", "Paratype"})
+        if (EqualsIgnoringAsciiCase(registry, maker))
+            return encoding;
     return name;
 }
 
