@@ -1208,4 +1208,25 @@ TEST_F(CliTest, DamagedFontsGiveALoadableFileOrAClearError) {
     }
 }
 
+// A font whose character map is sound but whose outlines draw nothing (a damaged file) is
+// refused naming the file, with or without lines drawn across it and for C output too; nothing
+// is written.
+TEST_F(CliTest, AFontWhoseGlyphsDrawNothingIsRefused) {
+    const QString damaged = QStringLiteral(GLYPHORN_FIXTURE_DIR "/../damaged/");
+    for (const char *file : {"FlippedLoca.ttf", "CutShort.ttf"})
+        for (const QStringList &options :
+             {QStringList{"-o", path("d.gdf")}, QStringList{"--underline", "-o", path("d.gdf")},
+              QStringList{"--strikeout", "--cell", "even", "-o", path("d.c")}}) {
+            SCOPED_TRACE(std::string(file) + " " + options.join(' ').toStdString());
+            const RunResult r =
+                runCli(QStringList{"convert", "--font-file", damaged + file} + options);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err.toStdString(),
+                      "glyphorn-cli: Cannot convert \"" + (damaged + file).toStdString() +
+                          "\": none of its 224 glyphs for the codes 32 to 255 draws a pixel, so "
+                          "the file would show nothing; the font file may be damaged.\n");
+            EXPECT_EQ(entries(), QStringList());
+        }
+}
+
 } // namespace

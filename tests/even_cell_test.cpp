@@ -4,6 +4,7 @@
 #include "gdfont/gd_font_file.h"
 #include "graphics/canvas.h"
 #include "graphics/font_face.h"
+#include "graphics/glyph_set.h"
 #include "tests/fixture_font.h"
 #include "tests/skip.h"
 
@@ -279,6 +280,10 @@ TEST(EvenCell, EveryProportionalBitmapFontOfTheXPackagesKeepsItsPixels) {
             TFont font = FixtureFont(12);
             font.FontFile = file.string();
             font.CodePage = "ISO-8859-1";
+            if (TooFewGlyphs(CoverageOf(font))) { // a symbol font (symb08): its own codes
+                font.CodePage.clear();
+                font.Charset = SYMBOL_CHARSET;
+            }
             const Written whole = write(font, CellMode::Whole);
             const Written even = write(font, CellMode::Even);
             ASSERT_EQ(inkPerGlyph(even), inkPerGlyph(whole));
