@@ -547,10 +547,11 @@ TEST_F(CliTest, AFaceWithAlmostNoneOfThePageIsRefusedUnlessAskedFor) {
     const QStringList convert{"convert", "-q", "-o", path("c.gdf"), "--font-file", cursor};
     const RunResult refused = runCli(convert);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(
-        refused.err.toStdString(),
-        "glyphorn-cli: the face has 0 of the 218 printable characters of windows-1252; the "
-        "rest would be missing-glyph boxes (--allow-missing-glyphs writes the font anyway)\n");
+    EXPECT_EQ(refused.err.toStdString(),
+              "glyphorn-cli: Cannot convert \"" + cursor.toStdString() +
+                  "\": the face has 0 of the 218 printable characters of windows-1252; the "
+                  "rest would be missing-glyph boxes (--allow-missing-glyphs writes the font "
+                  "anyway)\n");
     EXPECT_EQ(entries(), QStringList());
     const RunResult anyway = runCli(convert + QStringList{"--allow-missing-glyphs"});
     EXPECT_EQ(anyway.exitCode, 0) << anyway.err.toStdString();
