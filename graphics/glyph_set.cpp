@@ -7,19 +7,17 @@
 // at every size and in both modes.
 #include "graphics/glyph_set.h"
 
+#include "graphics/bitmap_codes.h"
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
 #include "graphics/graphics_error.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_BDF_H
 #include FT_BITMAP_H
-#include FT_FONT_FORMATS_H
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include FT_WINFONTS_H
 
 #include <algorithm>
 #include <cmath>
@@ -158,55 +156,6 @@ struct GlyphSet::Engine {
 
 namespace {
 
-// Returns the code page name of a bitmap font's charset registry and encoding, as the codec
-// knows it ("ISO8859" "2" is "ISO8859-2", "KOI8" "R" is "KOI8-R"), or an empty name when the
-// font is in Unicode or Latin-1, which FreeType maps itself, or says nothing of its charset.
-// Where the registry is the page's maker, the encoding alone names the page: "Microsoft"
-// "CP1251" is CP1251 (windows-1251), "Paratype" "PT154" is PT154.
-std::string bdfCodePage(FT_Face face) {
-    const char *registry = nullptr, *encoding = nullptr;
-    if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !registry || !encoding)
-        return {};
-    const std::string name = std::string(registry) + '-' + encoding;
-    if (EqualsIgnoringAsciiCase(registry, "ISO10646") || EqualsIgnoringAsciiCase(name, "ISO8859-1"))
-        return {};
-    for (const char *maker : {"Microsoft", "Paratype"})
-        if (EqualsIgnoringAsciiCase(registry, maker))
-            return encoding;
-    return name;
-}
-
-// The codes of a bitmap font whose codes are not Unicode: the code page they are in, when a codec
-// knows it, and whether they are a symbol font's own codes.
-struct OwnCodes {
-    std::string page; // empty: no page known
-    bool symbol = false;
-};
-
-// Returns the codes of a BDF, PCF or Windows FNT face that FreeType gives no Unicode map. A Windows
-// font (.fon, .fnt) names its page by the charset byte of its header, the same numbers as a
-// font's charset here; the single bytes of a multi-byte page (Shift_JIS's ASCII and kana) are
-// still its characters, as such a font has no more than 256 codes.
-OwnCodes ownCodesOf(FT_Face face) {
-    const char *format = FT_Get_Font_Format(face);
-    if (!format)
-        return {};
-    if (std::strcmp(format, "Windows FNT") == 0) {
-        FT_WinFNT_HeaderRec header;
-        if (FT_Get_WinFNT_Header(face, &header) != 0)
-            return {};
-        const std::string page = CodePageOfCharset(header.charset);
-        if (page.empty())
-            return {{}, true};
-        return {IsKnownCodePage(page) ? page : std::string(), false};
-    }
-    if (std::strcmp(format, "BDF") != 0 && std::strcmp(format, "PCF") != 0)
-        return {};
-    const std::string page = bdfCodePage(face);
-    const bool known = !page.empty() && IsKnownCodePage(page) && IsSingleByteCodePage(page);
-    return {known ? page : std::string(), false};
-}
-
 // Sets e to read a bitmap font whose codes are not Unicode (FreeType gives it no character map
 // of its own): through the code page its header names, each character becoming the font's code
 // for it. A symbol font's codes, and those of any such font in the symbol set, are the bytes
@@ -214,7 +163,7 @@ OwnCodes ownCodesOf(FT_Face face) {
 void useOwnCodes(GlyphSet::Engine &e, bool symbolSet) {
     if (e.face->charmap || e.face->num_charmaps == 0)
         return;
-    const OwnCodes codes = ownCodesOf(e.face);
+    const BitmapCodes codes = BitmapCodesOf(e.face);
     if ((codes.page.empty() && !codes.symbol && !symbolSet) ||
         FT_Set_Charmap(e.face, e.face->charmaps[0]) != 0)
         return;
