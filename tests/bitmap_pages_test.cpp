@@ -4,6 +4,7 @@
 #include "graphics/charset.h"
 #include "graphics/glyph_set.h"
 #include "tests/fixture_font.h"
+#include "tests/freetype_bitmap.h"
 #include "tests/skip.h"
 
 #include <ft2build.h>
@@ -110,15 +111,10 @@ TEST(BitmapPages, EveryEightBitFontOfTheXPackagesIsWholeInItsOwnPage) {
                 continue;
             // The glyph is the font's own for that code, pixel for pixel.
             ASSERT_EQ(FT_Load_Glyph(raw, own, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
-            const FT_Bitmap &b = raw->glyph->bitmap;
-            const RenderedGlyph g = set->Render(static_cast<unsigned char>(byte));
-            ASSERT_EQ(g.Width, static_cast<int>(b.width)) << "byte " << byte;
-            ASSERT_EQ(g.Height, static_cast<int>(b.rows)) << "byte " << byte;
-            for (int y = 0; y < g.Height; ++y)
-                for (int x = 0; x < g.Width; ++x)
-                    ASSERT_EQ(RenderedGlyph::BitSet(g.Row(y), x),
-                              (b.buffer[y * b.pitch + (x >> 3)] & (0x80 >> (x & 7))) != 0)
-                        << "byte " << byte << " pixel " << x << "," << y;
+            EXPECT_EQ(
+                bitmapDifference(set->Render(static_cast<unsigned char>(byte)), raw->glyph->bitmap),
+                "")
+                << "byte " << byte;
         }
         lacking += boxes > 0 ? 1 : 0;
         if (!page->empty()) {

@@ -5,6 +5,7 @@
 #include "graphics/font_face.h"
 #include "graphics/glyph_set.h"
 #include "tests/fixture_font.h"
+#include "tests/freetype_bitmap.h"
 #include "tests/skip.h"
 #include "tests/test_files.h"
 #include "tests/windows_font_files.h"
@@ -188,15 +189,10 @@ TEST(WineFonts, EveryFaceReadsWholeInItsOwnPage) {
                     EXPECT_TRUE(c >= 0x200B && c <= 0x200F) << "byte " << byte;
                     continue;
                 }
-                const FT_Bitmap &b = raw->glyph->bitmap;
-                const RenderedGlyph g = set->Render(static_cast<unsigned char>(byte));
-                ASSERT_EQ(g.Width, static_cast<int>(b.width)) << "byte " << byte;
-                ASSERT_EQ(g.Height, static_cast<int>(b.rows)) << "byte " << byte;
-                for (int y = 0; y < g.Height; ++y)
-                    for (int x = 0; x < g.Width; ++x)
-                        ASSERT_EQ(RenderedGlyph::BitSet(g.Row(y), x),
-                                  (b.buffer[y * b.pitch + (x >> 3)] & (0x80 >> (x & 7))) != 0)
-                            << "byte " << byte << " pixel " << x << "," << y;
+                EXPECT_EQ(bitmapDifference(set->Render(static_cast<unsigned char>(byte)),
+                                           raw->glyph->bitmap),
+                          "")
+                    << "byte " << byte;
             }
             ++faces;
         }
