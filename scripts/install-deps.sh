@@ -19,14 +19,16 @@ fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
 # separate files, CFF faces for the quality benchmark), Xvfb with openbox, xdotool,
 # x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the window under a real
 # window manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
-# validators, lintian for the Debian package, clang-format 19 for the format check (the one
-# version whose verdict counts: other versions format some lines differently), and MinGW-w64 with
-# Wine for the Windows build of the Qt-free libraries.
+# validators, the MIME database with GLib's gio (which type a .fon file gets), lintian for the
+# Debian package, clang-format 19 for the format check (the one version whose verdict counts:
+# other versions format some lines differently), and MinGW-w64 with Wine for the Windows build
+# of the Qt-free libraries.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
 fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base fonts-crosextra-carlito
 xfonts-75dpi xfonts-100dpi xfonts-terminus fonts-urw-base35
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
-desktop-file-utils appstream man-db groff-base lintian clang-format-19
+desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base lintian
+clang-format-19
 g++-mingw-w64-x86-64-posix wine64"
 
 if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
