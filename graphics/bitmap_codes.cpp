@@ -10,8 +10,8 @@
 
 namespace {
 
-// Returns the code page name of a bitmap font's charset registry and encoding, as the codec
-// knows it ("ISO8859" "2" is "ISO8859-2", "KOI8" "R" is "KOI8-R"), or an empty name when the
+// Returns the code page name of a bitmap font's charset registry and encoding, as the tables
+// name it ("ISO8859" "2" is "ISO8859-2", "KOI8" "R" is "KOI8-R"), or an empty name when the
 // font is in Unicode or Latin-1, which FreeType maps itself, or says nothing of its charset.
 // Where the registry is the page's maker, the encoding alone names the page: "Microsoft"
 // "CP1251" is CP1251 (windows-1251), "Paratype" "PT154" is PT154.

@@ -7,7 +7,7 @@
 
 #include <string>
 
-// The codes of a bitmap font: the code page they are in, when the codec knows it, and whether
+// The codes of a bitmap font: the code page they are in, when the tables know it, and whether
 // they are a symbol font's own codes.
 struct BitmapCodes {
     std::string page; // empty: no page known

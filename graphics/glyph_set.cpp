@@ -159,7 +159,8 @@ namespace {
 // Sets e to read a bitmap font whose codes are not Unicode (FreeType gives it no character map
 // of its own): through the code page its header names, each character becoming the font's code
 // for it. A symbol font's codes, and those of any such font in the symbol set, are the bytes
-// themselves, also where the codec does not know the font's page (cursor and kana fonts).
+// themselves, also where the code page tables do not know the font's page (cursor and kana
+// fonts).
 void useOwnCodes(GlyphSet::Engine &e, bool symbolSet) {
     if (e.face->charmap || e.face->num_charmaps == 0)
         return;
