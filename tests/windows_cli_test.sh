@@ -44,11 +44,21 @@ codes 0-255|--font-file $dejavu/DejaVuSans.ttf --size 10 --codes 0-255
 codes 32-126|--font-file $dejavu/DejaVuSans.ttf --size 10 --codes 32-126
 c source|--font-file $dejavu/DejaVuSans.ttf --size 10 -o c_source.c
 installed face|--font Tahoma --size 12
+fon|--font-file /usr/share/wine/fonts/sserife.fon
+fon bold|--font-file /usr/share/wine/fonts/coure.fon --size 12 --bold
+fon cyrillic|--font-file /usr/share/wine/fonts/sserifer.fon --charset russian
+installed fon face|--font \"MS Sans Serif\"
+design font|
 "
 
-# The installed face is Wine's Tahoma on Windows; Linux draws the same file.
+# Installed faces on Windows are Wine's fonts in its font folder; Linux draws the same files. The
+# design font, without font options, is "MS Sans Serif" 10 pt bold: Wine's sserife.fon.
 linux_args() {
-    echo "$1" | sed "s|--font Tahoma|--font-file /usr/share/wine/fonts/tahoma.ttf|"
+    case $1 in
+    "") echo "--font-file /usr/share/wine/fonts/sserife.fon --bold" ;;
+    *) echo "$1" | sed -e "s|--font Tahoma|--font-file /usr/share/wine/fonts/tahoma.ttf|" \
+        -e 's|--font "MS Sans Serif"|--font-file /usr/share/wine/fonts/sserife.fon|' ;;
+    esac
 }
 
 failures=0

@@ -1,9 +1,9 @@
 #!/bin/sh
-# glyphorn.exe under Wine, driven as a person would through openbox: it starts, the font dialog
-# opens and picks a face and a size, "Generate fontfile" goes through the save dialog and writes
-# the bytes the Linux glyphorn-cli writes for the settings the window keeps, closing writes
-# settings.ini beside the .exe, and a restart takes them back (its file, made without a new font
-# choice, is the same).
+# glyphorn.exe under Wine, driven as a person would through openbox: it starts with its design
+# font, Windows' bitmap "MS Sans Serif"; the font dialog opens and picks a face and a size;
+# "Generate fontfile" goes through the save dialog and writes the bytes the Linux glyphorn-cli
+# writes for the settings the window keeps; closing writes settings.ini beside the .exe, and a
+# restart takes them back (its file, made without a new font choice, is the same).
 # Usage: windows_window_test.sh LINUX_CLI WINDOWS_FOLDER, on an X server (tests/on_own_display.sh)
 # and in the Wine prefix WINEPREFIX, whose wineserver the caller has started. With
 # GLYPHORN_SHOTS=FOLDER it leaves pictures of the screen there.
@@ -133,7 +133,12 @@ picked=
 for attempt in 1 2 3; do
     rm -f "$settings"
     start
-    [ "$attempt" -gt 1 ] || shot window
+    if [ "$attempt" = 1 ]; then
+        # Before any choice the window draws its design font, "MS Sans Serif" 10 pt bold, which
+        # on Windows is the bitmap font sserife.fon.
+        shot window
+        generate "$work/design.gdf"
+    fi
     pick_face
     generate "$work/window.gdf"
     close
@@ -148,6 +153,12 @@ done
 [ -n "$picked" ] || fail "in three tries the font dialog never picked DejaVu Serif"
 [ "$(setting Size)" = 12 ] || fail "settings.ini keeps the size \"$(setting Size)\""
 echo "ok   the font dialog picked DejaVu Serif, 12 pt (try $picked); closing wrote settings.ini beside glyphorn.exe"
+
+(cd "$work" && "$linux_cli" convert -q --font-file /usr/share/wine/fonts/sserife.fon --bold \
+    -o design-linux.gdf)
+cmp "$work/design.gdf" "$work/design-linux.gdf" ||
+    fail "the design font is not the Linux glyphorn-cli's sserife.fon, bold"
+echo "ok   the design font is sserife.fon, bold, as the Linux glyphorn-cli draws it: $(stat -c %s "$work/design.gdf") bytes"
 
 # The Linux converter, given the settings the window kept.
 set -- --font "DejaVu Serif" --size 12
