@@ -43,9 +43,9 @@ private_apt() {
         -o Dir::Cache::Archives="$cache/apt/archives" -o APT::Sandbox::User=root "$@"
 }
 
-# The version of a source package to fetch: the installed one where the
-# mirror still has it, else the newest Debian revision of the same upstream release (a machine
-# that has not taken the latest security update yet).
+# The version of a source package to fetch: the installed one where the mirror still has it, else
+# the newest Debian revision of the same upstream release (for a machine that has not taken the
+# latest security update yet).
 available_version() {
     name=$1 version=$2
     versions=$(private_apt apt-cache showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p')
@@ -173,7 +173,8 @@ build_libraries() {
         -DEXPAT_BUILD_DOCS=OFF
     build_fontconfig
     # Core, Gui and Widgets only, with Qt's own copies of the libraries Debian has no MinGW
-    # build of. Debian's source leaves out the Wacom tablet header the tablet events need.
+    # build of. Debian's source leaves out the Wacom tablet header the tablet events need, and
+    # Qt 6.4's Windows plugin does not build with dynamic OpenGL left on once OpenGL is off.
     cmake_library qtbase "$(source_dir qt6-base)" -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DBUILD_SHARED_LIBS=ON \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_tabletevent=OFF \

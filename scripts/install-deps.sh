@@ -18,9 +18,8 @@ fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
 # read the converted files), Python's fontTools for the test fonts, more fonts (weights and widths,
 # a variable font, PCF bitmap fonts in every code page Debian packages them in, a family in
 # separate files, CFF and Type 1 faces for the quality benchmark and the Windows tests), Xvfb with
-# openbox, xdotool,
-# x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the window under a real
-# window manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
+# openbox, xdotool, x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the
+# window under a real window manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
 # validators, the MIME database with GLib's gio (which type a .fon file gets), lintian for the
 # Debian package, clang-format 19 for the format check (the one version whose verdict counts:
 # other versions format some lines differently), MinGW-w64 with Wine for the Windows build and its
