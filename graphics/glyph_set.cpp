@@ -94,11 +94,24 @@ TRect unite(const TRect &a, const TRect &b) {
             std::max(a.Bottom, b.Bottom)};
 }
 
-// Copies a rendered FreeType bitmap into g's coverage: bits for a two-level bitmap, bytes of 0..255
-// for the others.
+// Copies a rendered FreeType bitmap into g's size and coverage: bits for a two-level bitmap, bytes
+// of 0..255 for the others (a BDF font's 2- and 4-bit greys stretched to that range). A bitmap
+// with a size but no pixels, as FreeType gives for a BDF glyph that has a box but no BITMAP lines,
+// is an empty glyph; so is one in a pixel mode no font format here produces.
 void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g) {
+    const unsigned char mode = bitmap.pixel_mode;
+    const int bits = mode == FT_PIXEL_MODE_GRAY2 ? 2 : mode == FT_PIXEL_MODE_GRAY4 ? 4 : 0;
+    const bool known = mode == FT_PIXEL_MODE_MONO || mode == FT_PIXEL_MODE_GRAY ||
+                       mode == FT_PIXEL_MODE_BGRA || bits > 0;
+    g.Bits = mode == FT_PIXEL_MODE_MONO;
+    g.Coverage.clear();
+    if (!bitmap.buffer || !known) {
+        g.Width = g.Height = 0;
+        return;
+    }
     const int width = static_cast<int>(bitmap.width), rows = static_cast<int>(bitmap.rows);
-    g.Bits = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    g.Width = width;
+    g.Height = rows;
     const int rowBytes = g.Bits ? (width + 7) / 8 : width;
     g.Coverage.assign(static_cast<std::size_t>(rowBytes) * rows, 0);
     for (int y = 0; y < rows; ++y) {
@@ -108,9 +121,15 @@ void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g) {
             std::copy(src, src + rowBytes, dst);
             if (width % 8 != 0) // the bits past the width are not pixels
                 dst[rowBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (width % 8));
-        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
+        } else if (mode == FT_PIXEL_MODE_BGRA) {
             for (int x = 0; x < width; ++x)
                 dst[x] = src[4 * x + 3];
+        } else if (bits > 0) { // pixels packed from the top bit, 8 / bits a byte
+            const int perByte = 8 / bits, top = (1 << bits) - 1;
+            for (int x = 0; x < width; ++x) {
+                const int shift = 8 - bits * (x % perByte + 1);
+                dst[x] = static_cast<std::uint8_t>(((src[x / perByte] >> shift) & top) * 255 / top);
+            }
         } else { // 8-bit grey
             std::copy(src, src + width, dst);
         }
@@ -376,8 +395,6 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
         if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
             g->X = slot->bitmap_left;
             g->Y = ascent_ - slot->bitmap_top;
-            g->Width = static_cast<int>(slot->bitmap.width);
-            g->Height = static_cast<int>(slot->bitmap.rows);
             takeCoverage(slot->bitmap, *g);
             g->Ink = coverageBox(*g);
         }

@@ -710,6 +710,25 @@ private slots:
                  qPrintable(status));
     }
 
+    // A stored bitmap font one of whose glyphs has a box but no pixels is drawn, that glyph
+    // empty, at this start and every later one (the window used to crash at each).
+    void aStoredBitmapFontWithAGlyphWithoutPixelsIsDrawnAtEveryStart() {
+        const QString font = QStringLiteral(GLYPHORN_FIXTURE_DIR "/../damaged/NoBitmap.bdf");
+        QVERIFY(writeFile(dir_.filePath("settings.ini"),
+                          "[Font]\nBold=0\nFile=" + font.toUtf8() + "\n"));
+        for (int start = 0; start < 2; ++start) {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            QCOMPARE(QString::fromStdString(form->Font().FontFile), font);
+            const QString status = control<QLabel>(*form, "Label2")->text();
+            QVERIFY2(status.startsWith("Glyphorn Damaged") &&
+                         status.contains("from NoBitmap.bdf, ") && status.contains("cell 6 x 8"),
+                     qPrintable(status));
+            runAndQuitEventLoop();
+        }
+        QVERIFY(readAll(dir_.filePath("settings.ini")).contains("File=" + font.toUtf8()));
+    }
+
     // A stored style name is taken only where the family has that style, spelled as the family
     // spells it; a font file's face index says which face is drawn, so its style is not read.
     void aStoredStyleIsTakenWhereTheFamilyHasIt_data() {
