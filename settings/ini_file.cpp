@@ -150,6 +150,12 @@ IniFile::IniFile(const fs::path &path) {
     } else {
         text_ = std::move(bytes);
     }
+    // A font or any other file that a link or a mistake put in the settings file's place is
+    // neither read for values nor ever replaced by them.
+    if (std::optional<std::string> why = whyNotIniText(text_)) {
+        unreadable_ = notSettings_ = std::move(*why);
+        text_.clear();
+    }
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
