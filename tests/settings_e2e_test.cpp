@@ -327,6 +327,60 @@ private slots:
                  text);
     }
 
+    // A font configuration that is a pipe or a device never reaches fontconfig, which would wait
+    // on it for ever: the window starts with the default configuration, says why on standard
+    // error, and SIGTERM ends it with its settings saved.
+    void aFontConfigurationThatIsNoRegularFileIsNotWaitedOn_data() {
+        QTest::addColumn<QString>("config"); // empty: a FIFO in the program's folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a FIFO") << "" << "it is a named pipe (FIFO), not a regular file";
+        QTest::newRow("a device") << "/dev/zero" << "it is a character device, not a regular file";
+    }
+
+    void aFontConfigurationThatIsNoRegularFileIsNotWaitedOn() {
+        QFETCH(QString, config);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath(QStringLiteral("glyphorn"));
+        QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
+        const QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
+        QVERIFY(writeFile(settingsPath, "[Font]\nName=DejaVu Serif\n"));
+        if (config.isEmpty()) {
+            config = dir.filePath(QStringLiteral("fonts.conf"));
+            QCOMPARE(::mkfifo(QFile::encodeName(config).constData(), 0644), 0);
+        }
+        Descriptor settingsWatch{::inotify_init1(IN_CLOEXEC)};
+        QVERIFY(settingsWatch.fd >= 0);
+        QVERIFY(::inotify_add_watch(settingsWatch.fd, QFile::encodeName(settingsPath).constData(),
+                                    IN_OPEN) >= 0);
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
+        const bool up = waitForEvent(settingsWatch.fd, 60000);
+        if (!up)
+            process.kill();
+        QVERIFY2(up, "the program never read its settings file: it waits on the configuration");
+        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+        const bool ended = process.waitForFinished(20000);
+        if (!ended)
+            process.kill();
+        QVERIFY2(ended, "the program did not end");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("glyphorn: FONTCONFIG_FILE: Cannot read \"") +
+                                 config + "\": " + reason +
+                                 ". The default font configuration is used."),
+                 qPrintable(errors));
+        QVERIFY(readAll(settingsPath).contains("\n[Window]\n"));
+    }
+
     // A desktop session ending the program must not wait behind a message box: a settings file
     // that cannot be written is reported on standard error and the program ends.
     void sigtermWithUnwritableSettingsEndsWithAMessageOnStderr() {
