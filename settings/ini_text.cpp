@@ -209,23 +209,33 @@ std::optional<std::string> whyNotIniText(std::string_view bytes) {
         return "it starts as an XML file does, not as settings";
     if (bytes.find('\0') != std::string_view::npos)
         return "it holds NUL bytes, not settings text";
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) < 0x20 && whitespace.find(c) == std::string_view::npos)
-            return "it holds control bytes, not settings text";
-    bool otherLines = false;
+    // A value may hold a control byte (a sample text pasted with one, a file name): only one
+    // outside every value marks binary bytes.
+    const auto hasControl = [](std::string_view text) {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 &&
+                whitespace.find(c) == std::string_view::npos)
+                return true;
+        return false;
+    };
+    bool keyLines = false, otherLines = false;
     for (std::size_t begin = byteOrderMarkLength(bytes); begin < bytes.size();) {
         const Line line = lineAt(bytes, begin);
         begin = line.end;
         const std::string_view content = bytes.substr(line.begin, line.contentEnd - line.begin);
         const ParsedLine parsed = parseLine(content);
-        if (parsed.kind == LineKind::Key)
-            return std::nullopt;
+        if (parsed.kind == LineKind::Key) {
+            keyLines = true;
+            continue;
+        }
+        if (hasControl(content))
+            return "it holds control bytes, not settings text";
         const std::string_view text = trim(content);
         if (parsed.kind == LineKind::Other && !text.empty() && text.front() != ';' &&
             text.front() != '#')
             otherLines = true;
     }
-    if (otherLines)
+    if (otherLines && !keyLines)
         return "it has no line of the form key=value";
     return std::nullopt;
 }

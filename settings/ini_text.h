@@ -17,7 +17,8 @@ std::string setIniValue(std::string_view text, std::string_view section, std::st
                         std::string_view value);
 
 /// Gives why bytes, the contents found where a settings file belongs, are no settings file that
-/// may be replaced: they hold NUL or other control bytes, start as a font or picture file does,
-/// or hold text but no line of the form key=value (only blank lines, comments and section
-/// headers make an empty settings file). Nothing for a settings file, an empty one included.
+/// may be replaced: they start as a font, picture or XML file does, hold NUL bytes or control
+/// bytes outside the values of key=value lines, or hold text but no line of the form key=value
+/// (only blank lines, comments and section headers make an empty settings file). Nothing for a
+/// settings file, an empty one included; a file this program wrote is always one.
 std::optional<std::string> whyNotIniText(std::string_view bytes);

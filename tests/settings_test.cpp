@@ -218,9 +218,9 @@ TEST_F(IniFileTest, RejectsNamesAndValuesThatWouldBreakTheFile) {
         std::string_view key;
         std::string_view value;
     } cases[] = {
-        {"", "A", "1"},       {"S", "  ", "1"},  {"S]", "A", "1"},
-        {"S", "A=B", "1"},    {"S", "[A", "1"},  {"S", ";A", "1"},
-        {"S", "A", "1\n[T]"}, {"S", "A", "1\r"}, {"S\nT", "A", "1"},
+        {"", "A", "1"},     {"S", "  ", "1"},    {"S]", "A", "1"},     {"S", "A=B", "1"},
+        {"S", "[A", "1"},   {"S", ";A", "1"},    {"S", "A", "1\n[T]"}, {"S", "A", "1\r"},
+        {"S\nT", "A", "1"}, {"S", "A", "1\0"sv}, {"S", "A\0"sv, "1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(printable(std::string(c.section) + "/" + std::string(c.key) + "=" +
