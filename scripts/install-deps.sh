@@ -27,8 +27,7 @@ xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
 desktop-file-utils appstream man-db groff-base lintian clang-format-19
 g++-mingw-w64-x86-64-posix wine64"
 
-if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
-
+release=unknown
 if [ -r /etc/os-release ]; then
     release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
     case $release in
@@ -36,6 +35,15 @@ if [ -r /etc/os-release ]; then
     *) echo "install-deps.sh: made for Debian 12 and 13, this is ${release}; trying anyway" >&2 ;;
     esac
 fi
+
+# The fuzzers (scripts/fuzz.sh): Debian's clang and its libFuzzer and sanitizer runtimes, whose
+# package carries the release's clang version (14 on Debian 12, 19 on Debian 13).
+case $release in
+debian:13) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-19-dev" ;;
+*) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev" ;;
+esac
+
+if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
 
 missing=""
 for p in $PACKAGES; do

@@ -1,0 +1,127 @@
+// Fuzz entry point for font files: any bytes are opened as a font file is when it is given,
+// chosen or dropped (its faces listed), and where they hold a face, converted into a GD font at
+// a size, cell, code page and style the input's last byte picks, and at 12 pixels in the whole
+// cell. Every conversion gives a file of the announced size whose header GD loads, or an error
+// of the documented kinds, never a crash, a read out of bounds or a leak. Built for libFuzzer
+// with GLYPHORN_FUZZ under clang, and run on its seed files in every build.
+#include "gdfont/gd_font_error.h"
+#include "gdfont/gd_font_file.h"
+#include "gdfont/gd_font_reader.h"
+#include "graphics/font_face.h"
+#include "graphics/glyph_set.h"
+#include "graphics/graphics_error.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+void require(bool condition, const char *what) {
+    if (!condition) {
+        std::fprintf(stderr, "font_conversion_fuzz: broken invariant: %s\n", what);
+        std::abort();
+    }
+}
+
+// The font file the inputs are written to, one for the process, removed at its end.
+const std::string &inputPath() {
+    static const std::string path = [] {
+        char folder[] = "/tmp/glyphorn-font-fuzz.XXXXXX";
+        require(::mkdtemp(folder) != nullptr, "a temporary folder");
+        static std::string file = std::string(folder) + "/input.font";
+        static std::string dir = folder;
+        std::atexit([] {
+            std::remove(file.c_str());
+            ::rmdir(dir.c_str());
+        });
+        return file;
+    }();
+    return path;
+}
+
+void writeInput(const std::uint8_t *data, std::size_t size) {
+    std::FILE *file = std::fopen(inputPath().c_str(), "wb");
+    require(file != nullptr, "the input file opens");
+    require(std::fwrite(data, 1, size, file) == size, "the input file is written");
+    require(std::fclose(file) == 0, "the input file is closed");
+}
+
+// Abandons a conversion whose file would be large: such cells come from absurd metrics, and
+// writing them out would only slow the search down.
+struct TooLarge {};
+constexpr std::int64_t kLargestFile = 4 << 20;
+
+// Converts font, checking what the writer hands over against the cell it reports.
+void convert(const TFont &font, const CellChoice &cell, const GdCodeRange &codes) {
+    std::vector<std::uint8_t> header;
+    std::int64_t written = 0;
+    const GdByteSink sink = [&](const void *data, std::size_t size) {
+        const auto *bytes = static_cast<const std::uint8_t *>(data);
+        for (std::size_t i = 0; i < size && header.size() < kGdHeaderBytes; ++i)
+            header.push_back(bytes[i]);
+        written += static_cast<std::int64_t>(size);
+        if (header.size() == kGdHeaderBytes) {
+            const GdFontHeader h = DecodeGdFontHeader(header.data());
+            require(h.nchars == codes.Count() && h.offset == codes.First,
+                    "the header announces the codes asked for");
+            require(h.w > 0 && h.h > 0 && !ExceedsGdLimit(h), "the header is one GD loads");
+            if (GdFontFileSize({h.w, h.h}, codes) > kLargestFile)
+                throw TooLarge{};
+        }
+    };
+    try {
+        const CellSize size = WriteGdFont(sink, font, {}, cell, codes);
+        require(header.size() == kGdHeaderBytes, "a header was written");
+        const GdFontHeader h = DecodeGdFontHeader(header.data());
+        require(size.Width == h.w && size.Height == h.h, "the cell returned is the header's");
+        require(written == GdFontFileSize(size, codes), "the file has the announced size");
+    } catch (const TooLarge &) {
+    } catch (const GdFontError &) {
+        require(written == 0, "a refused font writes nothing");
+    } catch (const GraphicsError &) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    writeInput(data, size);
+    ForgetGlyphSets(); // the file's name stays, its contents do not
+    std::vector<FontFace> faces;
+    try {
+        faces = FacesInFile(inputPath());
+    } catch (const GraphicsError &) {
+        return 0;
+    }
+    require(!faces.empty(), "a font file has a face or is refused");
+    for (const FontFace &face : faces)
+        require(face.File == inputPath(), "every face is in the file");
+
+    static const int sizes[] = {1, 7, 16, 29};
+    static const CellMode cells[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics,
+                                     CellMode::Even};
+    const std::uint8_t pick = size > 0 ? data[size - 1] : 0;
+    TFont font;
+    font.FontFile = inputPath();
+    font.FaceIndex = faces[pick % faces.size()].Index;
+    font.SetHeight(-sizes[pick & 3]);
+    font.Style.Set(fsBold, pick & 0x10);
+    font.Style.Set(fsItalic, pick & 0x20);
+    font.Style.Set(fsUnderline, pick & 0x80);
+    font.Smooth = pick & 0x40;
+    font.CodePage = pick & 0x80 ? "windows-1251" : "";
+    const GdCodeRange codes = pick & 0x08 ? GdCodeRange{0, 255} : GdCodeRange{};
+    convert(font, CellChoice(cells[(pick >> 2) & 3], pick & 0x01 ? 3 : 0), codes);
+
+    TFont plain;
+    plain.FontFile = inputPath();
+    plain.FaceIndex = faces.front().Index;
+    plain.SetHeight(-12);
+    convert(plain, CellMode::Whole, {});
+    return 0;
+}
