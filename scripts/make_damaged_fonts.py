@@ -63,8 +63,8 @@ def without_glyphs(source, target):
         out.write(data)
 
 
-def bitmap_font(target, bits, bare=()):
-    """Writes a BDF font of the codes 32-126 with `bits` bits a pixel; codes in bare get a box
+def bitmap_font(target, bits, bare=(), codes=range(32, 127)):
+    """Writes a BDF font of codes (32 to 126) with `bits` bits a pixel; codes in bare get a box
     but no bitmap. Each glyph is 6 x 8 pixels: a 4 x 6 block of full ink at column 1, row 1, and
     for more than one bit a pixel a column of half ink at column 5."""
     full = (1 << bits) - 1
@@ -80,7 +80,6 @@ def bitmap_font(target, bits, bare=()):
         width = (6 * bits + 7) // 8 * 8
         rows.append("%0*X" % (width // 4, value << (width - 6 * bits)))
     space = ["%0*X" % (len(rows[0]), 0)] * 8
-    codes = range(32, 127)
     lines = [
         "STARTFONT 2.1",
         "FONT -misc-Glyphorn Damaged-medium-r-normal--8-80-75-75-c-60-iso10646-1",

@@ -5,7 +5,7 @@ Each seed is a small input of the kind the target takes, sound or nearly so, fro
 fuzzer's mutations start:
   gd_font_reader/   .gdf files: two glyphs of 3 x 2, a header alone, a big-endian header.
   font_conversion/  BDF fonts of three glyphs in 1, 2 and 4 bits a pixel (one glyph without
-                    BITMAP lines). The fuzz script adds the fixture and damaged fonts of tests/.
+                    BITMAP lines), as scripts/make_damaged_fonts.py draws them. The fuzz script adds the fixture and damaged fonts of tests/.
   settings_file/    settings files as the window writes them, in UTF-8 and UTF-16 of both byte
                     orders, with carriage returns and a byte order mark, quoted values, comments.
 
@@ -15,6 +15,8 @@ The output is byte-for-byte reproducible.
 
 import os
 import struct
+
+from make_damaged_fonts import bitmap_font
 
 
 def gd_seeds(folder):
@@ -29,40 +31,9 @@ def gd_seeds(folder):
             out.write(data)
 
 
-def bdf(bits, bare):
-    full = (1 << bits) - 1
-    lines = [
-        "STARTFONT 2.1",
-        "FONT -misc-Seed-medium-r-normal--6-60-75-75-c-40-iso10646-1",
-        "SIZE 6 75 75" + ("" if bits == 1 else " %d" % bits),
-        "FONTBOUNDINGBOX 4 6 0 -1",
-        "STARTPROPERTIES 2",
-        "FONT_ASCENT 5",
-        "FONT_DESCENT 1",
-        "ENDPROPERTIES",
-        "CHARS 3",
-    ]
-    for code in (32, 65, 66):
-        lines += ["STARTCHAR c%d" % code, "ENCODING %d" % code, "SWIDTH 666 0", "DWIDTH 4 0",
-                  "BBX 4 6 0 -1"]
-        if chr(code) not in bare:
-            lines.append("BITMAP")
-            for y in range(6):
-                value = 0
-                for x in range(4):
-                    ink = code != 32 and 0 < y < 5 and (x + y + code) % 2 == 0
-                    value = value << bits | (full if ink else 0)
-                width = (4 * bits + 7) // 8 * 8
-                lines.append("%0*X" % (width // 4, value << (width - 4 * bits)))
-        lines.append("ENDCHAR")
-    lines.append("ENDFONT")
-    return "\n".join(lines) + "\n"
-
-
 def font_seeds(folder):
     for name, bits, bare in (("mono.bdf", 1, "B"), ("grey2.bdf", 2, ""), ("grey4.bdf", 4, "")):
-        with open(os.path.join(folder, name), "w", newline="\n") as out:
-            out.write(bdf(bits, bare))
+        bitmap_font(os.path.join(folder, name), bits, bare, codes=(32, 65, 66))
 
 
 WINDOW = """[Font]

@@ -10,46 +10,13 @@
 #include "graphics/font_face.h"
 #include "graphics/glyph_set.h"
 #include "graphics/graphics_error.h"
+#include "tests/fuzz_input.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
-
-void require(bool condition, const char *what) {
-    if (!condition) {
-        std::fprintf(stderr, "font_conversion_fuzz: broken invariant: %s\n", what);
-        std::abort();
-    }
-}
-
-// The font file the inputs are written to, one for the process, removed at its end.
-const std::string &inputPath() {
-    static const std::string path = [] {
-        char folder[] = "/tmp/glyphorn-font-fuzz.XXXXXX";
-        require(::mkdtemp(folder) != nullptr, "a temporary folder");
-        static std::string file = std::string(folder) + "/input.font";
-        static std::string dir = folder;
-        std::atexit([] {
-            std::remove(file.c_str());
-            ::rmdir(dir.c_str());
-        });
-        return file;
-    }();
-    return path;
-}
-
-void writeInput(const std::uint8_t *data, std::size_t size) {
-    std::FILE *file = std::fopen(inputPath().c_str(), "wb");
-    require(file != nullptr, "the input file opens");
-    require(std::fwrite(data, 1, size, file) == size, "the input file is written");
-    require(std::fclose(file) == 0, "the input file is closed");
-}
 
 // Abandons a conversion whose file would be large: such cells come from absurd metrics, and
 // writing them out would only slow the search down.
@@ -67,22 +34,22 @@ void convert(const TFont &font, const CellChoice &cell, const GdCodeRange &codes
         written += static_cast<std::int64_t>(size);
         if (header.size() == kGdHeaderBytes) {
             const GdFontHeader h = DecodeGdFontHeader(header.data());
-            require(h.nchars == codes.Count() && h.offset == codes.First,
-                    "the header announces the codes asked for");
-            require(h.w > 0 && h.h > 0 && !ExceedsGdLimit(h), "the header is one GD loads");
+            fuzzRequire(h.nchars == codes.Count() && h.offset == codes.First,
+                        "the header announces the codes asked for");
+            fuzzRequire(h.w > 0 && h.h > 0 && !ExceedsGdLimit(h), "the header is one GD loads");
             if (GdFontFileSize({h.w, h.h}, codes) > kLargestFile)
                 throw TooLarge{};
         }
     };
     try {
         const CellSize size = WriteGdFont(sink, font, {}, cell, codes);
-        require(header.size() == kGdHeaderBytes, "a header was written");
+        fuzzRequire(header.size() == kGdHeaderBytes, "a header was written");
         const GdFontHeader h = DecodeGdFontHeader(header.data());
-        require(size.Width == h.w && size.Height == h.h, "the cell returned is the header's");
-        require(written == GdFontFileSize(size, codes), "the file has the announced size");
+        fuzzRequire(size.Width == h.w && size.Height == h.h, "the cell returned is the header's");
+        fuzzRequire(written == GdFontFileSize(size, codes), "the file has the announced size");
     } catch (const TooLarge &) {
     } catch (const GdFontError &) {
-        require(written == 0, "a refused font writes nothing");
+        fuzzRequire(written == 0, "a refused font writes nothing");
     } catch (const GraphicsError &) {
     }
 }
@@ -90,24 +57,25 @@ void convert(const TFont &font, const CellChoice &cell, const GdCodeRange &codes
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    writeInput(data, size);
+    const std::string &path = fuzzInputPath("input.font");
+    writeFuzzInput(path, data, size);
     ForgetGlyphSets(); // the file's name stays, its contents do not
     std::vector<FontFace> faces;
     try {
-        faces = FacesInFile(inputPath());
+        faces = FacesInFile(path);
     } catch (const GraphicsError &) {
         return 0;
     }
-    require(!faces.empty(), "a font file has a face or is refused");
+    fuzzRequire(!faces.empty(), "a font file has a face or is refused");
     for (const FontFace &face : faces)
-        require(face.File == inputPath(), "every face is in the file");
+        fuzzRequire(face.File == path, "every face is in the file");
 
     static const int sizes[] = {1, 7, 16, 29};
     static const CellMode cells[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics,
                                      CellMode::Even};
     const std::uint8_t pick = size > 0 ? data[size - 1] : 0;
     TFont font;
-    font.FontFile = inputPath();
+    font.FontFile = path;
     font.FaceIndex = faces[pick % faces.size()].Index;
     font.SetHeight(-sizes[pick & 3]);
     font.Style.Set(fsBold, pick & 0x10);
@@ -119,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     convert(font, CellChoice(cells[(pick >> 2) & 3], pick & 0x01 ? 3 : 0), codes);
 
     TFont plain;
-    plain.FontFile = inputPath();
+    plain.FontFile = path;
     plain.FaceIndex = faces.front().Index;
     plain.SetHeight(-12);
     convert(plain, CellMode::Whole, {});

@@ -7,51 +7,13 @@
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"
 #include "settings/ini_values.h"
+#include "tests/fuzz_input.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 namespace {
-
-void require(bool condition, const char *what) {
-    if (!condition) {
-        std::fprintf(stderr, "settings_file_fuzz: broken invariant: %s\n", what);
-        std::abort();
-    }
-}
-
-// The settings file the inputs are written to, one for the process, removed at its end.
-const std::string &inputPath() {
-    static const std::string path = [] {
-        char folder[] = "/tmp/glyphorn-settings-fuzz.XXXXXX";
-        require(::mkdtemp(folder) != nullptr, "a temporary folder");
-        static std::string file = std::string(folder) + "/settings.ini";
-        static std::string dir = folder;
-        std::atexit([] {
-            std::remove(file.c_str());
-            ::rmdir(dir.c_str());
-        });
-        return file;
-    }();
-    return path;
-}
-
-std::string readBack() {
-    std::string bytes;
-    std::FILE *file = std::fopen(inputPath().c_str(), "rb");
-    require(file != nullptr, "the settings file opens");
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(file);
-    return bytes;
-}
 
 // The window's keys, with whether each holds a whole number.
 struct Key {
@@ -104,16 +66,12 @@ bool isUtf8(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
-    {
-        std::FILE *file = std::fopen(inputPath().c_str(), "wb");
-        require(file != nullptr && std::fwrite(data, 1, size, file) == size &&
-                    std::fclose(file) == 0,
-                "the input file is written");
-    }
-    IniFile ini(inputPath());
+    const std::string &path = fuzzInputPath("settings.ini");
+    writeFuzzInput(path, data, size);
+    IniFile ini(path);
     for (const Key &key : kKeys) {
         const std::string value = ini.readString(key.section, key.name, "");
-        require(value.size() <= maxIniValueLength, "a value is cut to the readable length");
+        fuzzRequire(value.size() <= maxIniValueLength, "a value is cut to the readable length");
         ini.readInteger(key.section, key.name, 0);
     }
     std::size_t i = 0;
@@ -126,29 +84,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const bool noSettings = !ini.whyNoSettings().empty();
     const bool utf16 = input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF";
-    require(noSettings == whyNotIniText(input).has_value() || utf16,
-            "a UTF-8 file holds no settings exactly when its text says so");
+    fuzzRequire(noSettings == whyNotIniText(input).has_value() || utf16,
+                "a UTF-8 file holds no settings exactly when its text says so");
     try {
         ini.save();
-        require(!noSettings, "a file without settings is never replaced");
+        fuzzRequire(!noSettings, "a file without settings is never replaced");
     } catch (const fileio::FileError &) {
-        require(readBack() == input, "a file that was not saved is left as it was");
+        fuzzRequire(readFuzzInput(path) == input, "a file that was not saved is left as it was");
         return 0;
     }
-    const std::string saved = readBack();
+    const std::string saved = readFuzzInput(path);
     if (utf16)
-        require(saved.substr(0, 2) == input.substr(0, 2), "UTF-16 is written back as UTF-16");
-    const IniFile again(inputPath());
-    require(again.whyNoSettings().empty(), "the file written is a settings file");
+        fuzzRequire(saved.substr(0, 2) == input.substr(0, 2), "UTF-16 is written back as UTF-16");
+    const IniFile again(path);
+    fuzzRequire(again.whyNoSettings().empty(), "the file written is a settings file");
     i = 0;
     for (const Key &key : kKeys) {
         if (key.number)
-            require(again.readInteger(key.section, key.name, 0) ==
-                        static_cast<std::int32_t>(i * 2654435761u),
-                    "a number written reads back");
+            fuzzRequire(again.readInteger(key.section, key.name, 0) ==
+                            static_cast<std::int32_t>(i * 2654435761u),
+                        "a number written reads back");
         else if (!utf16 || isUtf8(textValue(input, i)))
-            require(again.readString(key.section, key.name, "?") == textValue(input, i),
-                    "a text written reads back");
+            fuzzRequire(again.readString(key.section, key.name, "?") == textValue(input, i),
+                        "a text written reads back");
         ++i;
     }
     return 0;
