@@ -3,10 +3,11 @@
 #include "fileio/safe_file.h"
 #include "graphics/graphics_error.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <string_view>
+#include <string>
 #include <system_error>
 #include <vector>
 

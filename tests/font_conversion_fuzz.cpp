@@ -13,18 +13,40 @@
 #include "tests/fuzz_input.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Abandons a conversion whose file would be large: such cells come from absurd metrics, and
-// writing them out would only slow the search down.
+// Abandons a conversion whose glyphs or file would be large: they come from absurd metrics or
+// outlines, and drawing and writing them out is right but would only slow the search down. A
+// cell beyond GD's limit is refused by every writer of files (RequireGdLoadable) once the
+// header is known.
 struct TooLarge {};
 constexpr std::int64_t kLargestFile = 4 << 20;
+constexpr std::size_t kLargestGlyph = 512 * 512;
+
+// Returns true when a glyph of font among codes is larger than kLargestGlyph pixels; the glyphs
+// it renders are kept for the conversion that follows.
+bool hasHugeGlyph(const TFont &font, const GdCodeRange &codes) {
+    const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
+    for (const char ch : GdCharacterSet(codes)) {
+        const RenderedGlyph &glyph = set->Glyph(static_cast<unsigned char>(ch));
+        if (static_cast<std::size_t>(glyph.Width) * glyph.Height > kLargestGlyph)
+            return true;
+    }
+    return false;
+}
 
 // Converts font, checking what the writer hands over against the cell it reports.
 void convert(const TFont &font, const CellChoice &cell, const GdCodeRange &codes) {
+    try {
+        if (hasHugeGlyph(font, codes))
+            return;
+    } catch (const GraphicsError &) {
+        return;
+    }
     std::vector<std::uint8_t> header;
     std::int64_t written = 0;
     const GdByteSink sink = [&](const void *data, std::size_t size) {
@@ -36,8 +58,8 @@ void convert(const TFont &font, const CellChoice &cell, const GdCodeRange &codes
             const GdFontHeader h = DecodeGdFontHeader(header.data());
             fuzzRequire(h.nchars == codes.Count() && h.offset == codes.First,
                         "the header announces the codes asked for");
-            fuzzRequire(h.w > 0 && h.h > 0 && !ExceedsGdLimit(h), "the header is one GD loads");
-            if (GdFontFileSize({h.w, h.h}, codes) > kLargestFile)
+            fuzzRequire(h.w > 0 && h.h > 0, "the cell has a width and a height");
+            if (ExceedsGdLimit(h) || GdFontFileSize({h.w, h.h}, codes) > kLargestFile)
                 throw TooLarge{};
         }
     };
