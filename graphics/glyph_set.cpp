@@ -9,6 +9,7 @@
 
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
+#include "graphics/glyph_bitmap.h"
 #include "graphics/graphics_error.h"
 
 #include <ft2build.h>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <map>
@@ -61,30 +63,6 @@ int roundPixels(FT_Pos value26_6) {
     return static_cast<int>((value26_6 + 32) >> 6);
 }
 
-// Returns the box of the pixels with any coverage in g, relative to g's cell.
-TRect coverageBox(const RenderedGlyph &g) {
-    int left = g.Width, right = -1, top = g.Height, bottom = -1;
-    for (int row = 0; row < g.Height; ++row) {
-        const std::uint8_t *line = g.Row(row);
-        const auto lit = [&](int x) { return g.Bits ? RenderedGlyph::BitSet(line, x) : line[x]; };
-        // Only each row's first and last ink count; the search stops at them.
-        int first = 0, last = g.Width - 1;
-        while (first < g.Width && !lit(first))
-            ++first;
-        if (first == g.Width)
-            continue;
-        while (!lit(last))
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, row);
-        bottom = row;
-    }
-    if (right < 0)
-        return {};
-    return {g.X + left, g.Y + top, g.X + right + 1, g.Y + bottom + 1};
-}
-
 TRect unite(const TRect &a, const TRect &b) {
     if (a.Width() <= 0 || a.Height() <= 0)
         return b;
@@ -92,48 +70,6 @@ TRect unite(const TRect &a, const TRect &b) {
         return a;
     return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
             std::max(a.Bottom, b.Bottom)};
-}
-
-// Copies a rendered FreeType bitmap into g's size and coverage: bits for a two-level bitmap, bytes
-// of 0..255 for the others (a BDF font's 2- and 4-bit greys stretched to that range). A bitmap
-// with a size but no pixels, as FreeType gives for a BDF glyph that has a box but no BITMAP lines,
-// is an empty glyph; so is one in a pixel mode no font format here produces.
-void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g) {
-    const unsigned char mode = bitmap.pixel_mode;
-    const int bits = mode == FT_PIXEL_MODE_GRAY2 ? 2 : mode == FT_PIXEL_MODE_GRAY4 ? 4 : 0;
-    const bool known = mode == FT_PIXEL_MODE_MONO || mode == FT_PIXEL_MODE_GRAY ||
-                       mode == FT_PIXEL_MODE_BGRA || bits > 0;
-    g.Bits = mode == FT_PIXEL_MODE_MONO;
-    g.Coverage.clear();
-    if (!bitmap.buffer || !known) {
-        g.Width = g.Height = 0;
-        return;
-    }
-    const int width = static_cast<int>(bitmap.width), rows = static_cast<int>(bitmap.rows);
-    g.Width = width;
-    g.Height = rows;
-    const int rowBytes = g.Bits ? (width + 7) / 8 : width;
-    g.Coverage.assign(static_cast<std::size_t>(rowBytes) * rows, 0);
-    for (int y = 0; y < rows; ++y) {
-        const unsigned char *src = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        std::uint8_t *dst = g.Coverage.data() + static_cast<std::size_t>(y) * rowBytes;
-        if (g.Bits) {
-            std::copy(src, src + rowBytes, dst);
-            if (width % 8 != 0) // the bits past the width are not pixels
-                dst[rowBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (width % 8));
-        } else if (mode == FT_PIXEL_MODE_BGRA) {
-            for (int x = 0; x < width; ++x)
-                dst[x] = src[4 * x + 3];
-        } else if (bits > 0) { // pixels packed from the top bit, 8 / bits a byte
-            const int perByte = 8 / bits, top = (1 << bits) - 1;
-            for (int x = 0; x < width; ++x) {
-                const int shift = 8 - bits * (x % perByte + 1);
-                dst[x] = static_cast<std::uint8_t>(((src[x / perByte] >> shift) & top) * 255 / top);
-            }
-        } else { // 8-bit grey
-            std::copy(src, src + width, dst);
-        }
-    }
 }
 
 } // namespace
