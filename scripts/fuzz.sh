@@ -47,9 +47,11 @@ for target in $targets; do
     seeds="tests/fuzz_seeds/$target"
     [ "$target" = font_conversion ] && seeds="$seeds tests/fixtures tests/damaged"
     echo "== fuzzing $target for $seconds s"
-    # A unit that takes over 20 s, or a process above 2 GiB, counts as a finding as well.
+    # A unit that takes over 20 s, or a process above 4 GiB, counts as a finding as well. Not
+    # less: FreeType draws a glyph of up to 32767 x 32767 pixels, which a small damaged font can
+    # ask for, and the program copies it once (2 GiB at a byte a pixel).
     # shellcheck disable=SC2086 # one word a seed folder
-    build-fuzz/${target}_fuzzer -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    build-fuzz/${target}_fuzzer -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
         -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" $seeds 2>"build-fuzz/$target.log" ||
         {
             tail -n 60 "build-fuzz/$target.log" >&2
