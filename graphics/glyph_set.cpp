@@ -283,6 +283,23 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     return *narrowed_[byte];
 }
 
+namespace {
+
+// The most ems a glyph's outline may span across or down and still be drawn.
+constexpr int kMostEms = 8;
+
+// Returns true when the outline in slot spans more than kMostEms ems (and 64 pixels) across or
+// down: coordinates a damaged font makes up, whose bitmap alone could take gigabytes. Such a
+// glyph is drawn empty; the glyphs of real fonts stay within a few ems.
+bool drawnOutOfAllProportion(FT_GlyphSlot slot) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const FT_Pos most = 64 * (FT_Pos{kMostEms} * slot->face->size->metrics.y_ppem + 64);
+    return box.xMax - box.xMin > most || box.yMax - box.yMin > most;
+}
+
+} // namespace
+
 RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     RenderedGlyph result;
@@ -315,7 +332,8 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
                 g->Advance = maxAdvance;
                 g->Narrowed = true;
             }
-            FT_Render_Glyph(slot, e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+            if (!drawnOutOfAllProportion(slot))
+                FT_Render_Glyph(slot, e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
         } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&
                    FT_GlyphSlot_Own_Bitmap(slot) == 0) {
             FT_Bitmap_Embolden(library(), &slot->bitmap, e.boldPixels * 64, 0);

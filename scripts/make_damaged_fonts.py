@@ -18,6 +18,8 @@ fixture font with a fault a font file met in the wild can have:
                       no glyph draws a pixel, though each keeps its advance.
   CutShort.ttf        the file cut after 3,624 bytes, in the middle of its outlines: the
                       character map and the advances are there, the outlines draw nothing.
+  HugeGlyph.ttf       the outline of "B" stretched 80 times, to 32 by 24 em (its
+                      coordinates near the largest a TrueType outline holds); the rest sound.
 
 Usage: scripts/make_damaged_fonts.py
 The output is byte-for-byte reproducible.
@@ -131,6 +133,14 @@ def cut_short(source, target, length):
         out.write(data)
 
 
+def with_huge_glyph(source, target):
+    font = renamed(source)
+    glyph = font["glyf"]["uni0042"]
+    glyph.coordinates.scale((80, 80))
+    glyph.recalcBounds(font["glyf"])
+    font.save(target, reorderTables=True)
+
+
 def main():
     tests = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests")
     source = os.path.join(tests, "fixtures", "GlyphornFixture.ttf")
@@ -143,6 +153,7 @@ def main():
     bitmap_font(os.path.join(folder, "Grey2.bdf"), 2)
     with_flipped_loca(source, os.path.join(folder, "FlippedLoca.ttf"))
     cut_short(source, os.path.join(folder, "CutShort.ttf"), 3624)
+    with_huge_glyph(source, os.path.join(folder, "HugeGlyph.ttf"))
 
 
 if __name__ == "__main__":

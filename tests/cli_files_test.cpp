@@ -986,6 +986,34 @@ TEST_F(CliFilesTest, InfoOnAHugeFileNeedsLittleMemory) {
     EXPECT_LT(r.maxResidentKiB, 50 * 1024) << "info held " << r.maxResidentKiB / 1024 << " MiB";
 }
 
+// A glyph a damaged font draws out of all proportion (32 by 24 em: at 1000 pixels a bitmap of
+// 768 MB) is drawn empty instead of rendered; the other glyphs are drawn as they are.
+TEST_F(CliFilesTest, AGlyphOutOfAllProportionIsDrawnEmpty) {
+    const std::string font = GLYPHORN_FIXTURE_DIR "/../damaged/HugeGlyph.ttf";
+    for (const char *pixels : {"12", "1000"}) {
+        SCOPED_TRACE(std::string(pixels) + " px");
+        const CliRun r = runCli({"convert", "--font-file", font, "--pixel-size", pixels, "--smooth",
+                                 "--codes", "65-67", "-q", "-o", path("abc.gdf")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_LT(r.maxResidentKiB, 50 * 1024) << "held " << r.maxResidentKiB / 1024 << " MiB";
+        const std::string bytes = readBytes(path("abc.gdf"));
+        ASSERT_GT(bytes.size(), 16u);
+        std::int32_t header[4];
+        std::memcpy(header, bytes.data(), sizeof header);
+        const std::size_t glyph = static_cast<std::size_t>(header[2]) * header[3];
+        ASSERT_EQ(bytes.size(), 16 + 3 * glyph);
+        EXPECT_LE(header[3], 2 * std::stoi(pixels)) << "the cell holds the huge B";
+        const auto inked = [&](int i) {
+            const auto first = bytes.begin() + 16 + static_cast<std::ptrdiff_t>(i * glyph);
+            return std::any_of(first, first + static_cast<std::ptrdiff_t>(glyph),
+                               [](char b) { return b != 0; });
+        };
+        EXPECT_TRUE(inked(0)) << "A";
+        EXPECT_FALSE(inked(1)) << "B";
+        EXPECT_TRUE(inked(2)) << "C";
+    }
+}
+
 // convert --from copies a .gdf, or turns it into C source, a piece at a time: one glyph of 64 MiB
 // (whose C text is twice that) needs no more memory than a small font.
 TEST_F(CliFilesTest, ConvertFromAHugeFileNeedsLittleMemory) {
