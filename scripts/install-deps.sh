@@ -43,12 +43,7 @@ WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev autoconf automak
 autopoint gperf make cmake ninja-build pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools
 libfreetype-dev libpng-dev libfontconfig-dev libexpat1-dev wine64 fonts-wine zip unzip"
 
-case "${1:-}" in
---tests) PACKAGES="$PACKAGES $TEST_PACKAGES" ;;
---bench) PACKAGES="$PACKAGES $BENCH_PACKAGES" ;;
---windows) PACKAGES="$WINDOWS_PACKAGES" ;;
-esac
-
+release=unknown
 if [ -r /etc/os-release ]; then
     release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
     case $release in
@@ -56,6 +51,19 @@ if [ -r /etc/os-release ]; then
     *) echo "install-deps.sh: made for Debian 12 and 13, this is ${release}; trying anyway" >&2 ;;
     esac
 fi
+
+# The fuzzers (scripts/fuzz.sh): Debian's clang and its libFuzzer and sanitizer runtimes, whose
+# package carries the release's clang version (14 on Debian 12, 19 on Debian 13).
+case $release in
+debian:13) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-19-dev" ;;
+*) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev" ;;
+esac
+
+case "${1:-}" in
+--tests) PACKAGES="$PACKAGES $TEST_PACKAGES" ;;
+--bench) PACKAGES="$PACKAGES $BENCH_PACKAGES" ;;
+--windows) PACKAGES="$WINDOWS_PACKAGES" ;;
+esac
 
 missing=""
 for p in $PACKAGES; do
