@@ -3,10 +3,11 @@
 # with MinGW-w64, GoogleTest included (from Debian's source in /usr/src/googletest); then the zip
 # of both programs (scripts/build-windows.sh), unpacked afresh, whose glyphorn-cli.exe must write
 # the Linux build's bytes and whose glyphorn.exe is driven on an X server of its own.
-# Needs g++-mingw-w64-x86-64-posix and wine64 (scripts/install-deps.sh --tests installs them);
-# build-windows.sh installs the rest.
+# What it needs beyond the test packages (Wine's fonts among them) comes from
+# scripts/install-deps.sh --windows.
 set -eu
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh --windows
 root=$(pwd)
 out=$root/build-windows
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
