@@ -576,7 +576,7 @@ TEST_F(CliTest, AWindowsFonIsDrawnAtItsSizesFileOrInstalled) {
     const QString wine = QStringLiteral("/usr/share/wine/fonts/");
     for (const char *file : {"sserife.fon", "sserifer.fon"})
         if (!QFile::exists(wine + file))
-            GLYPHORN_SKIP("Wine's bitmap fonts are missing (wine64)");
+            GLYPHORN_SKIP("Wine's bitmap fonts are missing (fonts-wine)");
     // Only the one font installed, so the family cannot resolve to anything else.
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("fonts")));
     ASSERT_TRUE(QFile::link(wine + "sserife.fon", path(QStringLiteral("fonts/sserife.fon"))));

@@ -155,7 +155,7 @@ TEST(WineFonts, EveryFaceReadsWholeInItsOwnPage) {
         if (entry.path().extension() == ".fon")
             files.push_back(entry.path());
     if (files.empty())
-        GLYPHORN_SKIP("Wine's bitmap fonts are missing (wine64)");
+        GLYPHORN_SKIP("Wine's bitmap fonts are missing (fonts-wine)");
     std::sort(files.begin(), files.end());
     FT_Library rawLibrary = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&rawLibrary), 0);

@@ -96,7 +96,7 @@ check() {
         update-mime-database "$mime/mime" 2>/dev/null || fail "update-mime-database refused it"
         for pair in sserife.fon:application/x-font-winfnt courier.ttf:font/ttf; do
             font=/usr/share/wine/fonts/${pair%%:*}
-            [ -f "$font" ] || { fail "needs $font (wine64)"; continue; }
+            [ -f "$font" ] || { fail "needs $font (fonts-wine)"; continue; }
             type=$(XDG_DATA_DIRS="$mime:/usr/share" gio info -a standard::content-type "$font" |
                 sed -n 's/^ *standard::content-type: //p')
             [ "$type" = "${pair#*:}" ] || fail "makes ${pair%%:*} $type, not ${pair#*:}"
