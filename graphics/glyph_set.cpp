@@ -21,6 +21,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -336,6 +337,16 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     return *narrowed_[byte];
 }
 
+namespace {
+
+std::atomic<void (*)()> renderObserver{nullptr};
+
+} // namespace
+
+void SetRenderObserver(void (*observer)()) {
+    renderObserver.store(observer);
+}
+
 RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     RenderedGlyph result;
@@ -385,6 +396,8 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     if (g->Advance > 0)
         for (const GlyphLine &line : lines_)
             g->Ink = unite(g->Ink, TRect{0, line.Top, g->Advance, line.Top + line.Rows});
+    if (void (*observer)() = renderObserver.load())
+        observer();
     return result;
 }
 
