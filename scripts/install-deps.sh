@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what Glyphorn needs on Debian 12 (bookworm) or Debian 13 (trixie), as root or through
-# sudo: to build and run it, and with --tests also what the whole test suite and the CI checks
-# use. Every name below is the same on both releases (checked with apt-cache policy on each).
+# sudo: to build and run it, with --web also what the web page's build and its browser test need,
+# and with --tests everything the whole test suite and the CI checks use, the web page included. Every name below is the same on both releases (checked with apt-cache policy on each).
 set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -14,20 +14,30 @@ qt6-base-dev qt6-qpa-plugins libfreetype-dev libfontconfig-dev libpng-dev
 fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
 
 # Testing: GoogleTest and Google Benchmark, a C compiler, libgd and PHP with GD (GD's own loaders
-# read the converted files), Python's fontTools for the test fonts, more fonts (weights and widths,
-# a variable font, PCF bitmap fonts, a family in separate files), Xvfb with openbox, xdotool,
+# read the converted files), Python's fontTools with brotli for the test fonts (WOFF2 too), more
+# fonts (weights and widths, a variable font, PCF bitmap fonts, a family in separate files,
+# OpenType and Type 1 fonts), Xvfb with openbox, xdotool,
 # x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the window under a real
 # window manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
 # validators, lintian for the Debian package, clang-format 19 for the format check (the one
 # version whose verdict counts: other versions format some lines differently), and MinGW-w64 with
 # Wine for the Windows build of the Qt-free libraries.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
-fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base fonts-crosextra-carlito
+python3-brotli fonts-urw-base35 fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base fonts-crosextra-carlito
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
 desktop-file-utils appstream man-db groff-base lintian clang-format-19
 g++-mingw-w64-x86-64-posix wine64"
 
-if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
+# The web page: emscripten with the JavaScript parser its tools need, dpkg-dev to unpack the source
+# packages of the libraries it is compiled against, and Chromium with node for its browser test.
+# npm comes with Debian's package of it, or already with a node that bundles it.
+WEB_PACKAGES="emscripten node-acorn dpkg-dev chromium nodejs"
+if ! command -v npm >/dev/null; then WEB_PACKAGES="$WEB_PACKAGES npm"; fi
+
+case "${1:-}" in
+--tests) PACKAGES="$PACKAGES $TEST_PACKAGES $WEB_PACKAGES" ;;
+--web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
+esac
 
 if [ -r /etc/os-release ]; then
     release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
