@@ -7,10 +7,11 @@
 const $ = (id) => document.getElementById(id);
 
 // Starts the converter thread from the code this page has already loaded: a page opened from
-// disk may not load a worker script from a file.
+// disk may not load a worker script from a file. The converter's factory names the variable its
+// wrapper keeps the script's address in; the thread has no such address.
 function startWorker() {
     const source =
-        "var _scriptDir = undefined;\nvar GlyphornWeb = " + GlyphornWeb.toString() + ";\n(" +
+        "var _scriptDir, _scriptName;\nvar GlyphornWeb = " + GlyphornWeb.toString() + ";\n(" +
         glyphornWorker.toString() + ")();\n";
     return new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
 }

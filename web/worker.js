@@ -36,9 +36,17 @@ function glyphornWorker() {
         return { code: code, out: out.join("\n"), err: err.join("\n") };
     }
 
+    // Returns a copy of text in the converter's memory, for _free.
+    function newString(text) {
+        const size = module.lengthBytesUTF8(text) + 1;
+        const pointer = module._malloc(size);
+        module.stringToUTF8(text, pointer, size);
+        return pointer;
+    }
+
     // Calls the exported function name with the strings of args as argc and argv.
     function withArgv(name, args) {
-        const pointers = args.map((a) => module.allocateUTF8(a));
+        const pointers = args.map(newString);
         const argv = module._malloc(4 * pointers.length);
         pointers.forEach((p, i) => module.HEAP32.set([p], argv / 4 + i));
         try {
@@ -50,7 +58,7 @@ function glyphornWorker() {
     }
 
     function call(name, ...strings) {
-        const pointers = strings.map((s) => (typeof s === "string" ? module.allocateUTF8(s) : s));
+        const pointers = strings.map((s) => (typeof s === "string" ? newString(s) : s));
         try {
             return JSON.parse(module.UTF8ToString(module["_" + name](...pointers)));
         } finally {
