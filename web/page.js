@@ -420,7 +420,7 @@ function connect() {
     $("sample-text").addEventListener("input", () => {
         if (!state.result || state.busy) return;
         const r = state.result.request;
-        state.worker.postMessage({ type: "sample", previewOutput: r.previewOutput, sample: $("sample-text").value, encoding: state.result.answer.face.codePage });
+        state.worker.postMessage({ type: "sample", previewOutput: r.previewOutput, sample: $("sample-text").value, encoding: state.result.answer.face.codePage || "windows-1252" });
     });
     $("zoom").addEventListener("change", () => { layout("glyphs"); layout("sample"); });
     $("grid").addEventListener("change", () => { layout("glyphs"); layout("sample"); });

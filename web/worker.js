@@ -116,7 +116,9 @@ function glyphornWorker() {
         const gdf = request.previewOutput;
         const info = run(["info", gdf]);
         const sheet = picture(call("glyphorn_sheet", gdf, request.columns));
-        const sample = picture(call("glyphorn_sample", gdf, request.sample, face.codePage));
+        // A symbol font's bytes are its own codes: its text is typed in glyphorn-cli sample's
+        // default page.
+        const sample = picture(call("glyphorn_sample", gdf, request.sample, face.codePage || "windows-1252"));
         return {
             type: "converted",
             id: request.id,

@@ -152,6 +152,7 @@ const cases = [
     { font: "ttf", controls: [["encoding", "KOI8-R"], ["codes", "32-126"]], options: "--size 10 --encoding KOI8-R --codes 32-126" },
     { font: "ttf", controls: [["charset", "russian"], ["size", "11"]], options: "--size 11 --charset russian" },
     { font: "ttf", controls: [["size", "72"]], options: "--size 72" },
+    { font: "ttf", controls: [["charset", "symbol"], ["allow-missing-glyphs", true]], options: "--size 10 --charset symbol --allow-missing-glyphs" },
     { font: "ttf", controls: [["format", "c"]], options: "--size 10 --format c", c: true },
     { font: "ttf", controls: [["format", "c"], ["c-name", "tiny sans"], ["cell", "even"]], options: "--size 10 --cell even --format c --c-name 'tiny sans'", c: true },
     { font: "otf", controls: [["size", "14"]], options: "--size 14" },
@@ -329,6 +330,21 @@ test("a screenshot of the page with a font chosen", async () => {
         await setControls(page, [["size", "12"], ["zoom", "4"]]);
         await page.screenshot({ path: path.join(out, "page.png"), fullPage: false });
         assert.ok(fs.statSync(path.join(out, "page.png")).size > 10000);
+    } finally {
+        await page.close();
+    }
+});
+
+test("the page's own policy refuses any connection it might try", async () => {
+    const { page } = await openPage();
+    try {
+        const refused = await page.evaluate(async () => {
+            const violation = new Promise((resolve) =>
+                document.addEventListener("securitypolicyviolation", (e) => resolve(e.effectiveDirective), { once: true }));
+            const fetched = await fetch("http://127.0.0.1:9/").then(() => "fetched", () => "refused");
+            return [fetched, await violation];
+        });
+        assert.deepEqual(refused, ["refused", "connect-src"]);
     } finally {
         await page.close();
     }
