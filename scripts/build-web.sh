@@ -99,6 +99,6 @@ emcmake cmake -S . -B "$root/build-web-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Releas
 cmake --build "$root/build-web-cmake" -j$jobs
 rm -rf "$out"
 mkdir -p "$out"
-for f in index.html glyphorn.css page.js worker.js; do cp "web/$f" "$out/$f"; done
+for f in index.html glyphorn.css page.js preview.js worker.js; do cp "web/$f" "$out/$f"; done
 cp "$root/build-web-cmake/glyphorn_web.js" "$out/"
 echo "== the page: $out/index.html ($(cat "$out"/*.html "$out"/*.css "$out"/*.js | wc -c) bytes)"
