@@ -30,9 +30,11 @@ desktop-file-utils appstream man-db groff-base lintian clang-format-19
 g++-mingw-w64-x86-64-posix wine64"
 
 # The web page: emscripten with the JavaScript parser its tools need, dpkg-dev to unpack the source
-# packages of the libraries it is compiled against, and Chromium with node for its browser test.
+# packages of the libraries it is compiled against, and Chromium with node for its browser test
+# (with the sandbox helper that lets a normal user's Chromium sandbox itself where the kernel
+# gives it no user namespaces).
 # npm comes with Debian's package of it, or already with a node that bundles it.
-WEB_PACKAGES="emscripten node-acorn dpkg-dev chromium nodejs"
+WEB_PACKAGES="emscripten node-acorn dpkg-dev chromium chromium-sandbox nodejs"
 if ! command -v npm >/dev/null; then WEB_PACKAGES="$WEB_PACKAGES npm"; fi
 
 case "${1:-}" in
