@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs what Glyphorn needs on Debian 12 (bookworm) or Debian 13 (trixie), as root or through
 # sudo: to build and run it, with --web also what the web page's build and its browser test need,
-# and with --tests everything the whole test suite and the CI checks use, the web page included. Every name below is the same on both releases (checked with apt-cache policy on each).
+# with --bench what the benchmark scripts use, and with --tests everything the whole test suite and
+# the CI checks use, the web page included. Every name below is the same on both releases (checked
+# with apt-cache policy on each).
 set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -17,17 +19,22 @@ fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
 # read the converted files), Python's fontTools with brotli for the test fonts (WOFF2 too), more
 # fonts (weights and widths, a variable font, PCF bitmap fonts, a family in separate files, CFF
 # faces for the quality benchmark, OpenType and Type 1 files for the web page's test), Xvfb with
-# openbox, xdotool, x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the window under a real
-# window manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
+# openbox, xdotool, x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the
+# window under a real window manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
 # validators, lintian for the Debian package, clang-format 19 for the format check (the one
-# version whose verdict counts: other versions format some lines differently), and MinGW-w64 with
-# Wine for the Windows build of the Qt-free libraries.
+# version whose verdict counts: other versions format some lines differently), MinGW-w64 with
+# Wine for the Windows build of the Qt-free libraries, and bindfs for a FUSE mount, a file system
+# without unnamed temporary files.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
 python3-brotli fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base
 fonts-crosextra-carlito fonts-urw-base35
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
 desktop-file-utils appstream man-db groff-base lintian clang-format-19
-g++-mingw-w64-x86-64-posix wine64"
+g++-mingw-w64-x86-64-posix wine64 bindfs"
+
+# Benchmarks (scripts/bench-*.sh): hyperfine, GNU time and strace for the measures, otf2bdf and
+# libgd-tools' bdftogd for the classic route, and a C compiler with FreeType for the floor program.
+BENCH_PACKAGES="hyperfine time strace otf2bdf libgd-tools g++ libfreetype-dev"
 
 # The web page: emscripten with the JavaScript parser its tools need, dpkg-dev to unpack the source
 # packages of the libraries it is compiled against, and Chromium with node for its browser test
@@ -40,6 +47,7 @@ if ! command -v npm >/dev/null; then WEB_PACKAGES="$WEB_PACKAGES npm"; fi
 case "${1:-}" in
 --tests) PACKAGES="$PACKAGES $TEST_PACKAGES $WEB_PACKAGES" ;;
 --web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
+--bench) PACKAGES="$PACKAGES $BENCH_PACKAGES" ;;
 esac
 
 if [ -r /etc/os-release ]; then
