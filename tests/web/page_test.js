@@ -150,6 +150,7 @@ const cases = [
     { font: "ttf", controls: [["cell", "even"], ["cell-width", "6"], ["size", "14"]], options: "--size 14 --cell even --cell-width 6" },
     { font: "ttf", controls: [["encoding", "ISO-8859-2"], ["codes", "0-255"]], options: "--size 10 --encoding ISO-8859-2 --codes 0-255" },
     { font: "ttf", controls: [["encoding", "KOI8-R"], ["codes", "32-126"]], options: "--size 10 --encoding KOI8-R --codes 32-126" },
+    { font: "ttf", controls: [["encoding", "IBM437"], ["codes", "0-255"]], options: "--size 10 --encoding IBM437 --codes 0-255" },
     { font: "ttf", controls: [["charset", "russian"], ["size", "11"]], options: "--size 11 --charset russian" },
     { font: "ttf", controls: [["size", "72"]], options: "--size 72" },
     { font: "ttf", controls: [["charset", "symbol"], ["allow-missing-glyphs", true]], options: "--size 10 --charset symbol --allow-missing-glyphs" },
