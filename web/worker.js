@@ -29,9 +29,10 @@ function glyphornWorker() {
         try {
             code = module.callMain(args);
         } catch (e) {
-            // A command that ends the program throws its status.
-            code = typeof e === "object" && e && "status" in e ? e.status : 1;
-            if (!(typeof e === "object" && e && "status" in e)) err.push(String(e));
+            // A command that ends the program throws its exit status; anything else is a fault.
+            const exited = typeof e === "object" && e !== null && "status" in e;
+            code = exited ? e.status : 1;
+            if (!exited) err.push(String(e));
         }
         return { code: code, out: out.join("\n"), err: err.join("\n") };
     }
