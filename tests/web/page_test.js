@@ -197,6 +197,21 @@ test("every download is the native glyphorn-cli's file for the command line show
     }
 });
 
+test("a font file dropped on the page is converted as one chosen", async () => {
+    const { page, session } = await openPage();
+    try {
+        await page.evaluate(() => (document.body.dataset.phase = ""));
+        const drag = { items: [], files: [fonts.otf], dragOperationsMask: 1 };
+        for (const type of ["dragEnter", "dragOver", "drop"])
+            await session.send("Input.dispatchDragEvent", { type, x: 400, y: 300, data: drag });
+        assert.equal(await settled(page), "done", await status(page));
+        assert.equal(await page.$eval("#command", (e) => e.value),
+            "glyphorn-cli convert --font-file C059-Roman.otf --size 10 -o C059-Roman.gdf");
+    } finally {
+        await page.close();
+    }
+});
+
 test("bad input names the file and the reason", async (t) => {
     const tab = await openPage();
     const bad = [
