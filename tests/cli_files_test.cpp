@@ -334,6 +334,31 @@ TEST_F(CliFilesTest, AnOutputThroughALinkReplacesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(snapshot().size(), 3u);
 }
 
+// AddressSanitizer reserves terabytes of address space, so a limit on it stops such a build at
+// its start; the test is for the plain build.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLYPHORN_ADDRESS_SANITIZER
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(GLYPHORN_ADDRESS_SANITIZER)
+// Memory running out (here the shell's limit of 300 MB of address space against a preview of
+// 10000 x 10000 pixels, 400 MB) is a failure that names the files and the work, and nothing is
+// left behind.
+TEST_F(CliFilesTest, RunningOutOfMemoryNamesTheFilesAndTheWork) {
+    RunOptions options;
+    options.prefix = {"sh", "-c", "ulimit -v 300000 && exec \"$0\" \"$@\""};
+    const CliRun run = runCli({"convert", "--font", "Glyphorn Fixture", "-o", path("f.gdf"),
+                               "--preview", path("f.png"), "--preview-size", "10000x10000"},
+                              options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "glyphorn-cli: not enough memory to draw the preview of \"Glyphorn "
+                       "Fixture\" into \"" +
+                           path("f.png") + "\"\n");
+    EXPECT_TRUE(snapshot().empty());
+}
+#endif
+
 // A real full disk where root can mount a small tmpfs (64 KiB, filled up to its last 4 KiB page);
 // elsewhere the shell's file size limit (4 KiB). The small font's file fits, its 2000 x 2000
 // preview (about 16 KB as PNG) does not, nor does the sample picture, and the default font's file
