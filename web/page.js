@@ -298,21 +298,24 @@ function fillEncodings(list) {
 function fillFaces() {
     const indexes = [...new Set(state.faces.map((f) => f.index & 0xffff))];
     const faceSelect = $("face-index");
-    faceSelect.replaceChildren();
+    // Without a face chosen the converter picks it, as glyphorn-cli does: the file's first
+    // family, the face the size, style, bold and italic ask for (a .fon's size among its sizes).
+    faceSelect.replaceChildren(new Option(indexes.length > 1 ? "as the options pick" : "the file's only face", ""));
     for (const index of indexes) {
         const face = state.faces.find((f) => f.index === index) || state.faces.find((f) => (f.index & 0xffff) === index);
-        const option = new Option(`${index}: ${face.family} ${face.style}`, String(index));
-        faceSelect.appendChild(option);
+        faceSelect.appendChild(new Option(`${index}: ${face.family} ${face.style}`, String(index)));
     }
-    if (indexes.length <= 1) faceSelect.prepend(new Option(indexes.length ? "the file's only face" : "first face", ""));
-    faceSelect.value = indexes.length > 1 ? String(indexes[0]) : "";
     faceSelect.disabled = indexes.length <= 1;
     fillStyles();
 }
 
+// Offers the styles --style can name: those of the face chosen, or of the file's first family.
 function fillStyles() {
-    const index = $("face-index").value === "" ? 0 : Number($("face-index").value);
-    const styles = [...new Set(state.faces.filter((f) => (f.index & 0xffff) === index).map((f) => f.style))];
+    const chosen = $("face-index").value;
+    const family = state.faces.length ? state.faces[0].family : "";
+    const candidates = state.faces.filter((f) =>
+        chosen === "" ? f.family === family : (f.index & 0xffff) === Number(chosen));
+    const styles = [...new Set(candidates.map((f) => f.style))];
     const select = $("style");
     select.replaceChildren(new Option("regular (or as bold and italic pick)", ""));
     for (const style of styles) select.appendChild(new Option(style, style));

@@ -159,10 +159,12 @@ const cases = [
     { font: "otf", controls: [["size", "14"]], options: "--size 14" },
     { font: "type1", controls: [["size", "16"], ["italic", true]], options: "--size 16 --italic" },
     { font: "ttc", controls: [["face-index", "1"]], options: "--face-index 1 --size 10" },
-    { font: "ttc", controls: [["bold", true], ["cell", "tight"]], options: "--face-index 0 --size 10 --bold --cell tight" },
+    { font: "ttc", controls: [["bold", true], ["cell", "tight"]], options: "--size 10 --bold --cell tight" },
+    { font: "ttc", controls: [["style", "Bold"]], options: "--style Bold --size 10" },
     { font: "variable", controls: [["style", "Bold"], ["size", "18"]], options: "--style Bold --size 18" },
     { font: "variable", controls: [["italic", true], ["size", "12"]], options: "--size 12 --italic" },
     { font: "pcf", controls: [["encoding", "ISO-8859-2"]], options: "--size 10 --encoding ISO-8859-2" },
+    { font: "fon", controls: [["bold", true]], options: "--size 10 --bold" },
     { font: "bdf", controls: [["cell", "tight"], ["allow-missing-glyphs", true]], options: "--size 10 --allow-missing-glyphs --cell tight" },
     { font: "woff", controls: [["size", "13"], ["smooth", true]], options: "--size 13 --smooth" },
     { font: "woff2", controls: [["size", "13"], ["bold", true]], options: "--size 13 --bold" },
@@ -318,12 +320,12 @@ test("every control has a visible label and is reached from the keyboard", async
             return !label || !label.textContent.trim() || !label.getClientRects().length;
         }), ids);
         assert.deepEqual(unlabelled, []);
-        // A collection offers its faces, a variable font its styles; the even cell its width and
-        // C output its name.
+        // A collection offers its faces and their styles, a variable font its styles only; the
+        // even cell its width and C output its name.
         assert.equal(await chooseFont(page, fonts.ttc), "done");
         await setControls(page, [["cell", "even"], ["format", "c"]]);
         let reached = await tabOrder(page);
-        assert.deepEqual(ids.filter((id) => !reached.has(id)), ["style"]);
+        assert.deepEqual(ids.filter((id) => !reached.has(id)), []);
         assert.equal(await chooseFont(page, fonts.variable), "done");
         reached = await tabOrder(page);
         assert.deepEqual(ids.filter((id) => !reached.has(id)), ["face-index"]);

@@ -1,7 +1,7 @@
 // The fonts the browser test converts: packaged ones (fonts-dejavu-core, fonts-urw-base35,
-// fonts-inter-variable, xfonts-base, which scripts/install-deps.sh --tests installs), and the
-// ones it makes from them in its work folder: a collection, WOFF and WOFF2 (with fontTools), a
-// BDF bitmap font, and bad input.
+// fonts-inter-variable, xfonts-base, Wine's Windows bitmap fonts, which scripts/install-deps.sh
+// --tests installs), and the ones it makes from them in its work folder: a collection, WOFF and
+// WOFF2 (with fontTools), a BDF bitmap font, and bad input.
 "use strict";
 
 const { execFileSync } = require("node:child_process");
@@ -21,6 +21,7 @@ const fonts = {
         .map((name) => interFolder + name)
         .find((file) => fs.existsSync(file)),
     pcf: "/usr/share/fonts/X11/misc/6x13-ISO8859-2.pcf.gz",
+    fon: "/usr/share/wine/fonts/sserife.fon",
     noGlyphs: path.join(root, "tests", "damaged", "NoGlyphs.ttf"),
 };
 
