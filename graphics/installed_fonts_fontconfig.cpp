@@ -1,6 +1,7 @@
 // The installed fonts through fontconfig, with its substitution rules.
 #include "graphics/installed_fonts.h"
 
+#include "graphics/font_config.h"
 #include "graphics/graphics_error.h"
 
 #include <fontconfig/fontconfig.h>
@@ -51,6 +52,7 @@ bool hasName(const FcPattern *p, const char *object, const std::string &name) {
 // Returns the values of object (FC_FAMILY, FC_STYLE) of the installed faces that match pattern,
 // sorted, each once.
 std::vector<std::string> listedValues(FcPattern *pattern, const char *object) {
+    CheckFontConfigFile();
     FcObjectSet *objects = FcObjectSetBuild(object, nullptr);
     FcFontSet *set = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
@@ -70,6 +72,7 @@ std::vector<std::string> listedValues(FcPattern *pattern, const char *object) {
 } // namespace
 
 FontFace InstalledFace(const TFont &font) {
+    CheckFontConfigFile();
     const bool bold = font.Style.Contains(fsBold), italic = font.Style.Contains(fsItalic);
     Pattern request(FcPatternCreate());
     FcPatternAddString(request.get(), FC_FAMILY,
@@ -121,6 +124,7 @@ std::atomic<unsigned> fontFilesAdded{0};
 } // namespace
 
 bool AddFontFile(const std::string &path) {
+    CheckFontConfigFile();
     if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>(path.c_str())))
         return false;
     ++fontFilesAdded;

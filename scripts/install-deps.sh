@@ -46,12 +46,7 @@ BENCH_PACKAGES="hyperfine time strace otf2bdf libgd-tools g++ libfreetype-dev"
 WEB_PACKAGES="emscripten node-acorn dpkg-dev chromium chromium-sandbox nodejs"
 if ! command -v npm >/dev/null; then WEB_PACKAGES="$WEB_PACKAGES npm"; fi
 
-case "${1:-}" in
---tests) PACKAGES="$PACKAGES $TEST_PACKAGES $WEB_PACKAGES" ;;
---web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
---bench) PACKAGES="$PACKAGES $BENCH_PACKAGES" ;;
-esac
-
+release=unknown
 if [ -r /etc/os-release ]; then
     release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
     case $release in
@@ -59,6 +54,19 @@ if [ -r /etc/os-release ]; then
     *) echo "install-deps.sh: made for Debian 12 and 13, this is ${release}; trying anyway" >&2 ;;
     esac
 fi
+
+# The fuzzers (scripts/fuzz.sh): Debian's clang and its libFuzzer and sanitizer runtimes, whose
+# package carries the release's clang version (14 on Debian 12, 19 on Debian 13).
+case $release in
+debian:13) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-19-dev" ;;
+*) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev" ;;
+esac
+
+case "${1:-}" in
+--tests) PACKAGES="$PACKAGES $TEST_PACKAGES $WEB_PACKAGES" ;;
+--web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
+--bench) PACKAGES="$PACKAGES $BENCH_PACKAGES" ;;
+esac
 
 missing=""
 for p in $PACKAGES; do
