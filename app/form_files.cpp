@@ -31,16 +31,12 @@ void TForm1::OpenAtStart(const QString &path) {
         openDropped(std::exchange(openAtStart_, QString()));
 }
 
-QString TForm1::DroppedFontFile(const QMimeData *data) {
-    return FontChoice::DroppedFontFile(data);
-}
-
 QString TForm1::droppable(const QMimeData *data) const {
     // Nothing is opened while a file is written.
     if (generate_->Busy())
         return QString();
     const QString gdf = GdFontView::DroppedGdFont(data);
-    return gdf.isEmpty() ? DroppedFontFile(data) : gdf;
+    return gdf.isEmpty() ? FontChoice::DroppedFontFile(data) : gdf;
 }
 
 void TForm1::openDropped(const QString &path) {

@@ -1,5 +1,6 @@
 #include "app/image.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -12,6 +13,7 @@ TImage::TImage(QWidget *parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true); // the glyph under the pointer is described
 }
 
 void TImage::SetPicture(const QImage &picture, QPoint origin, QSize whole) {
@@ -42,9 +44,10 @@ void TImage::SetGrid(bool on) {
     viewport()->update();
 }
 
-void TImage::SetCells(int cellWidth, int cellHeight, int rowsHeight) {
+void TImage::SetCells(int cellWidth, int cellHeight, int rowsTop, int rowsHeight) {
     cellWidth_ = cellWidth;
     cellHeight_ = cellHeight;
+    rowsTop_ = rowsTop;
     rowsHeight_ = rowsHeight;
     viewport()->update();
 }
@@ -114,21 +117,21 @@ void TImage::paintEvent(QPaintEvent *event) {
     // Lines between pixels, half-transparent so they show on ink and background alike; the
     // cells' edges stronger.
     const QColor pixelLine(128, 128, 128, 70), cellLine(128, 128, 128, 170);
+    const int top = pixels.top(), bottom = pixels.bottom() + 1;
+    const int rowsTop = std::max(top, rowsTop_),
+              rowsBottom = std::min(bottom, rowsTop_ + rowsHeight_);
     for (int x = pixels.left(); x <= pixels.right() + 1; ++x) {
-        const bool cellEdge = cellWidth_ > 0 && x % cellWidth_ == 0;
-        painter.setPen(cellEdge ? cellLine : pixelLine);
-        const int bottom =
-            cellEdge ? std::min(pixels.bottom() + 1, rowsHeight_) : pixels.bottom() + 1;
-        painter.drawLine(x * zoom_ - offset.x(), pixels.top() * zoom_ - offset.y(),
-                         x * zoom_ - offset.x(), bottom * zoom_ - offset.y());
-        if (cellEdge && bottom < pixels.bottom() + 1) {
-            painter.setPen(pixelLine);
-            painter.drawLine(x * zoom_ - offset.x(), bottom * zoom_ - offset.y(),
-                             x * zoom_ - offset.x(), (pixels.bottom() + 1) * zoom_ - offset.y());
+        const int at = x * zoom_ - offset.x();
+        painter.setPen(pixelLine);
+        painter.drawLine(at, top * zoom_ - offset.y(), at, bottom * zoom_ - offset.y());
+        if (cellWidth_ > 0 && x % cellWidth_ == 0 && rowsTop < rowsBottom) {
+            painter.setPen(cellLine);
+            painter.drawLine(at, rowsTop * zoom_ - offset.y(), at, rowsBottom * zoom_ - offset.y());
         }
     }
-    for (int y = pixels.top(); y <= pixels.bottom() + 1; ++y) {
-        const bool cellEdge = cellHeight_ > 0 && y % cellHeight_ == 0 && y <= rowsHeight_;
+    for (int y = top; y <= bottom; ++y) {
+        const bool cellEdge = cellHeight_ > 0 && y >= rowsTop_ && y <= rowsTop_ + rowsHeight_ &&
+                              (y - rowsTop_) % cellHeight_ == 0;
         painter.setPen(cellEdge ? cellLine : pixelLine);
         painter.drawLine(pixels.left() * zoom_ - offset.x(), y * zoom_ - offset.y(),
                          (pixels.right() + 1) * zoom_ - offset.x(), y * zoom_ - offset.y());
@@ -147,4 +150,17 @@ void TImage::wheelEvent(QWheelEvent *event) {
         return;
     }
     QAbstractScrollArea::wheelEvent(event);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent *event) {
+    const QPoint at = event->position().toPoint() +
+                      QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    emit pointerMoved(QPoint(at.x() / zoom_, at.y() / zoom_));
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+bool TImage::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::Leave)
+        emit pointerLeft();
+    return QAbstractScrollArea::viewportEvent(event);
 }

@@ -28,9 +28,10 @@ public:
     // wheel asked for it) or under the view's centre stays there, as far as the picture reaches.
     void SetZoom(int zoom);
     // Shows lines between the picture's pixels when on and the zoom is at least kGridZoom, and
-    // stronger ones between cells of cellWidth x cellHeight over the top rows picture pixels.
+    // stronger ones between cells of cellWidth x cellHeight over the glyph rows, rowsHeight
+    // picture pixels from rowsTop on.
     void SetGrid(bool on);
-    void SetCells(int cellWidth, int cellHeight, int rowsHeight);
+    void SetCells(int cellWidth, int cellHeight, int rowsTop, int rowsHeight);
     static constexpr int kGridZoom = 4;
     static constexpr int kMaxZoom = 8;
 
@@ -44,12 +45,17 @@ signals:
     void viewMoved();
     // The user asked for the next larger (+1) or smaller (-1) zoom with Ctrl and the wheel.
     void zoomStepRequested(int step);
+    // The pointer moved over the picture pixel at, or left the control.
+    void pointerMoved(QPoint at);
+    void pointerLeft();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void updateScrollBars();
@@ -60,5 +66,5 @@ private:
     QSize whole_;
     int zoom_ = 1;
     bool grid_ = true;
-    int cellWidth_ = 0, cellHeight_ = 0, rowsHeight_ = 0;
+    int cellWidth_ = 0, cellHeight_ = 0, rowsTop_ = 0, rowsHeight_ = 0;
 };

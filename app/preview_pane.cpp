@@ -4,6 +4,7 @@
 #include "app/grouped_number.h"
 #include "app/status_line.h"
 #include "gdfont/gd_font_c_source.h"
+#include "graphics/charset.h"
 #include "graphics/glyph_set.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -68,6 +70,8 @@ void PreviewPane::connectControls() {
             [this](int zoom) { setZoom(zoom); });
     connect(grid_, &QCheckBox::toggled, this, [this](bool on) { image_.SetGrid(on); });
     connect(&image_, &TImage::viewMoved, this, [this] { viewMoved(); });
+    connect(&image_, &TImage::pointerMoved, this, [this](QPoint at) { describeGlyphAt(at); });
+    connect(&image_, &TImage::pointerLeft, this, [this] { status_.ShowAside(QString()); });
     connect(&image_, &TImage::zoomStepRequested, this,
             [this](int step) { zoom_->setValue(zoom_->value() + step); });
     const auto shortcut = [this](const QKeySequence &keys, int step) {
@@ -120,7 +124,14 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCo
     QString text = face.family;
     if (!face.style.isEmpty() && !plainStyles.contains(face.style, Qt::CaseInsensitive))
         text += QLatin1Char(' ') + face.style;
-    if (face.substituted)
+    // The design face exists on Windows only: elsewhere its stand-in is what a user expects, and
+    // only a substitute for a face the user asked for is a warning.
+    const bool expected =
+        face.substituted && EqualsIgnoringAsciiCase(font.Name(), DesignFont().Name());
+    if (expected)
+        text = QStringLiteral("%1 (for %2, a Windows font)")
+                   .arg(text, QString::fromStdString(font.Name()));
+    else if (face.substituted)
         text = QStringLiteral("Substitute: %1 (for %2)")
                    .arg(text, QString::fromStdString(font.Name()));
     const QString file = QFile::decodeName(QByteArray::fromStdString(font.FontFile));
@@ -144,8 +155,8 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCo
     if (!before.isEmpty())
         before[0] = before[0].toUpper();
     // A substitute is shown in red: the file will not hold the face the user asked for.
-    status_.Show(before, text, figures, face.substituted || !fontFileNote.isEmpty() || fewGlyphs,
-                 QDir::toNativeSeparators(file));
+    const bool warn = (face.substituted && !expected) || !fontFileNote.isEmpty() || fewGlyphs;
+    status_.Show(before, text, figures, warn, QDir::toNativeSeparators(file));
 }
 
 void PreviewPane::showSampleNote(const TFont &font, const GdSampleText &sample) {
@@ -246,16 +257,23 @@ void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellCh
                    .intersected(whole);
     }
     const PreviewOrigin origin{part.x(), part.y()};
+    // The glyph rows start under the sample line.
+    const PreviewOrigin rowsOrigin{part.x(), part.y() - plan.RowsTop};
     TBitmap work(part.width(), part.height());
     if (view.IsOpen())
-        view.Draw(work, font.Color, plan.Columns, origin); // the file itself
+        view.Draw(work, font.Color, plan.Columns, rowsOrigin); // the file itself
     else
-        showStatus(font, RenderPreview(work, font, chars, mode, plan.Columns, origin), codes,
+        showStatus(font, RenderPreview(work, font, chars, mode, plan.Columns, rowsOrigin), codes,
                    fontFileNote);
     if (drawn && sampleLength > 0)
         DrawSampleLine(work, plan.SampleTop, *drawn, sample, font.Color, origin);
     showSampleNote(font, sample);
-    image_.SetCells(cell.Width, cell.Height, plan.RowsHeight);
+    image_.SetCells(cell.Width, cell.Height, plan.RowsTop, plan.RowsHeight);
+    shownPlan_ = plan;
+    shownCell_ = cell;
+    shownFirst_ = view.IsOpen() ? view.Shown().Header.offset : codes.First;
+    shownCount_ = count;
+    shownPage_ = font.EffectiveCodePage();
     if (work.Width() == 0 || work.Height() == 0) {
         image_.SetPicture(QImage());
         return;
@@ -270,4 +288,36 @@ void PreviewPane::viewMoved() {
     const QRect needed = image_.Visible().intersected(QRect(QPoint(), image_.WholeSize()));
     if (!drawn.contains(needed))
         redraw_();
+}
+
+void PreviewPane::describeGlyphAt(QPoint at) {
+    const int w = shownCell_.Width, h = shownCell_.Height;
+    const int y = at.y() - shownPlan_.RowsTop;
+    const int column = w > 0 ? at.x() / w : shownPlan_.Columns;
+    const int index = h > 0 && y >= 0 ? y / h * shownPlan_.Columns + column : -1;
+    if (index < 0 || column >= shownPlan_.Columns || index >= shownCount_) {
+        status_.ShowAside(QString());
+        return;
+    }
+    const int code = shownFirst_ + index;
+    const QString hex = QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+    QString text = QStringLiteral("Code %1 = 0x%2, \"\\x%2\" in a PHP string").arg(code).arg(hex);
+    char32_t c = 0xFFFD;
+    try {
+        if (code >= 0 && code < 256)
+            c = DecodeTableOf(shownPage_)[code];
+    } catch (const std::invalid_argument &) {
+        // A symbol font's codes stand for no characters of a code page.
+    }
+    const QString number = QStringLiteral("U+%1").arg(
+        QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    if (c == 0xFFFD)
+        text += QStringLiteral(": no character in %1")
+                    .arg(shownPage_.empty() ? QStringLiteral("the symbol set")
+                                            : QString::fromStdString(shownPage_));
+    else if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        text += QStringLiteral(": control character %1").arg(number);
+    else
+        text += QStringLiteral(": %1 %2").arg(QString::fromUcs4(&c, 1), number);
+    status_.ShowAside(text);
 }

@@ -55,6 +55,9 @@ private:
     void connectControls();
     // Asks for a redraw when the part in view was not drawn.
     void viewMoved();
+    // Describes the glyph at the picture pixel at on the status line: its code, the character
+    // it stands for in the code page, and that character's Unicode number.
+    void describeGlyphAt(QPoint at);
     void showStatus(const TFont &font, const CellSize &cell, const GdCodeRange &codes,
                     const QString &fontFileNote);
     void showSampleNote(const TFont &font, const GdSampleText &sample);
@@ -77,4 +80,10 @@ private:
     TFont sampleFont_;
     CellChoice sampleCell_ = CellMode::Whole;
     GdCodeRange sampleCodes_;
+    // What the picture shows, for the glyph under the pointer.
+    PreviewPlan shownPlan_;
+    CellSize shownCell_;
+    int shownFirst_ = 0; // the code of the first glyph
+    int shownCount_ = 0;
+    std::string shownPage_; // the code page the codes stand for
 };

@@ -2,6 +2,7 @@
 
 #include "app/error_report.h"
 #include "app/font_choice.h"
+#include "app/form_layout.h"
 #include "app/gd_font_view.h"
 #include "app/generate_flow.h"
 #include "app/palette_colors.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -35,16 +35,13 @@
 
 namespace {
 
-// Design sizes, in pixels on a 96 pixels-per-inch screen whose window font is 13 pixels high.
+// Design sizes, in pixels on a 96 pixels-per-inch screen whose window font is 13 pixels high:
+// the window's inside is 471 wide at least, the preview 180 high at first and 56 at least, the
+// rows 3 apart.
 constexpr int kClientWidth = 471;
-// 285, and under the preview a sample line of 22 and a status line of 16, above it a tool row
-// of 24.
-constexpr int kClientHeight = 347;
-constexpr int kStatusHeight = 16;
-constexpr int kSampleHeight = 22;
-constexpr int kToolRowHeight = 24;
-constexpr int kMinClientWidth = 471;  // an outer minimum of 479 less the frame
-constexpr int kMinClientHeight = 229; // an outer minimum of 256 less frame and title
+constexpr int kPreviewHeight = 180;
+constexpr int kMinPreviewHeight = 56;
+constexpr int kRowSpacing = 3;
 constexpr int kDesignFontHeight = 13;
 
 static_assert(kStoredZoom.max == TImage::kMaxZoom, "the stored zoom is the preview's");
@@ -88,10 +85,6 @@ void TForm1::SetLauncher(Launcher launch) {
     launch_ = std::move(launch);
 }
 
-QString TForm1::DefaultSample() {
-    return PreviewPane::DefaultSample();
-}
-
 void TForm1::createControls() {
     setWindowTitle(QString::fromUtf8(kCaption));
     // The window font: 8 points, 11 pixels high.
@@ -113,8 +106,6 @@ void TForm1::createControls() {
     Button1->setObjectName(QStringLiteral("Button1"));
     Button3 = new QPushButton(QStringLiteral("&Reset all settings to default"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
-    setTabOrder(Button2, Button1);
-    setTabOrder(Button1, Button3);
     // Return presses the focused button, as it does in a dialog.
     for (QPushButton *button : {Button1, Button2, Button3})
         button->setAutoDefault(true);
@@ -125,19 +116,26 @@ void TForm1::createControls() {
     placement_ = new WindowPlacement(*this);
     const auto redraw = [this] { RunGuarded([this] { UpdatePreview(); }, this); };
     preview_ = new PreviewPane(*this, *Image1, *Label2, redraw);
-    generate_ = new GenerateFlow(*this, *SaveDialog1,
-                                 [this](bool generating) { setGenerating(generating); });
+    generate_ = new GenerateFlow(
+        *this, *SaveDialog1, [this](bool generating) { setGenerating(generating); },
+        [this] { return GenerateFlow::Choice{FontDialog1->Font, fontChoice_->Cell(), Codes()}; });
     gdFontView_ = new GdFontView(this, Label2, [this] {
-        // Generating writes the chosen font, so it waits until that font is shown again.
+        // Generating writes the chosen font, and the options change how it is drawn: both wait
+        // until that font is shown again.
         Button1->setEnabled(!gdFontView_->IsOpen());
+        fontChoice_->SetEnabled(!gdFontView_->IsOpen());
         UpdatePreview();
     });
     fontChoice_ = new FontChoice(*this, FontDialog1->Font, *gdFontView_, redraw);
     setAcceptDrops(true); // font files and .gdf files
     const QList<QWidget *> order =
-        QList<QWidget *>{Button2, preview_->ZoomBox(), preview_->GridBox(),
-                         gdFontView_->OpenButton()} +
-        fontChoice_->Controls() +
+        QList<QWidget *>{Button2,
+                         fontChoice_->FileButton(),
+                         gdFontView_->OpenButton(),
+                         generate_->CommandButton(),
+                         preview_->ZoomBox(),
+                         preview_->GridBox()} +
+        fontChoice_->Controls().mid(1) +
         QList<QWidget *>{Image1, preview_->SampleEdit(), Button1, Button3};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -149,8 +147,6 @@ void TForm1::createControls() {
     // A coarse timer may fire up to 5% early; the redraw must wait the full interval.
     TimerResize->setTimerType(Qt::PreciseTimer);
 
-    setMinimumSize(scaled(kMinClientWidth), scaled(kMinClientHeight));
-    resize(scaled(kClientWidth), scaled(kClientHeight));
     layoutControls();
     Button2->setFocus();
 
@@ -175,30 +171,28 @@ int TForm1::scaled(int designPixels) const {
 }
 
 void TForm1::layoutControls() {
-    const int w = width(), h = height();
-    // Buttons are anchored left and right, one pixel short of the right edge as designed.
-    Button2->setGeometry(0, scaled(2), w - scaled(1), scaled(25));
-    // Beside the label, from the right: "Open GD font...", the grid and the zoom.
-    const int openLeft = w - scaled(101);
-    gdFontView_->OpenButton()->setGeometry(openLeft, scaled(29), scaled(100), scaled(18));
-    QCheckBox *grid = preview_->GridBox();
-    const int gridWidth = grid->sizeHint().width();
-    const int gridLeft = openLeft - scaled(6) - gridWidth;
-    grid->setGeometry(gridLeft, scaled(30), gridWidth, scaled(16));
-    QSpinBox *zoom = preview_->ZoomBox();
-    const int zoomWidth = std::max(scaled(40), zoom->sizeHint().width());
-    zoom->setGeometry(gridLeft - scaled(4) - zoomWidth, scaled(29), zoomWidth, scaled(18));
-    Label1->setGeometry(0, scaled(32), std::min(w, zoom->x() - scaled(2)), scaled(13));
-    fontChoice_->Row()->setGeometry(0, scaled(49), w - scaled(1),
-                                    scaled(kToolRowHeight) - scaled(2));
-    const int imageTop = scaled(48) + scaled(kToolRowHeight);
-    const int under = scaled(57) + scaled(kStatusHeight) + scaled(kSampleHeight);
-    Image1->setGeometry(0, imageTop, w, std::max(0, h - imageTop - under));
-    preview_->SampleEdit()->setGeometry(0, h - under + scaled(2), w - scaled(1),
-                                        scaled(kSampleHeight) - scaled(2));
-    Label2->setGeometry(0, h - scaled(57) - scaled(kStatusHeight) + scaled(1), w, scaled(13));
-    Button1->setGeometry(0, h - scaled(53), w - scaled(1), scaled(25));
-    Button3->setGeometry(0, h - scaled(25), w - scaled(1), scaled(25));
+    auto *zoomLabel = new QLabel(QStringLiteral("&Zoom:"), this);
+    zoomLabel->setBuddy(preview_->ZoomBox());
+    // The status line is shortened to its room, so it never widens the window.
+    Label2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Image1->setMinimumSize(1, 1);
+    const std::vector<FormRow> rows = {
+        {{Button2}, false, true},
+        {{fontChoice_->FileButton(), gdFontView_->OpenButton(), generate_->CommandButton(), nullptr,
+          zoomLabel, preview_->ZoomBox(), preview_->GridBox()}},
+        {fontChoice_->CodePageRow()},
+        {fontChoice_->CellRow()},
+        {{Label1}},
+        {{Image1}, true, true},
+        {{preview_->SampleEdit()}, false, true},
+        {{Label2}, false, true},
+        {{Button1}, false, true},
+        {{Button3}, false, true},
+    };
+    QBoxLayout *layout = LayOutForm(*this, rows, scaled(kRowSpacing));
+    const QSize least = LeastFormSize(*layout, *Image1, scaled(kMinPreviewHeight));
+    setMinimumSize(std::max(scaled(kClientWidth), least.width()), least.height());
+    resize(minimumWidth(), LeastFormSize(*layout, *Image1, scaled(kPreviewHeight)).height());
 }
 
 void TForm1::FormCreate() {
@@ -231,7 +225,6 @@ void TForm1::changeEvent(QEvent *event) {
 
 void TForm1::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    layoutControls();
     placement_->Changed(event->spontaneous());
     RunGuarded([this] { FormResize(); }, this);
 }
@@ -293,7 +286,7 @@ void TForm1::LoadSettings() {
         return;
     }
     const WindowSettings stored =
-        LoadWindowSettings(place.path, currentSettings(), DefaultSample());
+        LoadWindowSettings(place.path, currentSettings(), PreviewPane::DefaultSample());
     FontDialog1->Font = stored.font;
     if (!stored.fontFileNote.isEmpty())
         fontChoice_->SetNote(stored.fontFileNote);
@@ -335,7 +328,8 @@ void TForm1::setGenerating(bool generating) {
     Button1->setEnabled(!generating);
     Button2->setEnabled(!generating);
     gdFontView_->OpenButton()->setEnabled(!generating);
-    fontChoice_->Row()->setEnabled(!generating);
+    fontChoice_->FileButton()->setEnabled(!generating);
+    fontChoice_->SetEnabled(!generating && !gdFontView_->IsOpen());
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
@@ -381,10 +375,4 @@ void TForm1::UpdatePreview() {
     Chars = GdCharacterSet(Codes());
     preview_->Draw(FontDialog1->Font, Chars, fontChoice_->Cell(), Codes(), *gdFontView_,
                    fontChoice_->Note());
-}
-
-void CloseForSignal(TForm1 *window) {
-    const bool saved = !window || window->closeQuietly();
-    // Unlike quit(), exit() also ends the loop of a dialog or message box.
-    QCoreApplication::exit(saved ? 0 : 1);
 }

@@ -58,8 +58,6 @@ public:
     // Redraws the preview of all glyphs into Image1.
     void UpdatePreview();
 
-    // Returns the sample text the window starts with.
-    static QString DefaultSample();
     // Returns the cell the file and the preview cut glyphs to, as ComboCell shows it.
     CellMode Cell() const;
     // Returns the character codes the file and the preview hold, as ComboCodes shows them.
@@ -72,9 +70,6 @@ public:
     // Opens path once the settings have been loaded: a .gdf is shown, any other file is used
     // as the font; a failure is reported then.
     void OpenAtStart(const QString &path);
-    // Returns the font file dropped with data: the first local file whose name ends in a font
-    // file extension (.ttf, .otf, .pfb, .pcf...), or an empty string.
-    static QString DroppedFontFile(const QMimeData *data);
 
     // Event handlers.
     void FormCreate();
@@ -133,6 +128,7 @@ private:
 
     void createControls();
     void connectHandlers();
+    // Lays the controls out in rows and gives the window its design and smallest sizes.
     void layoutControls();
     int scaled(int designPixels) const;
     // Turns the controls that change the font or the file off while a file is written.
@@ -147,9 +143,3 @@ private:
     QString openAtStart_; // a file to open once the settings are loaded
     double scale_ = 1.0;
 };
-
-// Ends the program as a close of window by the user would, but without a message box: the window
-// closes quietly (see TForm1::closeQuietly), and every running event loop ends, the main one as
-// well as that of an open dialog or message box, even one opened after the main loop has ended;
-// the program's exit code is 1 when saving the settings failed. window may be null.
-void CloseForSignal(TForm1 *window);

@@ -30,7 +30,7 @@ private slots:
         QVERIFY(LoadFixtureFont());
     }
 
-    // The design font's face is not installed, so the line names a substitute, in red.
+    // A face that is not installed is drawn by a substitute, named in red.
     void theRedStatusLineKeepsTheWindowFont() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -38,6 +38,7 @@ private slots:
         QVERIFY(form);
         form->SetSaveOnExit(false);
         form->resize(form->minimumSize());
+        changeFont(*form, [](TFont &f) { f.SetName("No Such Face"); });
         form->UpdatePreview();
         auto *status = control<StatusLine>(*form, "Label2");
         const QString whole = status->text();

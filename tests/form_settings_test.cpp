@@ -1,6 +1,7 @@
 // The window's settings file driven through the real window: what the first activation loads,
 // what the end of the window saves, the reset, and termination signals asking for a close.
 #include "app/drawn_face.h"
+#include "app/preview_pane.h"
 #include "app/signal_close.h"
 #include "app/window_placement.h"
 #include "tests/fixture_font.h"
@@ -426,35 +427,34 @@ private slots:
         const QRect bounds = state == Qt::WindowMaximized
                                  ? QGuiApplication::primaryScreen()->availableGeometry()
                                  : normal;
-        const QByteArray expected =
-            QStringLiteral("[Font]\n"
-                           "Name=DejaVu Serif\n"
-                           "Size=14\n"
-                           "Bold=0\n"
-                           "Italic=1\n"
-                           "Underline=0\n"
-                           "Strikeout=1\n"
-                           "Color=255\n"
-                           "Charset=161\n"
-                           "File=\n"
-                           "Encoding=\n"
-                           "Smooth=0\n"
-                           "Cell=whole\n"
-                           "Codes=32-255\n"
-                           "Style=\n"
-                           "[Window]\n"
-                           "Left=%1\n"
-                           "Top=%2\n"
-                           "Width=%3\n"
-                           "Height=%4\n"
-                           "WindowState=")
-                .arg(bounds.x())
-                .arg(bounds.y())
-                .arg(bounds.width())
-                .arg(bounds.height())
-                .toLatin1() +
-            stateText + "\n[Preview]\nZoom=1\nGrid=1\nSample=" + TForm1::DefaultSample().toUtf8() +
-            "\n";
+        const QByteArray expected = QStringLiteral("[Font]\n"
+                                                   "Name=DejaVu Serif\n"
+                                                   "Size=14\n"
+                                                   "Bold=0\n"
+                                                   "Italic=1\n"
+                                                   "Underline=0\n"
+                                                   "Strikeout=1\n"
+                                                   "Color=255\n"
+                                                   "Charset=161\n"
+                                                   "File=\n"
+                                                   "Encoding=\n"
+                                                   "Smooth=0\n"
+                                                   "Cell=whole\n"
+                                                   "Codes=32-255\n"
+                                                   "Style=\n"
+                                                   "[Window]\n"
+                                                   "Left=%1\n"
+                                                   "Top=%2\n"
+                                                   "Width=%3\n"
+                                                   "Height=%4\n"
+                                                   "WindowState=")
+                                        .arg(bounds.x())
+                                        .arg(bounds.y())
+                                        .arg(bounds.width())
+                                        .arg(bounds.height())
+                                        .toLatin1() +
+                                    stateText + "\n[Preview]\nZoom=1\nGrid=1\nSample=" +
+                                    PreviewPane::DefaultSample().toUtf8() + "\n";
         QCOMPARE(readAll(dir_.filePath("settings.ini")), expected);
 
         // The next start comes back with the same font and state.
@@ -553,7 +553,7 @@ private slots:
         QCOMPARE(control<QCheckBox>(*again, "CheckGrid")->isChecked(), option != "Grid");
         QCOMPARE(control<QCheckBox>(*again, "CheckGrid")->isEnabled(), zoom >= TImage::kGridZoom);
         QCOMPARE(control<QLineEdit>(*again, "EditSample")->text(),
-                 option == "Sample" ? value : TForm1::DefaultSample());
+                 option == "Sample" ? value : PreviewPane::DefaultSample());
     }
 
     // A stored option the window cannot take leaves its default; the numbers and flags read as
@@ -611,7 +611,7 @@ private slots:
         QCOMPARE(control<QSpinBox>(*form, "SpinZoom")->value(), zoom);
         QCOMPARE(control<TImage>(*form, "Image1")->Zoom(), zoom);
         QCOMPARE(control<QCheckBox>(*form, "CheckGrid")->isChecked(), grid);
-        QCOMPARE(control<QLineEdit>(*form, "EditSample")->text(), TForm1::DefaultSample());
+        QCOMPARE(control<QLineEdit>(*form, "EditSample")->text(), PreviewPane::DefaultSample());
         QVERIFY(font.FontFile.empty());
     }
 

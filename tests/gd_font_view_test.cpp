@@ -109,7 +109,7 @@ private slots:
             form_->resize(size);
             const QString at = QStringLiteral("at %1 x %2").arg(size.width()).arg(size.height());
             QCOMPARE(form_->size(), size);
-            // Between "Choose font" and the preview, right of the caption's text.
+            // Between "Choose font" and the preview, above the caption.
             const QRect caption = control<QLabel>(*form_, "Label1")
                                       ->fontMetrics()
                                       .boundingRect(control<QLabel>(*form_, "Label1")->text())
@@ -120,7 +120,7 @@ private slots:
             QVERIFY2(open->geometry().bottom() <
                          control<TImage>(*form_, "Image1")->geometry().top(),
                      qPrintable(at));
-            QVERIFY2(open->geometry().left() > caption.right(), qPrintable(at));
+            QVERIFY2(open->geometry().bottom() < caption.top(), qPrintable(at));
             QVERIFY2(open->geometry().right() < form_->width(), qPrintable(at));
             // Under the preview, above "Generate fontfile".
             QVERIFY2(status->geometry().top() >
@@ -133,20 +133,6 @@ private slots:
             QVERIFY2(control<TImage>(*form_, "Image1")->height() >
                          4 * form_->fontMetrics().height(),
                      qPrintable(at));
-            // The tool row's controls side by side, each as large as it needs at least, inside
-            // the window.
-            QApplication::processEvents();
-            int right = -1;
-            for (const char *name : {"ButtonOpenFontFile", "ComboEncoding", "CheckSmooth",
-                                     "ComboCell", "SpinCellWidth", "ComboCodes"}) {
-                const QWidget *c = control<QWidget>(*form_, name);
-                const QRect r(c->mapTo(form_.get(), QPoint()), c->size());
-                const QString where = at + QLatin1Char(' ') + QLatin1String(name);
-                QVERIFY2(r.left() > right, qPrintable(where));
-                QVERIFY2(r.width() >= c->minimumSizeHint().width(), qPrintable(where));
-                right = r.right();
-            }
-            QVERIFY2(right < form_->width(), qPrintable(at));
         }
     }
 
@@ -209,6 +195,15 @@ private slots:
                  QString());
         QVERIFY(!control<QPushButton>(*form_, "Button1")->isEnabled());
         QVERIFY(control<QPushButton>(*form_, "Button2")->isEnabled());
+        // The options draw the font, not the file: they are off, and the line says how to get
+        // the font back.
+        const char *const options[] = {"ComboEncoding", "CheckSmooth", "ComboCell", "ComboCodes"};
+        for (const char *name : options)
+            QVERIFY2(!control<QWidget>(*form_, name)->isEnabled(), name);
+        QVERIFY(control<QPushButton>(*form_, "ButtonOpenFontFile")->isEnabled());
+        QVERIFY2(line->text().endsWith(QStringLiteral("; Choose font or Font file... shows a font "
+                                                      "again")),
+                 qPrintable(line->text()));
 
         // A resize redraws the file, not the font.
         form_->resize(form_->width() + 40, form_->height() + 20);
@@ -223,6 +218,8 @@ private slots:
         QVERIFY2(line->text().startsWith(QStringLiteral("Glyphorn Fixture, 10 px, cell ")),
                  qPrintable(line->text()));
         QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
+        for (const char *name : options)
+            QVERIFY2(control<QWidget>(*form_, name)->isEnabled(), name);
         QCOMPARE(firstDifference(
                      control<TImage>(*form_, "Image1")->Picture(),
                      renderedPicture(form_->Font(), control<TImage>(*form_, "Image1")->size())),

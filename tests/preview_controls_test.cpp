@@ -415,13 +415,20 @@ private slots:
         const QImage picture = control<TImage>(*form_, "Image1")->Picture();
         const int w = file.Header.w, h = file.Header.h;
         const int columns = picture.width() / w;
-        const int top = (file.Header.nchars + columns - 1) / columns * h + h / 2;
+        // The sample line is at the top; the glyph rows follow half a cell below it.
+        const int top = 0, rowsTop = h + std::max(1, h / 2);
+        const QSize rows(picture.width(), picture.height() - rowsTop);
+        QCOMPARE(firstDifference(picture.copy(QRect(QPoint(0, rowsTop), rows)),
+                                 gridPicture(font, even ? CellMode::Even : CellMode::Whole, rows,
+                                             columns, ranges[codes])),
+                 QString());
         // GD's drawing of the bytes the file's code page gives, in the font's colour.
         const GdSampleText sample =
             EncodeSampleText(text.toStdU32String(), font.EffectiveCodePage());
         QCOMPARE(int(sample.MissingAt.size()), missing.size());
         const GdTextPicture gd = DrawGdText(file, sample.Bytes);
-        const QRgb ink = picture.pixel(0, 0) ^ 0xFFFFFF; // the background is the ink's complement
+        // The background, as in the gap under the sample line, is the ink's complement.
+        const QRgb ink = picture.pixel(0, h) ^ 0xFFFFFF;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < gd.Width; ++x) {
                 const int at = x / w;
@@ -438,6 +445,28 @@ private slots:
             QVERIFY(!tip.contains(QStringLiteral("Not in")));
     }
 
+    // Where the glyphs do not fit, the sample line is still in view: it is above them, and the
+    // glyph rows scroll under it.
+    void theSampleLineIsInViewWhereTheGlyphsAreNot() {
+        form_->SetFont(FixtureFont(30));
+        control<QLineEdit>(*form_, "EditSample")->setText(QStringLiteral("AB"));
+        auto *image = control<TImage>(*form_, "Image1");
+        QTRY_VERIFY(image->verticalScrollBar()->isVisible());
+        QCOMPARE(image->verticalScrollBar()->value(), 0);
+        const GdFont file = fileGlyphs(form_->Font(), CellMode::Whole, GdCodeRange{});
+        const int h = file.Header.h;
+        QVERIFY(image->WholeSize().height() > image->viewport()->height());
+        QVERIFY(image->Visible().contains(QRect(0, 0, 2 * file.Header.w, h)));
+        // The sample's ink is there, in the first cell height of the picture.
+        const QImage picture = image->Picture();
+        const QRgb background = picture.pixel(picture.width() - 1, h);
+        int ink = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 2 * file.Header.w; ++x)
+                ink += picture.pixel(x, y) != background;
+        QVERIFY(ink > 0);
+    }
+
     // A .gdf shown in the window draws the sample with its own glyphs.
     void aShownGdFontDrawsTheSampleWithItsGlyphs() {
         const QString path = QDir(dir_.path()).filePath(QStringLiteral("shown.gdf"));
@@ -450,8 +479,7 @@ private slots:
             control<QLabel>(*form_, "Label2")->text().startsWith(QStringLiteral("shown.gdf: ")));
         const GdFont file = LoadGdFontFile(QFile::encodeName(path).toStdString());
         const QImage picture = control<TImage>(*form_, "Image1")->Picture();
-        const int columns = picture.width() / file.Header.w;
-        const int top = (224 + columns - 1) / columns * file.Header.h + file.Header.h / 2;
+        const int top = 0; // the sample line, above the glyphs
         const GdTextPicture gd = DrawGdText(file, "AB");
         const QRgb background = picture.pixel(picture.width() - 1, picture.height() - 1);
         int inkSeen = 0;
