@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 TImage::TImage(QWidget *parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -20,12 +21,45 @@ void TImage::SetPicture(const QImage &picture, QPoint origin, QSize whole) {
     picture_ = picture;
     origin_ = origin;
     whole_ = whole.isEmpty() ? picture.size() : whole;
+    shrunk_ = QImage();
     updateScrollBars();
+    viewport()->update();
+}
+
+void TImage::SetShrink(double factor) {
+    factor = std::clamp(factor, 0.001, 1.0);
+    const QPoint anchor = viewport()->rect().center();
+    const QPointF at =
+        QPointF(anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())) /
+        scale();
+    zoom_ = 1;
+    shrink_ = factor;
+    shrunk_ = QImage();
+    updateScrollBars();
+    scrollTo(at, anchor);
+}
+
+void TImage::scrollTo(QPointF at, QPoint anchor) {
+    const QPointF offset = at * scale() - QPointF(anchor);
+    horizontalScrollBar()->setValue(qRound(offset.x()));
+    verticalScrollBar()->setValue(qRound(offset.y()));
     viewport()->update();
 }
 
 void TImage::SetZoom(int zoom) {
     zoom = std::clamp(zoom, 1, kMaxZoom);
+    if (shrink_ < 1) {
+        const QPoint anchor = viewport()->rect().center();
+        const QPointF at =
+            QPointF(anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())) /
+            shrink_;
+        shrink_ = 1;
+        shrunk_ = QImage();
+        zoom_ = zoom;
+        updateScrollBars();
+        scrollTo(at, anchor);
+        return;
+    }
     // The picture pixel under the anchor, and where in it the anchor is, in screen pixels.
     const QPoint anchor = zoomAnchor_ ? zoomAnchor_->toPoint() : viewport()->rect().center();
     const QPoint at = anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -52,25 +86,27 @@ void TImage::SetCells(int cellWidth, int cellHeight, int rowsTop, int rowsHeight
     viewport()->update();
 }
 
-QSize TImage::RoomFor(int contentWidth, int contentHeight, int zoom) const {
+QSize TImage::RoomFor(int contentWidth, int contentHeight, double zoom) const {
     // A scroll bar takes room from the other direction, which may then need one too.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     int width = this->width(), height = this->height();
     bool horizontal = false, vertical = false;
     for (int pass = 0; pass < 2; ++pass) {
-        vertical = vertical || contentHeight * zoom > height;
+        vertical = vertical || std::ceil(contentHeight * zoom) > height;
         if (vertical)
             width = this->width() - bar;
-        horizontal = horizontal || contentWidth * zoom > width;
+        horizontal = horizontal || std::ceil(contentWidth * zoom) > width;
         if (horizontal)
             height = this->height() - bar;
     }
-    return {std::max(0, width) / zoom, std::max(0, height) / zoom};
+    return {int(std::max(0, width) / zoom), int(std::max(0, height) / zoom)};
 }
 
 void TImage::updateScrollBars() {
-    const QSize shown = whole_ * zoom_;
-    const QSize room = RoomFor(whole_.width(), whole_.height(), zoom_) * zoom_;
+    const QSize shown(int(std::ceil(whole_.width() * scale())),
+                      int(std::ceil(whole_.height() * scale())));
+    const QSize room =
+        (QSizeF(RoomFor(whole_.width(), whole_.height(), scale())) * scale()).toSize();
     const bool horizontal = shown.width() > width(), vertical = shown.height() > height();
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
@@ -95,7 +131,8 @@ void TImage::scrollContentsBy(int dx, int dy) {
 QRect TImage::Visible() const {
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QSize view = viewport()->size();
-    return QRect(offset / zoom_, QSize(view.width() / zoom_ + 2, view.height() / zoom_ + 2));
+    return QRect(QPoint(int(offset.x() / scale()), int(offset.y() / scale())),
+                 QSize(int(view.width() / scale()) + 2, int(view.height() / scale()) + 2));
 }
 
 void TImage::paintEvent(QPaintEvent *event) {
@@ -103,6 +140,15 @@ void TImage::paintEvent(QPaintEvent *event) {
         return;
     QPainter painter(viewport());
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (shrink_ < 1) {
+        // Each screen pixel the mean of the picture pixels it stands for: an overview.
+        if (shrunk_.isNull())
+            shrunk_ = picture_.scaled(std::max(1, int(std::ceil(picture_.width() * shrink_))),
+                                      std::max(1, int(std::ceil(picture_.height() * shrink_))),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage(QPointF(origin_) * shrink_ - QPointF(offset), shrunk_);
+        return;
+    }
     // The picture pixels under the exposed part, each drawn as a square: no smoothing.
     const QRect exposed = event->rect().translated(offset);
     const QRect source(exposed.left() / zoom_, exposed.top() / zoom_, exposed.width() / zoom_ + 2,
@@ -155,7 +201,7 @@ void TImage::wheelEvent(QWheelEvent *event) {
 void TImage::mouseMoveEvent(QMouseEvent *event) {
     const QPoint at = event->position().toPoint() +
                       QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    emit pointerMoved(QPoint(at.x() / zoom_, at.y() / zoom_));
+    emit pointerMoved(QPoint(int(std::floor(at.x() / scale())), int(std::floor(at.y() / scale()))));
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "app/drawn_face.h"
 #include "app/grouped_number.h"
 #include "app/status_line.h"
+#include "app/zoom_field.h"
 #include "gdfont/gd_font_c_source.h"
 #include "graphics/charset.h"
 #include "graphics/glyph_set.h"
@@ -17,6 +18,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -41,12 +43,11 @@ PreviewPane::PreviewPane(QWidget &window, TImage &image, StatusLine &statusLine,
                          std::function<void()> redraw)
     : QObject(&window), window_(window), image_(image), status_(statusLine),
       redraw_(std::move(redraw)) {
-    zoom_ = new QSpinBox(&window);
+    zoom_ = new ZoomField(&window);
     zoom_->setObjectName(QStringLiteral("SpinZoom"));
-    zoom_->setRange(1, TImage::kMaxZoom);
-    zoom_->setSuffix(QStringLiteral("x"));
-    zoom_->setToolTip(
-        QStringLiteral("Zoom: each pixel of the file as a square (Ctrl+wheel, Ctrl++, Ctrl+-)"));
+    zoom_->setToolTip(QStringLiteral(
+        "Zoom: each pixel of the file as a square from 1x on; 1/2x, 1/4x and Fit shrink the "
+        "picture to see the whole font (Ctrl+wheel, Ctrl++, Ctrl+-)"));
     grid_ = new QCheckBox(QStringLiteral("Grid"), &window);
     grid_->setObjectName(QStringLiteral("CheckGrid"));
     grid_->setChecked(true);
@@ -86,7 +87,11 @@ void PreviewPane::connectControls() {
 }
 
 int PreviewPane::Zoom() const {
-    return zoom_->value();
+    return std::max(1, zoom_->value());
+}
+
+QString PreviewPane::ZoomOut() const {
+    return zoom_->value() < 1 ? zoom_->text() : QString();
 }
 
 bool PreviewPane::Grid() const {
@@ -97,22 +102,34 @@ QString PreviewPane::Sample() const {
     return sample_->text();
 }
 
-void PreviewPane::ShowOptions(int zoom, bool grid, const QString &sample) {
+void PreviewPane::ShowOptions(int zoom, const QString &zoomOut, bool grid, const QString &sample) {
     const QSignalBlocker blockers[] = {QSignalBlocker(zoom_), QSignalBlocker(grid_),
                                        QSignalBlocker(sample_)};
     zoom_->setValue(zoom);
+    // A zoom below 1x, kept by its name, stands for the zoom.
+    for (int value = ZoomField::kFit; value < 1 && !zoomOut.isEmpty(); ++value)
+        if (zoomOut.compare(ZoomField::Text(value), Qt::CaseInsensitive) == 0)
+            zoom_->setValue(value);
     grid_->setChecked(grid);
-    grid_->setEnabled(zoom >= TImage::kGridZoom);
-    image_.SetZoom(zoom_->value());
+    grid_->setEnabled(zoom_->value() >= TImage::kGridZoom);
+    showZoom(zoom_->value());
     image_.horizontalScrollBar()->setValue(0); // a window opens on the first glyphs
     image_.verticalScrollBar()->setValue(0);
     image_.SetGrid(grid);
     sample_->setText(sample);
 }
 
+void PreviewPane::showZoom(int value) {
+    // Fit's factor depends on what is shown: Draw sets it.
+    if (value >= 1)
+        image_.SetZoom(value);
+    else if (value != ZoomField::kFit)
+        image_.SetShrink(ZoomField::ShrinkOf(value));
+}
+
 void PreviewPane::setZoom(int zoom) {
     grid_->setEnabled(zoom >= TImage::kGridZoom);
-    image_.SetZoom(zoom);
+    showZoom(zoom);
     redraw_();
 }
 
@@ -236,12 +253,14 @@ void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellCh
     const int sampleLength = drawn ? static_cast<int>(sample.Bytes.size()) : 0;
 
     // The glyphs are laid out for the room at 1x, so a zoom only enlarges the picture and the
-    // pixel under the pointer can stay there. The room shrinks by the scroll bars the content
-    // needs, which may change the columns.
-    QSize room = image_.RoomFor(0, 0, 1);
+    // pixel under the pointer can stay there; a shrunk picture is laid out for the room it has
+    // shrunk, so more of it is seen. The room shrinks by the scroll bars the content needs,
+    // which may change the columns.
+    const double shrink = shrinkFor(cell, count, sampleLength);
+    QSize room = image_.RoomFor(0, 0, shrink);
     PreviewPlan plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
     for (int pass = 0; pass < 3; ++pass) {
-        const QSize needed = image_.RoomFor(plan.Width, plan.Height, 1);
+        const QSize needed = image_.RoomFor(plan.Width, plan.Height, shrink);
         if (needed == room)
             break;
         room = needed;
@@ -320,4 +339,21 @@ void PreviewPane::describeGlyphAt(QPoint at) {
     else
         text += QStringLiteral(": %1 %2").arg(QString::fromUcs4(&c, 1), number);
     status_.ShowAside(text);
+}
+
+double PreviewPane::shrinkFor(const CellSize &cell, int count, int sampleLength) {
+    const int value = zoom_->value();
+    if (value >= 1)
+        return 1;
+    // A shrunk picture is drawn whole: no smaller than holds at most the largest one drawn so.
+    const QSize view = image_.RoomFor(0, 0, 1);
+    const double least =
+        std::min(1.0, std::sqrt(double(view.width()) * view.height() / kLargestWholePreview));
+    double shrink = ZoomField::ShrinkOf(value);
+    if (value == ZoomField::kFit)
+        shrink = FitPreview(cell, count, sampleLength, view.width(), view.height(), least);
+    shrink = std::max(shrink, least);
+    if (shrink != image_.Shrink())
+        image_.SetShrink(shrink);
+    return shrink;
 }

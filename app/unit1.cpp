@@ -269,6 +269,7 @@ WindowSettings TForm1::currentSettings() const {
     settings.cell = fontChoice_->Cell();
     settings.codes = fontChoice_->Codes();
     settings.zoom = preview_->Zoom();
+    settings.zoomOut = preview_->ZoomOut();
     settings.grid = preview_->Grid();
     settings.sample = preview_->Sample();
     settings.saveFolder = generate_->SaveFolder();
@@ -291,7 +292,7 @@ void TForm1::LoadSettings() {
     if (!stored.fontFileNote.isEmpty())
         fontChoice_->SetNote(stored.fontFileNote);
     fontChoice_->ShowOptions(stored.cell, stored.codes);
-    preview_->ShowOptions(stored.zoom, stored.grid, stored.sample);
+    preview_->ShowOptions(stored.zoom, stored.zoomOut, stored.grid, stored.sample);
     generate_->SetSaveFolder(stored.saveFolder);
     // Position and size are the outer bounds, kept on the screen that holds them.
     if (stored.bounds)

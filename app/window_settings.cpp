@@ -129,6 +129,8 @@ void loadOptions(const IniFile &ini, WindowSettings &settings, const QString &de
         settings.cell.Mode == CellMode::Even ? ReadInRange(ini, kStoredCellWidth).value_or(0) : 0;
     settings.codes = storedCodes(ini.readString(kFont, "Codes", ""));
     settings.zoom = ReadInRange(ini, kStoredZoom).value_or(1);
+    // Kept beside Zoom, which stays a whole zoom: a reader that knows only Zoom opens at 1x.
+    settings.zoomOut = QString::fromStdString(ini.readString(kPreview, "ZoomOut", ""));
     settings.grid = ini.readBool(kPreview, "Grid", true);
     settings.sample =
         QString::fromStdString(ini.readString(kPreview, "Sample", defaultSample.toStdString()));
@@ -225,6 +227,7 @@ void SaveWindowSettings(const QString &path, const WindowSettings &settings,
     ini.writeInteger(kPreview, "Zoom", settings.zoom);
     ini.writeBool(kPreview, "Grid", settings.grid);
     ini.writeString(kPreview, "Sample", verbatimValue(settings.sample.toStdString()));
+    ini.writeString(kPreview, "ZoomOut", settings.zoomOut.toStdString());
     ini.save();
 }
 

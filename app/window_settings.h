@@ -46,6 +46,7 @@ struct WindowSettings {
     CellChoice cell = CellMode::Whole;
     GdCodeRange codes; // the character codes the file holds
     int zoom = 1;
+    QString zoomOut; // a zoom below 1x by name ("1/2x", "1/4x", "Fit"), or empty
     bool grid = true;
     QString sample;
     QString saveFolder; // where the save dialog opens

@@ -157,6 +157,20 @@ PreviewPlan PlanPreview(const CellSize &cell, int count, int sampleLength, int r
     return plan;
 }
 
+double FitPreview(const CellSize &cell, int count, int sampleLength, int viewWidth, int viewHeight,
+                  double leastScale) {
+    double best = leastScale;
+    if (cell.Width <= 0 || cell.Height <= 0 || viewWidth <= 0 || viewHeight <= 0)
+        return std::max(best, std::min(1.0, leastScale));
+    for (int columns = 1; columns <= std::max(1, count); ++columns) {
+        const PreviewPlan plan = PlanPreview(cell, count, sampleLength, columns * cell.Width, 0);
+        const double scale = std::min(
+            {1.0, double(viewWidth) / plan.Width, double(viewHeight) / std::max(1, plan.Height)});
+        best = std::max(best, scale);
+    }
+    return std::min(1.0, best);
+}
+
 GdSampleText EncodeSampleText(const std::u32string &text, const std::string &codePage) {
     ByteDecodeTable table{};
     try {

@@ -66,6 +66,12 @@ struct PreviewPlan {
 PreviewPlan PlanPreview(const CellSize &cell, int count, int sampleLength, int roomWidth,
                         int roomHeight);
 
+// Returns the scale (at most 1, and never below leastScale) at which the whole preview of count
+// glyphs in cell with a sample line of sampleLength bytes is largest while it fits in viewWidth x
+// viewHeight screen pixels, trying every number of columns.
+double FitPreview(const CellSize &cell, int count, int sampleLength, int viewWidth, int viewHeight,
+                  double leastScale);
+
 // The sample line's text as GD is given it: one byte per character.
 struct GdSampleText {
     std::string Bytes;

@@ -4,6 +4,7 @@
 #include "app/preview_pane.h"
 #include "app/signal_close.h"
 #include "app/window_placement.h"
+#include "app/zoom_field.h"
 #include "tests/fixture_font.h"
 #include "tests/packaged_fonts.h"
 #include "tests/root_config_watch.h"
@@ -116,6 +117,12 @@ void setOption(TForm1 &form, const QString &option, const QString &value) {
             QTest::keyClick(control<QSpinBox>(form, "SpinZoom"), Qt::Key_Up);
         if (option == "Grid")
             QTest::mouseClick(control<QCheckBox>(form, "CheckGrid"), Qt::LeftButton);
+    } else if (option == "ZoomOut") {
+        // Down from 1x until the box shows it, as a user steps there.
+        while (control<QSpinBox>(form, "SpinZoom")->text() != value &&
+               control<QSpinBox>(form, "SpinZoom")->value() > ZoomField::kFit)
+            QTest::keyClick(control<QSpinBox>(form, "SpinZoom"), Qt::Key_Down);
+        QCOMPARE(control<QSpinBox>(form, "SpinZoom")->text(), value);
     } else if (option == "Sample") {
         QTest::keyClick(control<QLineEdit>(form, "EditSample"), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(control<QLineEdit>(form, "EditSample"), Qt::Key_Backspace);
@@ -454,7 +461,7 @@ private slots:
                                         .arg(bounds.height())
                                         .toLatin1() +
                                     stateText + "\n[Preview]\nZoom=1\nGrid=1\nSample=" +
-                                    PreviewPane::DefaultSample().toUtf8() + "\n";
+                                    PreviewPane::DefaultSample().toUtf8() + "\nZoomOut=\n";
         QCOMPARE(readAll(dir_.filePath("settings.ini")), expected);
 
         // The next start comes back with the same font and state.
@@ -490,6 +497,9 @@ private slots:
             QTest::addRow("Codes: %s", codes) << "Codes" << codes << QByteArray("Codes=") + codes;
         for (const char *zoom : {"2", "5", "8"})
             QTest::addRow("Zoom: %s", zoom) << "Zoom" << zoom << QByteArray("Zoom=") + zoom;
+        for (const char *zoomOut : {"1/2x", "1/4x", "Fit"})
+            QTest::addRow("ZoomOut: %s", zoomOut)
+                << "ZoomOut" << zoomOut << QByteArray("ZoomOut=") + zoomOut;
         QTest::newRow("Grid: off at 4x") << "Grid"
                                          << "0" << QByteArray("Grid=0");
         QTest::newRow("Sample: letters outside ASCII")
@@ -548,7 +558,11 @@ private slots:
         const int zoom = option == "Zoom"   ? value.toInt()
                          : option == "Grid" ? TImage::kGridZoom
                                             : 1;
-        QCOMPARE(control<QSpinBox>(*again, "SpinZoom")->value(), zoom);
+        QCOMPARE(control<QSpinBox>(*again, "SpinZoom")->value() < 1, option == "ZoomOut");
+        if (option == "ZoomOut")
+            QCOMPARE(control<QSpinBox>(*again, "SpinZoom")->text(), value);
+        else
+            QCOMPARE(control<QSpinBox>(*again, "SpinZoom")->value(), zoom);
         QCOMPARE(control<TImage>(*again, "Image1")->Zoom(), zoom);
         QCOMPARE(control<QCheckBox>(*again, "CheckGrid")->isChecked(), option != "Grid");
         QCOMPARE(control<QCheckBox>(*again, "CheckGrid")->isEnabled(), zoom >= TImage::kGridZoom);
@@ -861,7 +875,7 @@ private slots:
         const QList<QPair<QString, QStringList>> expected{
             {"Font", font},
             {"Window", {"Left", "Top", "Width", "Height", "WindowState"}},
-            {"Preview", {"Zoom", "Grid", "Sample"}}};
+            {"Preview", {"Zoom", "Grid", "Sample", "ZoomOut"}}};
         const QByteArray saved = readAll(dir_.filePath("settings.ini"));
         QCOMPARE(keysBySection(saved), expected);
     }

@@ -2,6 +2,7 @@
 // the sample line drawn as GD draws it, the encoding, smoothing and cell lists, and a font file
 // dropped on the window.
 #include "app/grouped_number.h"
+#include "app/zoom_field.h"
 #include "gdfont/gd_font_file.h"
 #include "gdfont/gd_font_reader.h"
 #include "gdfont/gd_font_sample.h"
@@ -238,18 +239,78 @@ private slots:
             {"Ctrl+-", [&] { QTest::keyClick(form_.get(), Qt::Key_Minus, Qt::ControlModifier); },
              3},
             {"Ctrl+0", [&] { QTest::keyClick(form_.get(), Qt::Key_0, Qt::ControlModifier); }, 1},
-            {"Ctrl+wheel down at 1x", [&] { wheel(-120, Qt::ControlModifier); }, 1},
+            // Below 1x the picture is shrunk, at zoom 1.
+            {"Ctrl+wheel down at 1x", [&] { wheel(-120, Qt::ControlModifier); }, 0},
+            {"Ctrl+- at 1/2x",
+             [&] { QTest::keyClick(form_.get(), Qt::Key_Minus, Qt::ControlModifier); }, -1},
+            {"Ctrl+wheel down at 1/4x", [&] { wheel(-120, Qt::ControlModifier); }, -2},
+            {"Ctrl+wheel down at Fit", [&] { wheel(-120, Qt::ControlModifier); }, -2},
+            {"Ctrl+0 at Fit", [&] { QTest::keyClick(form_.get(), Qt::Key_0, Qt::ControlModifier); },
+             1},
         };
         form_->activateWindow();
         control<QPushButton>(*form_, "Button2")->setFocus();
         for (const auto &step : steps) {
             step.act();
             QVERIFY2(control<QSpinBox>(*form_, "SpinZoom")->value() == step.zoom, step.action);
-            QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), step.zoom);
+            QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), std::max(1, step.zoom));
+            if (step.zoom == 0 || step.zoom == -1)
+                QCOMPARE(control<TImage>(*form_, "Image1")->Shrink(), step.zoom == 0 ? 0.5 : 0.25);
         }
         control<QSpinBox>(*form_, "SpinZoom")->setValue(8);
         wheel(120, Qt::ControlModifier);
         QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), 8);
+    }
+
+    // Below 1x the picture is laid out for the room the view holds once shrunk, so more of the
+    // font is seen; Fit shows all of it, the last glyph included, without scrolling.
+    void zoomBelowOneShowsMoreOfTheFont_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<double>("factor"); // 0: whatever fits
+        QTest::newRow("1/2x") << int(ZoomField::kHalf) << 0.5;
+        QTest::newRow("1/4x") << int(ZoomField::kQuarter) << 0.25;
+        QTest::newRow("Fit") << int(ZoomField::kFit) << 0.0;
+    }
+
+    void zoomBelowOneShowsMoreOfTheFont() {
+        QFETCH(int, value);
+        QFETCH(double, factor);
+        form_->SetFont(FixtureFont(40));
+        control<QLineEdit>(*form_, "EditSample")->setText(QStringLiteral("AB"));
+        auto *image = control<TImage>(*form_, "Image1");
+        const GdFont file = fileGlyphs(form_->Font(), CellMode::Whole);
+        const int w = file.Header.w, h = file.Header.h;
+        QVERIFY(image->WholeSize().height() > image->viewport()->height()); // at 1x it scrolls
+        control<QSpinBox>(*form_, "SpinZoom")->setValue(value);
+        const double shrink = image->Shrink();
+        if (factor > 0)
+            QCOMPARE(shrink, factor);
+        QVERIFY(shrink < 1);
+        QCOMPARE(image->Zoom(), 1);
+        // As many columns as the shrunk room holds.
+        const int columns = image->WholeSize().width() / w;
+        QCOMPARE(columns, std::max(1, image->RoomFor(image->WholeSize().width(),
+                                                     image->WholeSize().height(), shrink)
+                                              .width() /
+                                          w));
+        if (factor == 0) {
+            // Fit: everything in view, the last glyph's cell included.
+            QVERIFY(!image->verticalScrollBar()->isVisible());
+            QVERIFY(!image->horizontalScrollBar()->isVisible());
+            const int rowsTop = h + std::max(1, h / 2);
+            const QRect last(223 % columns * w, rowsTop + 223 / columns * h, w, h);
+            QVERIFY(image->Visible().contains(last));
+            QVERIFY(image->WholeSize().height() * shrink <= image->viewport()->height() + 1);
+        }
+        // Shown smoothly shrunk: the view holds the picture's ink, greyed where a pixel stands
+        // for ink and background.
+        const QImage shown = image->viewport()->grab().toImage();
+        const QRgb paper = image->Picture().pixel(image->Picture().width() - 1, h);
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                inked += (shown.pixel(x, y) & 0xFFFFFF) != (paper & 0xFFFFFF);
+        QVERIFY(inked > 0);
     }
 
     void ctrlWheelZoomsAroundThePixelUnderThePointer_data() {

@@ -145,7 +145,8 @@ private slots:
                             "Zoom=1\n"
                             "Grid=1\n"
                             "Sample=The quick brown fox jumps over the lazy dog "
-                            "0123456789\n"));
+                            "0123456789\n"
+                            "ZoomOut=\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("glyphorn"), QStringLiteral("settings.ini")}));
     }
