@@ -15,7 +15,8 @@ fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
 
 # Testing: GoogleTest and Google Benchmark, a C compiler, libgd and PHP with GD (GD's own loaders
 # read the converted files), Python's fontTools for the test fonts, more fonts (weights and widths,
-# a variable font, PCF bitmap fonts, a family in separate files), Xvfb with openbox, xdotool,
+# a variable font, PCF bitmap fonts, a family in separate files, CFF faces for the quality
+# benchmark), Xvfb with openbox, xdotool,
 # x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the window under a real
 # window manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
 # validators, lintian for the Debian package, clang-format 19 for the format check (the one
@@ -23,6 +24,7 @@ fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
 # Wine for the Windows build of the Qt-free libraries.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
 fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base fonts-crosextra-carlito
+fonts-urw-base35
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
 desktop-file-utils appstream man-db groff-base lintian clang-format-19
 g++-mingw-w64-x86-64-posix wine64"

@@ -28,6 +28,7 @@ share/icons/hicolor/256x256/apps/glyphorn.png         png 256
 share/man/man1/glyphorn.1.gz                          man GLYPHORN
 share/man/man1/glyphorn-cli.1.gz                      man GLYPHORN-CLI
 share/doc/glyphorn/README.md                          text Glyphorn
+share/doc/glyphorn/manual.md                          text Glyphorn manual
 share/doc/glyphorn/LICENSE                            text MIT License
 share/doc/glyphorn/copyright                          copyright
 share/doc/glyphorn/changelog.gz                       changelog
