@@ -27,6 +27,15 @@ QBoxLayout *LayOutForm(QWidget &window, const std::vector<FormRow> &rows, int sp
             line->addStretch(1);
         column->addLayout(line, row.grows ? 1 : 0);
     }
+    // Tab goes as the eye reads: along each row, row after row.
+    QWidget *previous = nullptr;
+    for (const FormRow &row : rows)
+        for (QWidget *widget : row.widgets)
+            if (widget && (widget->focusPolicy() & Qt::TabFocus)) {
+                if (previous)
+                    QWidget::setTabOrder(previous, widget);
+                previous = widget;
+            }
     return column;
 }
 

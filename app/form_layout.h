@@ -18,7 +18,8 @@ struct FormRow {
     bool fills = false; // its one widget is as wide as the window
 };
 
-// Lays rows out on window, spacing pixels apart, and returns the layout (owned by window).
+// Lays rows out on window, spacing pixels apart, with the tab order along the rows, and returns
+// the layout (owned by window).
 QBoxLayout *LayOutForm(QWidget &window, const std::vector<FormRow> &rows, int spacing);
 
 // Returns the smallest size of the window's inside at which every row shows its controls whole

@@ -36,9 +36,10 @@
 namespace {
 
 // Design sizes, in pixels on a 96 pixels-per-inch screen whose window font is 13 pixels high:
-// the window's inside is 471 wide at least, the preview 180 high at first and 56 at least, the
-// rows 3 apart.
+// the window's inside is 471 wide, the window with its frame 479 x 256 at least, the preview
+// 180 high at first and 56 at least, the rows 3 apart.
 constexpr int kClientWidth = 471;
+constexpr int kMinOuterWidth = 479, kMinOuterHeight = 256; // frame included
 constexpr int kPreviewHeight = 180;
 constexpr int kMinPreviewHeight = 56;
 constexpr int kRowSpacing = 3;
@@ -128,17 +129,6 @@ void TForm1::createControls() {
     });
     fontChoice_ = new FontChoice(*this, FontDialog1->Font, *gdFontView_, redraw);
     setAcceptDrops(true); // font files and .gdf files
-    const QList<QWidget *> order =
-        QList<QWidget *>{Button2,
-                         fontChoice_->FileButton(),
-                         gdFontView_->OpenButton(),
-                         generate_->CommandButton(),
-                         preview_->ZoomBox(),
-                         preview_->GridBox()} +
-        fontChoice_->Controls().mid(1) +
-        QList<QWidget *>{Image1, preview_->SampleEdit(), Button1, Button3};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
 
     TimerResize = new QTimer(this);
     TimerResize->setObjectName(QStringLiteral("TimerResize"));
@@ -191,7 +181,8 @@ void TForm1::layoutControls() {
     };
     QBoxLayout *layout = LayOutForm(*this, rows, scaled(kRowSpacing));
     const QSize least = LeastFormSize(*layout, *Image1, scaled(kMinPreviewHeight));
-    setMinimumSize(std::max(scaled(kClientWidth), least.width()), least.height());
+    placement_->SetOuterMinimum(QSize(scaled(kMinOuterWidth), scaled(kMinOuterHeight)),
+                                least.expandedTo(QSize(scaled(kClientWidth), 0)));
     resize(minimumWidth(), LeastFormSize(*layout, *Image1, scaled(kPreviewHeight)).height());
 }
 
@@ -273,8 +264,10 @@ WindowSettings TForm1::currentSettings() const {
     settings.grid = preview_->Grid();
     settings.sample = preview_->Sample();
     settings.saveFolder = generate_->SaveFolder();
-    const QRect bounds = placement_->StoredBounds();
-    settings.bounds = StoredBounds{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+    for (const auto &[bounds, kept] :
+         {std::pair{placement_->StoredBounds(), &settings.bounds},
+          std::pair{placement_->NormalBounds(), &settings.normalBounds}})
+        *kept = StoredBounds{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
     settings.maximized = isMaximized();
     return settings;
 }
@@ -295,9 +288,12 @@ void TForm1::LoadSettings() {
     preview_->ShowOptions(stored.zoom, stored.zoomOut, stored.grid, stored.sample);
     generate_->SetSaveFolder(stored.saveFolder);
     // Position and size are the outer bounds, kept on the screen that holds them.
-    if (stored.bounds)
-        placement_->Restore(stored.bounds->left, stored.bounds->top, stored.bounds->width,
-                            stored.bounds->height);
+    // A window closed maximized gets the bounds it had before, to go back to.
+    const auto &bounds = stored.maximized.value_or(false) && stored.normalBounds
+                             ? stored.normalBounds
+                             : stored.bounds;
+    if (bounds)
+        placement_->Restore(*bounds);
     if (stored.maximized)
         placement_->RestoreMaximized(*stored.maximized);
 }
@@ -349,14 +345,7 @@ void TForm1::Button3Click() {
                                  "again?"),
                   this))
         return;
-    // Without a settings file (no home folder) there is nothing to delete: the program starts
-    // again with its defaults all the same.
-    const QString path = SettingsPath();
-    QFile file(path);
-    if (!path.isEmpty() && (file.exists() || QFileInfo(path).isSymLink()) && !file.remove())
-        throw std::runtime_error(QStringLiteral("Cannot delete \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                                     .toStdString());
+    RemoveSettingsFile(SettingsPath());
     SaveOnExit = false;
     close();
     launch_(QCoreApplication::applicationFilePath(), AppDir);

@@ -434,34 +434,44 @@ private slots:
         const QRect bounds = state == Qt::WindowMaximized
                                  ? QGuiApplication::primaryScreen()->availableGeometry()
                                  : normal;
-        const QByteArray expected = QStringLiteral("[Font]\n"
-                                                   "Name=DejaVu Serif\n"
-                                                   "Size=14\n"
-                                                   "Bold=0\n"
-                                                   "Italic=1\n"
-                                                   "Underline=0\n"
-                                                   "Strikeout=1\n"
-                                                   "Color=255\n"
-                                                   "Charset=161\n"
-                                                   "File=\n"
-                                                   "Encoding=\n"
-                                                   "Smooth=0\n"
-                                                   "Cell=whole\n"
-                                                   "Codes=32-255\n"
-                                                   "Style=\n"
-                                                   "[Window]\n"
-                                                   "Left=%1\n"
-                                                   "Top=%2\n"
-                                                   "Width=%3\n"
-                                                   "Height=%4\n"
-                                                   "WindowState=")
-                                        .arg(bounds.x())
-                                        .arg(bounds.y())
-                                        .arg(bounds.width())
-                                        .arg(bounds.height())
-                                        .toLatin1() +
-                                    stateText + "\n[Preview]\nZoom=1\nGrid=1\nSample=" +
-                                    PreviewPane::DefaultSample().toUtf8() + "\nZoomOut=\n";
+        // The bounds the window had before it was maximized or minimized, kept beside.
+        const QByteArray normalKeys = QStringLiteral("NormalLeft=%1\nNormalTop=%2\nNormalWidth=%3\n"
+                                                     "NormalHeight=%4\n")
+                                          .arg(normal.x())
+                                          .arg(normal.y())
+                                          .arg(normal.width())
+                                          .arg(normal.height())
+                                          .toLatin1();
+        const QByteArray expected =
+            QStringLiteral("[Font]\n"
+                           "Name=DejaVu Serif\n"
+                           "Size=14\n"
+                           "Bold=0\n"
+                           "Italic=1\n"
+                           "Underline=0\n"
+                           "Strikeout=1\n"
+                           "Color=255\n"
+                           "Charset=161\n"
+                           "File=\n"
+                           "Encoding=\n"
+                           "Smooth=0\n"
+                           "Cell=whole\n"
+                           "Codes=32-255\n"
+                           "Style=\n"
+                           "[Window]\n"
+                           "Left=%1\n"
+                           "Top=%2\n"
+                           "Width=%3\n"
+                           "Height=%4\n"
+                           "WindowState=")
+                .arg(bounds.x())
+                .arg(bounds.y())
+                .arg(bounds.width())
+                .arg(bounds.height())
+                .toLatin1() +
+            stateText + "\n" + normalKeys +
+            "[Preview]\nZoom=1\nGrid=1\nSample=" + PreviewPane::DefaultSample().toUtf8() +
+            "\nZoomOut=\n";
         QCOMPARE(readAll(dir_.filePath("settings.ini")), expected);
 
         // The next start comes back with the same font and state.
@@ -874,7 +884,9 @@ private slots:
              << "Style";
         const QList<QPair<QString, QStringList>> expected{
             {"Font", font},
-            {"Window", {"Left", "Top", "Width", "Height", "WindowState"}},
+            {"Window",
+             {"Left", "Top", "Width", "Height", "WindowState", "NormalLeft", "NormalTop",
+              "NormalWidth", "NormalHeight"}},
             {"Preview", {"Zoom", "Grid", "Sample", "ZoomOut"}}};
         const QByteArray saved = readAll(dir_.filePath("settings.ini"));
         QCOMPARE(keysBySection(saved), expected);

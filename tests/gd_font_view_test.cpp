@@ -105,7 +105,9 @@ private slots:
         // The design size (471 x 285 scaled with the window font) and the smallest size.
         TForm1 fresh(dir_.path());
         fresh.SetSaveOnExit(false);
-        for (const QSize size : {fresh.size(), form_->minimumSize()}) {
+        // The design size, where the frame leaves the window that small, and the smallest.
+        for (const QSize size :
+             {fresh.size().expandedTo(form_->minimumSize()), form_->minimumSize()}) {
             form_->resize(size);
             const QString at = QStringLiteral("at %1 x %2").arg(size.width()).arg(size.height());
             QCOMPARE(form_->size(), size);
