@@ -112,6 +112,8 @@ void FontChooser::createExtras(const TFont &font) {
     scripts_ = new QComboBox(this);
     scripts_->setObjectName(QStringLiteral("scriptCombo"));
     fillScripts(fonts_->currentFont().family());
+    pixels_ = new QLabel(this);
+    pixels_->setObjectName(QStringLiteral("pixelSize"));
     sample_ = new QLabel(this);
     sample_->setObjectName(QStringLiteral("drawnSample"));
     sample_->setMinimumSize(kSampleWidth + 4, kSampleHeight + 4);
@@ -129,6 +131,7 @@ void FontChooser::layOut(QLabel *sizeNote) {
     styleRow->addStretch();
     auto *extras = new QFormLayout;
     extras->addRow(sizeNote);
+    extras->addRow(QStringLiteral("Pixels:"), pixels_);
     extras->addRow(QStringLiteral("Style:"), styleRow);
     extras->addRow(QStringLiteral("&Color:"), colors_);
     extras->addRow(QStringLiteral("Sc&ript:"), scripts_);
@@ -227,8 +230,14 @@ TFont FontChooser::pending() const {
 
 void FontChooser::drawSample() {
     try {
+        const TFont font = pending();
+        pixels_->setText(QStringLiteral("%1 pt = %2 px, at %3 pixels per inch as glyphorn-cli "
+                                        "--size")
+                             .arg(font.Size())
+                             .arg(font.PixelSize())
+                             .arg(font.PixelsPerInch));
         sample_->setPixmap(
-            QPixmap::fromImage(drawnSample(pending(), QSize(kSampleWidth, kSampleHeight))));
+            QPixmap::fromImage(drawnSample(font, QSize(kSampleWidth, kSampleHeight))));
     } catch (const std::exception &e) {
         sample_->setPixmap(QPixmap());
         sample_->setText(QString::fromLocal8Bit(e.what()));

@@ -72,6 +72,7 @@ private:
     QComboBox *colors_ = nullptr;
     QComboBox *scripts_ = nullptr;
     QLabel *sample_ = nullptr;
+    QLabel *pixels_ = nullptr; // the size in pixels, beside the points
     QDialogButtonBox *buttons_ = nullptr;
     TFontCharset charset_; // the script shown
     Touched touched_;

@@ -26,9 +26,21 @@ void TImage::SetPicture(const QImage &picture, QPoint origin, QSize whole) {
     viewport()->update();
 }
 
+double TImage::ratio() const {
+    return viewport()->devicePixelRatioF();
+}
+
+QPoint TImage::offset() const {
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+QPoint TImage::device(QPointF logical) const {
+    return (logical * ratio()).toPoint();
+}
+
 void TImage::SetShrink(double factor) {
     factor = std::clamp(factor, 0.001, 1.0);
-    const QPoint anchor = viewport()->rect().center();
+    const QPoint anchor = device(viewport()->rect().center());
     const QPointF at =
         QPointF(anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())) /
         scale();
@@ -49,7 +61,7 @@ void TImage::scrollTo(QPointF at, QPoint anchor) {
 void TImage::SetZoom(int zoom) {
     zoom = std::clamp(zoom, 1, kMaxZoom);
     if (shrink_ < 1) {
-        const QPoint anchor = viewport()->rect().center();
+        const QPoint anchor = device(viewport()->rect().center());
         const QPointF at =
             QPointF(anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())) /
             shrink_;
@@ -61,7 +73,7 @@ void TImage::SetZoom(int zoom) {
         return;
     }
     // The picture pixel under the anchor, and where in it the anchor is, in screen pixels.
-    const QPoint anchor = zoomAnchor_ ? zoomAnchor_->toPoint() : viewport()->rect().center();
+    const QPoint anchor = device(zoomAnchor_ ? *zoomAnchor_ : QPointF(viewport()->rect().center()));
     const QPoint at = anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QPoint pixel(at.x() / zoom_, at.y() / zoom_);
     const QPoint within((at.x() % zoom_) * zoom / zoom_, (at.y() % zoom_) * zoom / zoom_);
@@ -88,16 +100,18 @@ void TImage::SetCells(int cellWidth, int cellHeight, int rowsTop, int rowsHeight
 
 QSize TImage::RoomFor(int contentWidth, int contentHeight, double zoom) const {
     // A scroll bar takes room from the other direction, which may then need one too.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    int width = this->width(), height = this->height();
+    // In device pixels: each picture pixel is zoom of them, whatever the screen's pixel ratio.
+    const int bar = qRound(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) * ratio());
+    const int fullWidth = qRound(this->width() * ratio()), fullHeight = qRound(this->height() * ratio());
+    int width = fullWidth, height = fullHeight;
     bool horizontal = false, vertical = false;
     for (int pass = 0; pass < 2; ++pass) {
         vertical = vertical || std::ceil(contentHeight * zoom) > height;
         if (vertical)
-            width = this->width() - bar;
+            width = fullWidth - bar;
         horizontal = horizontal || std::ceil(contentWidth * zoom) > width;
         if (horizontal)
-            height = this->height() - bar;
+            height = fullHeight - bar;
     }
     return {int(std::max(0, width) / zoom), int(std::max(0, height) / zoom)};
 }
@@ -107,7 +121,8 @@ void TImage::updateScrollBars() {
                       int(std::ceil(whole_.height() * scale())));
     const QSize room =
         (QSizeF(RoomFor(whole_.width(), whole_.height(), scale())) * scale()).toSize();
-    const bool horizontal = shown.width() > width(), vertical = shown.height() > height();
+    const bool horizontal = shown.width() > qRound(width() * ratio()),
+               vertical = shown.height() > qRound(height() * ratio());
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     horizontalScrollBar()->setRange(0, std::max(0, shown.width() - room.width()));
@@ -123,14 +138,15 @@ void TImage::resizeEvent(QResizeEvent *event) {
     updateScrollBars();
 }
 
-void TImage::scrollContentsBy(int dx, int dy) {
-    QAbstractScrollArea::scrollContentsBy(dx, dy);
+void TImage::scrollContentsBy(int, int) {
+    // The scroll bars count device pixels: the view is drawn again rather than moved.
+    viewport()->update();
     emit viewMoved();
 }
 
 QRect TImage::Visible() const {
-    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QSize view = viewport()->size();
+    const QPoint offset = this->offset();
+    const QSize view = (QSizeF(viewport()->size()) * ratio()).toSize();
     return QRect(QPoint(int(offset.x() / scale()), int(offset.y() / scale())),
                  QSize(int(view.width() / scale()) + 2, int(view.height() / scale()) + 2));
 }
@@ -139,7 +155,9 @@ void TImage::paintEvent(QPaintEvent *event) {
     if (picture_.isNull())
         return;
     QPainter painter(viewport());
-    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // Drawn in device pixels, so each picture pixel is exactly zoom x zoom of them.
+    painter.scale(1 / ratio(), 1 / ratio());
+    const QPoint offset = this->offset();
     if (shrink_ < 1) {
         // Each screen pixel the mean of the picture pixels it stands for: an overview.
         if (shrunk_.isNull())
@@ -150,7 +168,10 @@ void TImage::paintEvent(QPaintEvent *event) {
         return;
     }
     // The picture pixels under the exposed part, each drawn as a square: no smoothing.
-    const QRect exposed = event->rect().translated(offset);
+    const QRect exposed =
+        QRectF(QPointF(event->rect().topLeft()) * ratio(), QSizeF(event->rect().size()) * ratio())
+            .toAlignedRect()
+            .translated(offset);
     const QRect source(exposed.left() / zoom_, exposed.top() / zoom_, exposed.width() / zoom_ + 2,
                        exposed.height() / zoom_ + 2);
     const QRect pixels = source.intersected(QRect(origin_, picture_.size()));
@@ -199,8 +220,7 @@ void TImage::wheelEvent(QWheelEvent *event) {
 }
 
 void TImage::mouseMoveEvent(QMouseEvent *event) {
-    const QPoint at = event->position().toPoint() +
-                      QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint at = device(event->position()) + offset();
     emit pointerMoved(QPoint(int(std::floor(at.x() / scale())), int(std::floor(at.y() / scale()))));
     QAbstractScrollArea::mouseMoveEvent(event);
 }

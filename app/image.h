@@ -23,7 +23,8 @@ public:
     // Returns the part of the whole picture in view, in picture pixels.
     QRect Visible() const;
 
-    // Returns how many screen pixels wide and high each picture pixel is shown, 1 to 8.
+    // Returns how many device pixels wide and high each picture pixel is shown, 1 to 8, at any
+    // ratio of device to logical pixels.
     int Zoom() const { return zoom_; }
     // Sets the zoom (and ends a shrink) and scrolls so that the picture pixel under the pointer
     // (when Ctrl and the wheel asked for it) or under the view's centre stays there, as far as the
@@ -66,7 +67,12 @@ protected:
 
 private:
     void updateScrollBars();
-    // Returns how many screen pixels one picture pixel takes: the zoom, or the shrink factor.
+    // Returns the screen's device pixels per logical pixel, the scroll position in device pixels,
+    // and a point of the view in device pixels.
+    double ratio() const;
+    QPoint offset() const;
+    QPoint device(QPointF logical) const;
+    // Returns how many device pixels one picture pixel takes: the zoom, or the shrink factor.
     double scale() const { return shrink_ < 1 ? shrink_ : zoom_; }
     // Scrolls so that the picture point at (in picture pixels) is under anchor.
     void scrollTo(QPointF at, QPoint anchor);

@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -49,10 +48,6 @@ static_assert(kStoredZoom.max == TImage::kMaxZoom, "the stored zoom is the previ
 
 const char kCaption[] = "Glyphorn " GLYPHORN_VERSION " - by the Glyphorn team";
 
-int screenDpi() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-}
 
 } // namespace
 
@@ -112,7 +107,9 @@ void TForm1::createControls() {
         button->setAutoDefault(true);
 
     FontDialog1 = std::make_unique<TFontDialog>();
-    FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window
+    // Points are taken at 96 pixels per inch on every screen, as glyphorn-cli takes them, so the
+    // window and the command line write the same file for the same size.
+    FontDialog1->Font = DesignFont(96);
     SaveDialog1 = std::make_unique<TSaveDialog>();
     placement_ = new WindowPlacement(*this);
     const auto redraw = [this] { RunGuarded([this] { UpdatePreview(); }, this); };
