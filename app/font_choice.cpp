@@ -76,13 +76,6 @@ QString codesText(const GdCodeRange &codes) {
     return QStringLiteral("%1-%2").arg(codes.First).arg(codes.Last);
 }
 
-bool isFontFileName(const QString &name) {
-    for (const char *ending : kFontFileEndings)
-        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 // Returns how a face is listed: its family and style, and where the file holds several fonts, the
 // number of its font.
 QString faceTitle(const FontFace &face, bool numbered) {
@@ -382,7 +375,23 @@ QString FontChoice::DroppedFontFile(const QMimeData *data) {
     if (!data || !data->hasUrls())
         return QString();
     for (const QUrl &url : data->urls())
-        if (url.isLocalFile() && isFontFileName(url.toLocalFile()))
+        if (url.isLocalFile() && IsFontFileName(url.toLocalFile()))
             return url.toLocalFile();
     return QString();
+}
+
+bool FontChoice::IsFontFileName(const QString &name) {
+    for (const char *ending : kFontFileEndings)
+        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString FontChoice::NotOpened(const QString &path) {
+    QStringList endings;
+    for (const char *ending : kFontFileEndings)
+        endings << QLatin1String(ending);
+    return QStringLiteral("\"%1\" is not opened: the window opens font files (%2) and GD fonts "
+                          "(.gdf)")
+        .arg(QDir::toNativeSeparators(path), endings.join(QStringLiteral(", ")));
 }

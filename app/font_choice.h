@@ -60,6 +60,11 @@ public:
     // Returns the font file dropped with data: the first local file whose name ends in a font
     // file extension (.ttf, .otf, .pfb, .pcf...), or an empty string.
     static QString DroppedFontFile(const QMimeData *data);
+    // Returns true when name ends in a font file extension the window opens, any letter case.
+    static bool IsFontFileName(const QString &name);
+    // Returns why the file at path, which has neither a font file's nor a GD font's name, is not
+    // opened: the kinds of file the window opens.
+    static QString NotOpened(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -3,8 +3,10 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -101,8 +103,10 @@ void TImage::SetCells(int cellWidth, int cellHeight, int rowsTop, int rowsHeight
 QSize TImage::RoomFor(int contentWidth, int contentHeight, double zoom) const {
     // A scroll bar takes room from the other direction, which may then need one too.
     // In device pixels: each picture pixel is zoom of them, whatever the screen's pixel ratio.
-    const int bar = qRound(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) * ratio());
-    const int fullWidth = qRound(this->width() * ratio()), fullHeight = qRound(this->height() * ratio());
+    const int bar =
+        qRound(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) * ratio());
+    const int fullWidth = qRound(this->width() * ratio()),
+              fullHeight = qRound(this->height() * ratio());
     int width = fullWidth, height = fullHeight;
     bool horizontal = false, vertical = false;
     for (int pass = 0; pass < 2; ++pass) {
@@ -152,9 +156,36 @@ QRect TImage::Visible() const {
 }
 
 void TImage::paintEvent(QPaintEvent *event) {
+    QPainter painter(viewport());
+    paintPicture(painter, event);
+    // The keyboard works the view (scroll, zoom): where it has the focus, it shows.
+    if (hasFocus()) {
+        painter.resetTransform();
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = viewport()->rect();
+        frame.backgroundColor = palette().color(QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void TImage::focusInEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TImage::focusOutEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TImage::paintPicture(QPainter &painter, QPaintEvent *event) {
     if (picture_.isNull())
         return;
-    QPainter painter(viewport());
+    painter.save();
+    const auto restore = qScopeGuard([&painter] { painter.restore(); });
     // Drawn in device pixels, so each picture pixel is exactly zoom x zoom of them.
     painter.scale(1 / ratio(), 1 / ratio());
     const QPoint offset = this->offset();

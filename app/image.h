@@ -63,10 +63,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
     void updateScrollBars();
+    // Draws the part of the picture event exposes.
+    void paintPicture(QPainter &painter, QPaintEvent *event);
     // Returns the screen's device pixels per logical pixel, the scroll position in device pixels,
     // and a point of the view in device pixels.
     double ratio() const;

@@ -8,6 +8,7 @@
 #include "app/palette_colors.h"
 #include "app/preview_pane.h"
 #include "app/status_line.h"
+#include "app/tool_tips.h"
 #include "app/window_placement.h"
 #include "app/window_settings.h"
 #include "glyphorn_version.h"
@@ -48,11 +49,11 @@ static_assert(kStoredZoom.max == TImage::kMaxZoom, "the stored zoom is the previ
 
 const char kCaption[] = "Glyphorn " GLYPHORN_VERSION " - by the Glyphorn team";
 
-
 } // namespace
 
 TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     usePaletteSystemColors(); // the preview draws clWindowText as this window shows text
+    new ToolTipWrapper(this);
     createControls();
     connectHandlers();
     FormCreate();

@@ -244,9 +244,10 @@ private slots:
 
     void droppingAFileOnTheWindow_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("opened");
         QTest::newRow(".gdf") << "dropped.gdf" << true;
         QTest::newRow(".GDF in capitals") << "DROPPED.GDF" << true;
+        // Taken, to say what the window opens.
         QTest::newRow("neither a .gdf nor a font") << "dropped.txt" << false;
     }
 
@@ -254,7 +255,7 @@ private slots:
     // under the pointer that takes drops.
     void droppingAFileOnTheWindow() {
         QFETCH(QString, name);
-        QFETCH(bool, accepted);
+        QFETCH(bool, opened);
         const Bytes file = gdFile(3, 200, 3, 2, Bytes(18, '\1'));
         const QString path = dir_.filePath(name);
         QVERIFY(writeFile(path, file));
@@ -267,14 +268,16 @@ private slots:
         const QPoint over = control<TImage>(*form_, "Image1")->geometry().center();
         QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &enter);
-        QCOMPARE(enter.isAccepted(), accepted);
-        if (accepted) {
-            QDragMoveEvent move(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(window, &move);
-            QVERIFY(move.isAccepted());
-            QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(window, &drop);
-            QVERIFY(drop.isAccepted());
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QVERIFY(move.isAccepted());
+        SeenMessage refused;
+        ModalScript script({acceptMessage(refused)});
+        QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        QVERIFY(drop.isAccepted());
+        if (opened) {
             auto *line = form_->findChild<QLabel *>(QStringLiteral("Label2"));
             QTRY_VERIFY2(line->text().startsWith(name + QStringLiteral(": cell 3 x 2 pixels")),
                          qPrintable(line->text()));
@@ -283,10 +286,11 @@ private slots:
                                                      control<TImage>(*form_, "Image1")->size(),
                                                      0xFF0000, 0x00FFFF)),
                      QString());
+            QCOMPARE(script.answered(), 0);
         } else {
-            QDragLeaveEvent leave;
-            QApplication::sendEvent(window, &leave);
-            QTest::qWait(20);
+            QTRY_COMPARE(script.answered(), 1);
+            QVERIFY2(refused.text.contains(QStringLiteral("is not opened: the window opens")),
+                     qPrintable(refused.text));
             QCOMPARE(control<TImage>(*form_, "Image1")->Picture().cacheKey(), before);
         }
     }

@@ -629,6 +629,48 @@ private slots:
         QVERIFY(form_->Font() == before);
     }
 
+    // A file that is neither a font file nor a GD font is not opened, and the window says what
+    // it opens; nothing changes.
+    void droppingAnotherFileSaysWhatTheWindowOpens() {
+        const QString notes = QDir(dir_.path()).filePath(QStringLiteral("notes.txt"));
+        QVERIFY(writeFile(notes, QByteArray("hello")));
+        const TFont before = form_->Font();
+        SeenMessage error;
+        ModalScript script({acceptMessage(error)});
+        QVERIFY(dropFileOn(*form_, notes));
+        QTRY_COMPARE(script.answered(), 1);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QVERIFY2(error.text.startsWith(QStringLiteral("\"%1\" is not opened: the window opens "
+                                                      "font files (.ttf, ")
+                                           .arg(QDir::toNativeSeparators(notes))),
+                 qPrintable(error.text));
+        QVERIFY2(error.text.contains(QStringLiteral("and GD fonts (.gdf)")),
+                 qPrintable(error.text));
+        QVERIFY(form_->Font() == before);
+    }
+
+    // The preview takes the keyboard (arrows scroll, Ctrl++ zooms): with the focus it is framed.
+    void thePreviewShowsItHasTheFocus() {
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        auto *image = control<TImage>(*form_, "Image1");
+        control<QPushButton>(*form_, "Button2")->setFocus();
+        QTRY_VERIFY(!image->hasFocus());
+        const QImage without = image->viewport()->grab().toImage();
+        image->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(image->hasFocus());
+        const QImage with = image->viewport()->grab().toImage();
+        QCOMPARE(with.size(), without.size());
+        // The frame runs along the edges; the middle is the picture as before.
+        int framed = 0;
+        for (int x = 0; x < with.width(); ++x)
+            framed += with.pixel(x, 1) != without.pixel(x, 1);
+        QVERIFY2(framed > with.width() / 2, qPrintable(QString::number(framed)));
+        const QPoint middle(with.width() / 2, with.height() / 2);
+        QCOMPARE(with.pixel(middle), without.pixel(middle));
+    }
+
     void aSampleLineLeftOutSaysWhy_data() {
         QTest::addColumn<int>("pixelSize");
         QTest::addColumn<bool>("drawn");

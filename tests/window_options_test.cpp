@@ -15,14 +15,18 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -35,6 +39,14 @@ int textRoom(QComboBox *box) {
     return box->style()
         ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
         .width();
+}
+
+// Returns the tooltip on the screen, or nullptr.
+QWidget *shownToolTip() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && QLatin1String(w->metaObject()->className()) == "QTipLabel")
+            return w;
+    return nullptr;
 }
 
 TColor direct(const QColor &c) {
@@ -282,6 +294,33 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("glyphorn-cli convert --font 'Glyphorn Fixture' --pixel-size 10 "
                                 "--encoding KOI8-R --cell even -o 'Glyphorn Fixture.gdf'"));
+    }
+
+    // A long tooltip wraps into lines of a readable width instead of one line across the screen
+    // (Qt breaks a plain one only where it would be wider than the screen).
+    void longToolTipsWrap() {
+        const int screen = QGuiApplication::primaryScreen()->geometry().width();
+        int checked = 0;
+        for (QWidget *w : form_->findChildren<QWidget *>()) {
+            const int oneLine = w->fontMetrics().horizontalAdvance(w->toolTip());
+            if (!w->isVisible() || w->toolTip().contains(QLatin1Char('\n')) || oneLine < 500 ||
+                oneLine > screen - 40)
+                continue;
+            QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(w, &ask);
+            QWidget *tip = nullptr;
+            QTRY_VERIFY((tip = shownToolTip()) != nullptr);
+            QVERIFY2(tip->width() < oneLine * 3 / 4,
+                     qPrintable(QStringLiteral("%1: %2 px for a line of %3")
+                                    .arg(w->objectName())
+                                    .arg(tip->width())
+                                    .arg(oneLine)));
+            QVERIFY(tip->height() > 2 * w->fontMetrics().height());
+            QToolTip::hideText();
+            QTRY_VERIFY(!shownToolTip());
+            ++checked;
+        }
+        QVERIFY(checked > 0);
     }
 
     // Every argument reaches the command line as it is: quotes, blanks and the shell's own
