@@ -234,6 +234,23 @@ const GdFont *PreviewPane::sampleGlyphs(const TFont &font, const CellChoice &cho
 void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellChoice &mode,
                        const GdCodeRange &codes, const GdFontView &view,
                        const QString &fontFileNote) {
+    try {
+        draw(font, chars, mode, codes, view, fontFileNote);
+        lastError_.clear();
+    } catch (const std::exception &e) {
+        // The same font failing the same way on the next redraw (the first resize, the zoom) is
+        // not reported again: once is enough until a picture could be drawn.
+        if (lastError_ == e.what() && lastFailed_ == font)
+            return;
+        lastError_ = e.what();
+        lastFailed_ = font;
+        throw;
+    }
+}
+
+void PreviewPane::draw(const TFont &font, const std::string &chars, const CellChoice &mode,
+                       const GdCodeRange &codes, const GdFontView &view,
+                       const QString &fontFileNote) {
     // The glyphs GD will draw the sample with: the file shown, or the one the font gives.
     const GdFont *drawn = nullptr;
     sampleLeftOut_.clear();

@@ -49,12 +49,15 @@ public:
     void ShowOptions(int zoom, const QString &zoomOut, bool grid, const QString &sample);
 
     // Draws the glyphs of chars (the characters of codes) in font cut to cell, or the .gdf view
-    // shows when it is open, with the sample line under them as GD draws it with that file;
-    // fontFileNote is put before the status (FontChoice::Note; empty: nothing to say).
+    // shows when it is open, with the sample line above them as GD draws it with that file;
+    // fontFileNote is put before the status (FontChoice::Note; empty: nothing to say). Throws
+    // why it cannot draw, but not twice in a row for the same font and reason.
     void Draw(const TFont &font, const std::string &chars, const CellChoice &cell,
               const GdCodeRange &codes, const GdFontView &view, const QString &fontFileNote);
 
 private:
+    void draw(const TFont &font, const std::string &chars, const CellChoice &cell,
+              const GdCodeRange &codes, const GdFontView &view, const QString &fontFileNote);
     void setZoom(int zoom);
     // Shows the picture at the zoom box's value (Fit's factor is set when drawing).
     void showZoom(int value);
@@ -89,6 +92,8 @@ private:
     TFont sampleFont_;
     CellChoice sampleCell_ = CellMode::Whole;
     GdCodeRange sampleCodes_;
+    std::string lastError_; // why the last picture could not be drawn, or empty
+    TFont lastFailed_;      // and for which font
     // What the picture shows, for the glyph under the pointer.
     PreviewPlan shownPlan_;
     CellSize shownCell_;

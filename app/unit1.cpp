@@ -13,14 +13,14 @@
 #include "app/window_settings.h"
 #include "glyphorn_version.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -29,8 +29,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <iterator>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -84,9 +82,10 @@ void TForm1::SetLauncher(Launcher launch) {
 
 void TForm1::createControls() {
     setWindowTitle(QString::fromUtf8(kCaption));
-    // The window font: 8 points, 11 pixels high.
+    // The window font: 8 points, 11 pixels high, or as large as the desktop's font where a user has
+    // made that larger to read it: the window's text is then as readable as every dialog's.
     QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
+    windowFont.setPixelSize(std::max(11, QFontInfo(QApplication::font()).pixelSize()));
     setFont(windowFont);
     scale_ = std::max(1.0, QFontMetrics(windowFont).height() / double(kDesignFontHeight));
 
