@@ -16,11 +16,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +51,8 @@ QIcon swatch(TColor color) {
 // The size of the dialog's sample, in pixels.
 constexpr int kSampleWidth = 360;
 constexpr int kSampleHeight = 64;
+// The rows each list of faces, styles and sizes shows at least.
+constexpr int kListRows = 8;
 
 // The font chooser embedded in the dialog: Return in any of its fields is left to the dialog
 // around it, whose OK button takes it, instead of being swallowed by a dialog without buttons.
@@ -69,6 +74,7 @@ protected:
 FontChooser::FontChooser(const TFont &font, QWidget *parent)
     : QDialog(parent), start_(font), charset_(font.Charset) {
     setWindowTitle(QStringLiteral("Font"));
+    setSizeGripEnabled(true); // in its corner
     setObjectName(QStringLiteral("FontDialog1"));
     createChooser(font);
     createExtras(font);
@@ -95,6 +101,13 @@ void FontChooser::createChooser(const TFont &font) {
         if (QWidget *group = sample->parentWidget(); group && group != fonts_)
             group->hide();
     writingSystems_ = fonts_->findChild<QComboBox *>();
+    // The embedded chooser is no window: its own resize grip would sit in the middle of this one.
+    fonts_->setSizeGripEnabled(false);
+    // Lists of a few rows make the faces hard to pick: each shows at least kListRows.
+    for (QListView *list : fonts_->findChildren<QListView *>())
+        list->setMinimumHeight(kListRows * std::max(list->fontMetrics().height() + 2,
+                                                    list->sizeHintForRow(0)) +
+                               2 * list->frameWidth());
 }
 
 void FontChooser::createExtras(const TFont &font) {

@@ -19,8 +19,10 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -294,6 +296,39 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("glyphorn-cli convert --font 'Glyphorn Fixture' --pixel-size 10 "
                                 "--encoding KOI8-R --cell even -o 'Glyphorn Fixture.gdf'"));
+    }
+
+    // The font dialog's lists of faces, styles and sizes show several rows each, the dialog fits
+    // the screen, and its one resize grip is in its corner.
+    void theFontDialogListsShowSeveralRows() {
+        int lists = 0, grips = 0;
+        bool fits = false, cornered = false;
+        ModalScript script({[&](QWidget *w) {
+            const QRect screen = w->screen()->availableGeometry();
+            fits = w->frameGeometry().height() <= screen.height();
+            for (QListView *list : w->findChildren<QListView *>()) {
+                if (!list->isVisible() || list->model()->rowCount() == 0)
+                    continue;
+                ++lists;
+                QVERIFY2(list->viewport()->height() >= 8 * list->sizeHintForRow(0),
+                         qPrintable(QStringLiteral("%1 px for rows of %2")
+                                        .arg(list->viewport()->height())
+                                        .arg(list->sizeHintForRow(0))));
+            }
+            for (QSizeGrip *grip : w->findChildren<QSizeGrip *>())
+                if (grip->isVisible()) {
+                    ++grips;
+                    cornered = grip->mapTo(w, QPoint(grip->width(), grip->height())) ==
+                               QPoint(w->width(), w->height());
+                }
+            qobject_cast<QDialog *>(w)->reject();
+        }});
+        QTest::mouseClick(control<QPushButton>(*form_, "Button2"), Qt::LeftButton);
+        QCOMPARE(script.answered(), 1);
+        QVERIFY(lists >= 3);
+        QVERIFY(fits);
+        QCOMPARE(grips, 1);
+        QVERIFY(cornered);
     }
 
     // A long tooltip wraps into lines of a readable width instead of one line across the screen
