@@ -9,6 +9,7 @@
 #include "app/preview_pane.h"
 #include "app/status_line.h"
 #include "app/tool_tips.h"
+#include "app/toolkit_settings.h"
 #include "app/window_placement.h"
 #include "app/window_settings.h"
 #include "glyphorn_version.h"
@@ -52,6 +53,7 @@ const char kCaption[] = "Glyphorn " GLYPHORN_VERSION " - by the Glyphorn team";
 TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     usePaletteSystemColors(); // the preview draws clWindowText as this window shows text
     new ToolTipWrapper(this);
+    KeepNoToolkitSettings(); // a portable copy leaves nothing of Qt's behind
     createControls();
     connectHandlers();
     FormCreate();
