@@ -105,9 +105,9 @@ void FontChooser::createChooser(const TFont &font) {
     fonts_->setSizeGripEnabled(false);
     // Lists of a few rows make the faces hard to pick: each shows at least kListRows.
     for (QListView *list : fonts_->findChildren<QListView *>())
-        list->setMinimumHeight(kListRows * std::max(list->fontMetrics().height() + 2,
-                                                    list->sizeHintForRow(0)) +
-                               2 * list->frameWidth());
+        list->setMinimumHeight(
+            kListRows * std::max(list->fontMetrics().height() + 2, list->sizeHintForRow(0)) +
+            2 * list->frameWidth());
 }
 
 void FontChooser::createExtras(const TFont &font) {

@@ -7,8 +7,8 @@
 #include "fileio/safe_file.h"
 #include "gdfont/gd_font_c_source.h"
 #include "gdfont/preview.h"
+#include "graphics/face_coverage.h"
 #include "graphics/font_face.h"
-#include "graphics/glyph_set.h"
 #include "graphics/graphics_error.h"
 
 #include <QClipboard>

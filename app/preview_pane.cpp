@@ -6,7 +6,7 @@
 #include "app/zoom_field.h"
 #include "gdfont/gd_font_c_source.h"
 #include "graphics/charset.h"
-#include "graphics/glyph_set.h"
+#include "graphics/face_coverage.h"
 
 #include <QCheckBox>
 #include <QDir>
