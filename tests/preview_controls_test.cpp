@@ -611,42 +611,33 @@ private slots:
         }
     }
 
-    // A file named like a font that holds none is reported and changes nothing.
-    void droppingAFileThatIsNoFontIsReported() {
-        const QString bogus = QDir(dir_.path()).filePath(QStringLiteral("bogus.otf"));
-        QFile file(bogus);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a font");
-        file.close();
-        const TFont before = form_->Font();
-        SeenMessage error;
-        ModalScript script({acceptMessage(error)});
-        QVERIFY(dropFileOn(*form_, bogus));
-        QTRY_COMPARE(script.answered(), 1);
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(error.icon, QMessageBox::Critical);
-        QVERIFY2(error.text.contains(QStringLiteral("bogus.otf")), qPrintable(error.text));
-        QVERIFY(form_->Font() == before);
+    // A dropped file that cannot be drawn is reported and changes nothing: one named like a font
+    // that holds none, with the reader's reason; any other, with what the window opens.
+    void aDroppedFileThatIsNoFontIsReported_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("said"); // parts of the message, the path first
+        QTest::newRow("named like a font") << "bogus.otf" << QStringList{""};
+        QTest::newRow("neither a font file nor a .gdf")
+            << "notes.txt"
+            << QStringList{"\" is not opened: the window opens font files (.ttf, ",
+                           "and GD fonts (.gdf)"};
     }
 
-    // A file that is neither a font file nor a GD font is not opened, and the window says what
-    // it opens; nothing changes.
-    void droppingAnotherFileSaysWhatTheWindowOpens() {
-        const QString notes = QDir(dir_.path()).filePath(QStringLiteral("notes.txt"));
-        QVERIFY(writeFile(notes, QByteArray("hello")));
+    void aDroppedFileThatIsNoFontIsReported() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, said);
+        const QString path = QDir(dir_.path()).filePath(name);
+        QVERIFY(writeFile(path, QByteArray("not a font")));
         const TFont before = form_->Font();
         SeenMessage error;
         ModalScript script({acceptMessage(error)});
-        QVERIFY(dropFileOn(*form_, notes));
+        QVERIFY(dropFileOn(*form_, path));
         QTRY_COMPARE(script.answered(), 1);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(error.icon, QMessageBox::Critical);
-        QVERIFY2(error.text.startsWith(QStringLiteral("\"%1\" is not opened: the window opens "
-                                                      "font files (.ttf, ")
-                                           .arg(QDir::toNativeSeparators(notes))),
-                 qPrintable(error.text));
-        QVERIFY2(error.text.contains(QStringLiteral("and GD fonts (.gdf)")),
-                 qPrintable(error.text));
+        said[0] = QDir::toNativeSeparators(path) + said[0];
+        for (const QString &part : said)
+            QVERIFY2(error.text.contains(part), qPrintable(error.text));
         QVERIFY(form_->Font() == before);
     }
 
