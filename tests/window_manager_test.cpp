@@ -195,9 +195,10 @@ private slots:
         QTest::newRow("maximized, minimized, closed: the normal bounds")
             << 1 << QByteArray("Left=100\nTop=80\nWidth=600\nHeight=400\nWindowState=Normal\n")
             << true << QRect(100, 80, 600, 400) << maximized;
+        // 600 wide: above the window's smallest at any font the machine draws its text with.
         QTest::newRow("on the second monitor")
-            << 2 << QByteArray("Left=1500\nTop=80\nWidth=500\nHeight=400\n") << false
-            << QRect(1500, 80, 500, 400) << normal;
+            << 2 << QByteArray("Left=1400\nTop=80\nWidth=600\nHeight=400\n") << false
+            << QRect(1400, 80, 600, 400) << normal;
         QTest::newRow("mostly on the second monitor: kept on it")
             << 2 << QByteArray("Left=900\nTop=300\nWidth=600\nHeight=400\n") << false
             << QRect(1024, 300, 600, 400) << normal;
@@ -205,11 +206,11 @@ private slots:
             << 2 << QByteArray("Left=700\nTop=-50\nWidth=600\nHeight=400\n") << false
             << QRect(424, 0, 600, 400) << normal;
         QTest::newRow("on a second monitor that is gone: on the first")
-            << 1 << QByteArray("Left=1500\nTop=80\nWidth=500\nHeight=400\n") << false
-            << QRect(524, 80, 500, 400) << normal;
+            << 1 << QByteArray("Left=1400\nTop=80\nWidth=600\nHeight=400\n") << false
+            << QRect(424, 80, 600, 400) << normal;
         QTest::newRow("maximized, minimized, closed on the second monitor")
-            << 2 << QByteArray("Left=1500\nTop=80\nWidth=500\nHeight=400\n") << true
-            << QRect(1500, 80, 500, 400) << maximized;
+            << 2 << QByteArray("Left=1400\nTop=80\nWidth=600\nHeight=400\n") << true
+            << QRect(1400, 80, 600, 400) << maximized;
     }
 
     void placementOverRestarts() {
