@@ -66,20 +66,8 @@ TForm1::~TForm1() {
     RunGuarded([this] { FormDestroy(); });
 }
 
-const TFont &TForm1::Font() const {
-    return FontDialog1->Font;
-}
-
-void TForm1::SetFont(const TFont &font) {
-    FontDialog1->Font = font;
-}
-
 QString TForm1::SaveFolder() const {
     return generate_->SaveFolder();
-}
-
-void TForm1::SetLauncher(Launcher launch) {
-    launch_ = std::move(launch);
 }
 
 void TForm1::createControls() {
@@ -193,7 +181,7 @@ void TForm1::FormCreate() {
 }
 
 QString TForm1::SettingsPath() const {
-    return SettingsPlaceFor(AppDir).path;
+    return foreignSettingsFile_ ? QString() : SettingsPlaceFor(AppDir).path;
 }
 
 void TForm1::showEvent(QShowEvent *event) {
@@ -280,6 +268,13 @@ void TForm1::LoadSettings() {
     }
     const WindowSettings stored =
         LoadWindowSettings(place.path, currentSettings(), PreviewPane::DefaultSample());
+    if (!stored.foreignFileNote.isEmpty()) {
+        // Whatever is there stays as it is: nothing read from it, nothing saved over it, and a
+        // reset does not delete it.
+        foreignSettingsFile_ = true;
+        fontChoice_->SetNote(stored.foreignFileNote);
+        return;
+    }
     FontDialog1->Font = stored.font;
     if (!stored.fontFileNote.isEmpty())
         fontChoice_->SetNote(stored.fontFileNote);
@@ -299,7 +294,7 @@ void TForm1::LoadSettings() {
 
 void TForm1::SaveSettings() {
     const SettingsPlace place = SettingsPlaceFor(AppDir);
-    if (place.path.isEmpty())
+    if (place.path.isEmpty() || foreignSettingsFile_)
         return; // nowhere to keep them, as the window said at the start
     // The user's configuration folder may not exist yet.
     if (!place.besideProgram)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class FontChoice;
 class GdFontView;
@@ -40,15 +41,15 @@ public:
     ~TForm1() override;
 
     // Returns the selected font.
-    const TFont &Font() const;
+    const TFont &Font() const { return FontDialog1->Font; }
     // Replaces the selected font; the preview shows it from the next UpdatePreview.
-    void SetFont(const TFont &font);
+    void SetFont(const TFont &font) { FontDialog1->Font = font; }
     // Returns the character set: the chosen codes in order (at first 32 to 255).
     const std::string &Characters() const { return Chars; }
     // Returns the folder the save dialog opens in.
     QString SaveFolder() const;
     // Replaces what starts the program again after a reset (tests start nothing).
-    void SetLauncher(Launcher launch);
+    void SetLauncher(Launcher launch) { launch_ = std::move(launch); }
     // Returns true once the window has been activated and has loaded its settings.
     bool IsActivated() const { return Activated; }
     // Sets whether closing the window writes the settings file, and returns it.
@@ -89,7 +90,8 @@ public:
 
     // Returns the path of the settings file (see SettingsPlaceFor): "settings.ini" beside a
     // portable copy, the user's ~/.config/Glyphorn/settings.ini for an installed one; empty when
-    // settings are not kept (a process without a home folder).
+    // settings are not kept (a process without a home folder, or a file in that place that holds
+    // no settings, such as a font a link leads to).
     QString SettingsPath() const;
 
 protected:
@@ -117,7 +119,8 @@ private:
     QString AppDir;    // folder of the executable, with a trailing separator
     bool Activated = false;
     bool SaveOnExit = true;
-    Launcher launch_; // starts the program again after a reset
+    bool foreignSettingsFile_ = false; // the file in the settings' place holds none: left alone
+    Launcher launch_;                  // starts the program again after a reset
 
     // The rooms, owned by the window as its QObject children.
     WindowPlacement *placement_ = nullptr;

@@ -60,6 +60,9 @@ struct WindowSettings {
     std::optional<StoredBounds> normalBounds;
     // After loading: why the stored font file is not drawn, or empty.
     QString fontFileNote;
+    // After loading: why no settings are kept, as the file at the path holds none (a font, say),
+    // or empty. Nothing else is then read from it.
+    QString foreignFileNote;
 };
 
 // Deletes the settings file at path (a link itself, not what it points to); nothing where path

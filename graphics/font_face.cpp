@@ -1,6 +1,7 @@
 #include "graphics/font_face.h"
 
 #include "fileio/safe_file.h"
+#include "graphics/font_config.h"
 #include "graphics/graphics_error.h"
 
 #include <fontconfig/fontconfig.h>
@@ -203,6 +204,7 @@ std::vector<FontFace> facesIn(const std::string &path, int only, int pixels = 0)
 // Returns the values of object (FC_FAMILY, FC_STYLE) of the installed faces that match pattern,
 // sorted, each once.
 std::vector<std::string> listedValues(FcPattern *pattern, const char *object) {
+    CheckFontConfigFile();
     FcObjectSet *objects = FcObjectSetBuild(object, nullptr);
     FcFontSet *set = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
@@ -220,6 +222,7 @@ std::vector<std::string> listedValues(FcPattern *pattern, const char *object) {
 }
 
 FontFace installedFace(const TFont &font) {
+    CheckFontConfigFile();
     const bool bold = font.Style.Contains(fsBold), italic = font.Style.Contains(fsItalic);
     Pattern request(FcPatternCreate());
     FcPatternAddString(request.get(), FC_FAMILY,
@@ -372,6 +375,7 @@ std::atomic<unsigned> fontFilesAdded{0};
 } // namespace
 
 bool AddFontFile(const std::string &path) {
+    CheckFontConfigFile();
     if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>(path.c_str())))
         return false;
     ++fontFilesAdded;

@@ -35,9 +35,7 @@ g++-mingw-w64-x86-64-posix wine64 bindfs"
 # libgd-tools' bdftogd for the classic route, and a C compiler with FreeType for the floor program.
 BENCH_PACKAGES="hyperfine time strace otf2bdf libgd-tools g++ libfreetype-dev"
 
-if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
-if [ "${1:-}" = "--bench" ]; then PACKAGES="$PACKAGES $BENCH_PACKAGES"; fi
-
+release=unknown
 if [ -r /etc/os-release ]; then
     release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
     case $release in
@@ -45,6 +43,16 @@ if [ -r /etc/os-release ]; then
     *) echo "install-deps.sh: made for Debian 12 and 13, this is ${release}; trying anyway" >&2 ;;
     esac
 fi
+
+# The fuzzers (scripts/fuzz.sh): Debian's clang and its libFuzzer and sanitizer runtimes, whose
+# package carries the release's clang version (14 on Debian 12, 19 on Debian 13).
+case $release in
+debian:13) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-19-dev" ;;
+*) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev" ;;
+esac
+
+if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
+if [ "${1:-}" = "--bench" ]; then PACKAGES="$PACKAGES $BENCH_PACKAGES"; fi
 
 missing=""
 for p in $PACKAGES; do
