@@ -21,6 +21,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -276,6 +277,8 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
 
 namespace {
 
+std::atomic<void (*)()> renderObserver{nullptr};
+
 // The most ems a glyph's outline may span across or down and still be drawn.
 constexpr int kMostEms = 8;
 
@@ -290,6 +293,10 @@ bool drawnOutOfAllProportion(FT_GlyphSlot slot) {
 }
 
 } // namespace
+
+void SetRenderObserver(void (*observer)()) {
+    renderObserver.store(observer);
+}
 
 RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
@@ -339,6 +346,8 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     if (g->Advance > 0)
         for (const GlyphLine &line : lines_)
             g->Ink = Unite(g->Ink, TRect{0, line.Top, g->Advance, line.Top + line.Rows});
+    if (void (*observer)() = renderObserver.load())
+        observer();
     return result;
 }
 
