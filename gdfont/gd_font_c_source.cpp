@@ -156,6 +156,12 @@ GdFontCDescription describeFont(const TFont &font) {
             style += std::string(style.empty() ? "" : " ") + s.word;
     if (font.Smooth)
         style += std::string(style.empty() ? "" : " ") + "anti-aliased";
+    if (font.Smooth && font.Threshold > 0)
+        style += " (ink from coverage " + std::to_string(font.Threshold) + "/255)";
+    // The font's own hinting goes without saying.
+    static const char *const hinting[] = {"", "autohinted", "light hinting", "unhinted"};
+    if (font.Hinting != THinting::Native)
+        style += std::string(style.empty() ? "" : " ") + hinting[static_cast<int>(font.Hinting)];
     if (!style.empty())
         d.Face += ", " + style;
     d.Size = std::to_string(font.PixelSize()) + " pixels (" + std::to_string(font.Size()) +

@@ -54,6 +54,7 @@ std::string keyOf(const TFont &font) {
     return font.Name() + '\n' + font.FontFile + '\n' + std::to_string(font.FaceIndex) + '\n' +
            std::to_string(font.PixelSize()) + '\n' + std::to_string(font.Style.Bits()) + '\n' +
            font.EffectiveCodePage() + '\n' + (font.Smooth ? "smooth" : "crisp") + '\n' +
+           std::to_string(font.Threshold) + '\n' + HintingName(font.Hinting) + '\n' +
            font.StyleName;
 }
 
@@ -94,9 +95,24 @@ TRect unite(const TRect &a, const TRect &b) {
             std::max(a.Bottom, b.Bottom)};
 }
 
+// Returns FreeType's load flags for hinting, for a grey (smooth) or a monochrome rendering.
+FT_Int32 loadFlags(bool smooth, THinting hinting) {
+    const FT_Int32 target = smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    switch (hinting) {
+    case THinting::Auto:
+        return target | FT_LOAD_FORCE_AUTOHINT;
+    case THinting::Light:
+        return FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
+    case THinting::None:
+        return target | FT_LOAD_NO_HINTING;
+    default:
+        return target;
+    }
+}
+
 // Copies a rendered FreeType bitmap into g's coverage: bits for a two-level bitmap, bytes of 0..255
-// for the others.
-void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g) {
+// for the others, where coverage below threshold (when above 0) becomes paper.
+void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g, int threshold) {
     const int width = static_cast<int>(bitmap.width), rows = static_cast<int>(bitmap.rows);
     g.Bits = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
     const int rowBytes = g.Bits ? (width + 7) / 8 : width;
@@ -114,6 +130,9 @@ void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g) {
         } else { // 8-bit grey
             std::copy(src, src + width, dst);
         }
+        if (!g.Bits && threshold > 0)
+            for (int x = 0; x < width; ++x)
+                dst[x] = dst[x] >= threshold ? dst[x] : 0;
     }
 }
 
@@ -129,6 +148,8 @@ struct GlyphSet::Engine {
     std::map<char32_t, unsigned> ownCodes;
     bool ownCodePage = false;
     bool smooth = false;
+    int threshold = 0; // smooth only: the least coverage that is ink, 0 for any
+    THinting hinting = THinting::Native;
     int boldPixels = 0;
     bool italic = false;
     bool lines = false;
@@ -272,6 +293,8 @@ std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
     Engine &e = *set->engine_;
     e.decode = &DecodeTableOf(font.EffectiveCodePage());
     e.smooth = font.Smooth;
+    e.threshold = font.Smooth ? font.Threshold : 0;
+    e.hinting = font.Hinting;
     if (font.PixelSize() > 0) {
         const FontFace face = DrawnFace(font);
         openFace(e, face, font.PixelSize(), font.EffectiveCodePage().empty());
@@ -341,7 +364,7 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     RenderedGlyph result;
     RenderedGlyph *g = &result;
     Engine &e = *engine_;
-    const FT_Int32 load = e.smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    const FT_Int32 load = loadFlags(e.smooth, e.hinting);
     // A glyph whose hinting fails (a damaged program, or one that never ends and is stopped) is
     // drawn from its outline as it is, rather than not at all.
     const auto loaded = [&](FT_UInt index) {
@@ -378,7 +401,7 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
             g->Y = ascent_ - slot->bitmap_top;
             g->Width = static_cast<int>(slot->bitmap.width);
             g->Height = static_cast<int>(slot->bitmap.rows);
-            takeCoverage(slot->bitmap, *g);
+            takeCoverage(slot->bitmap, *g, e.threshold);
             g->Ink = coverageBox(*g);
         }
     }

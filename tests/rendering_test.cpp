@@ -42,9 +42,11 @@ struct FtDeleter {
 
 } // namespace
 
-// Crisp text is FreeType's own monochrome rendering with the font's hinting, placed on the
-// baseline, and its ink box is exactly the rendered bitmap's ink.
-TEST(Rendering, GlyphEqualsFreeTypesOwnMonoRendering) {
+// Text is FreeType's own rendering of the glyph, hinted as the font asks, placed on the baseline:
+// crisp text its monochrome rendering, smooth text with a threshold the pixels whose coverage
+// reaches it. Its ink box is exactly the rendered bitmap's ink. All ways are drawn in one process,
+// one after another, so a glyph kept from one way never stands in for another.
+TEST(Rendering, GlyphEqualsFreeTypesOwnRenderingForEachHinting) {
     FT_Library raw = nullptr;
     ASSERT_EQ(0, FT_Init_FreeType(&raw));
     std::unique_ptr<FT_LibraryRec_, FtDeleter> library(raw);
@@ -56,50 +58,79 @@ TEST(Rendering, GlyphEqualsFreeTypesOwnMonoRendering) {
                  {"Liberation Serif", {}},
                  {"Liberation Sans", {fsItalic}},
                  {"FreeSerif", {fsBold, fsItalic}}};
+    const struct {
+        const char *name;
+        THinting hinting;
+        int threshold; // 0: crisp
+        FT_Int32 load;
+    } ways[] = {
+        {"native", THinting::Native, 0, FT_LOAD_TARGET_MONO},
+        {"auto", THinting::Auto, 0, FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT},
+        {"light", THinting::Light, 0, FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT},
+        {"none", THinting::None, 0, FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING},
+        {"smooth from 1/255", THinting::Native, 1, FT_LOAD_TARGET_NORMAL},
+        {"smooth from 96/255, autohinted", THinting::Auto, 96,
+         FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT},
+    };
     for (const auto &f : fonts)
-        for (int pixels : {9, 13, 17, 31})
-            for (unsigned char ch : std::string("gW@\xEF")) {
-                const TFont font = SystemFont(f.family, pixels, f.style);
-                SCOPED_TRACE(std::string(f.family) + " " + std::to_string(pixels) + " px, byte " +
-                             std::to_string(ch));
-                const FontFace face = DrawnFace(font);
-                ASSERT_FALSE(face.Substitute) << f.family << " is not installed";
-                ASSERT_FALSE(face.SyntheticBold || face.SyntheticItalic);
-                FT_Face rawFace = nullptr;
-                ASSERT_EQ(0, FT_New_Face(library.get(), face.File.c_str(), face.Index, &rawFace));
-                std::unique_ptr<FT_FaceRec_, FtDeleter> ftFace(rawFace);
-                FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(pixels));
-                ASSERT_EQ(0, FT_Load_Char(rawFace, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO));
-                const FT_Bitmap &b = rawFace->glyph->bitmap;
+        for (const auto &way : ways)
+            for (int pixels : {9, 13, 17, 31})
+                for (unsigned char ch : std::string("gW@\xEF")) {
+                    TFont font = SystemFont(f.family, pixels, f.style);
+                    font.Hinting = way.hinting;
+                    font.Smooth = way.threshold > 0;
+                    font.Threshold = way.threshold;
+                    SCOPED_TRACE(std::string(f.family) + " " + std::to_string(pixels) + " px, " +
+                                 way.name + ", byte " + std::to_string(ch));
+                    const FontFace face = DrawnFace(font);
+                    ASSERT_FALSE(face.Substitute) << f.family << " is not installed";
+                    ASSERT_FALSE(face.SyntheticBold || face.SyntheticItalic);
+                    FT_Face rawFace = nullptr;
+                    ASSERT_EQ(0,
+                              FT_New_Face(library.get(), face.File.c_str(), face.Index, &rawFace));
+                    std::unique_ptr<FT_FaceRec_, FtDeleter> ftFace(rawFace);
+                    FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(pixels));
+                    ASSERT_EQ(0, FT_Load_Char(rawFace, ch, way.load));
+                    ASSERT_EQ(0, FT_Render_Glyph(rawFace->glyph, way.threshold > 0
+                                                                     ? FT_RENDER_MODE_NORMAL
+                                                                     : FT_RENDER_MODE_MONO));
+                    const FT_Bitmap &b = rawFace->glyph->bitmap;
+                    const auto ftInk = [&](int bx, int by) {
+                        if (bx < 0 || by < 0 || bx >= int(b.width) || by >= int(b.rows))
+                            return false;
+                        const unsigned char *row = b.buffer + by * b.pitch;
+                        return way.threshold > 0 ? row[bx] >= way.threshold
+                                                 : (row[bx >> 3] & (0x80 >> (bx & 7))) != 0;
+                    };
 
-                TBitmap work(4 * pixels, 4 * pixels);
-                TCanvas &canvas = work.Canvas();
-                canvas.SetFont(font);
-                const int x0 = pixels, y0 = pixels;
-                canvas.TextOut(x0, y0, std::string(1, static_cast<char>(ch)));
-                const int left = x0 + rawFace->glyph->bitmap_left;
-                const int top = y0 + canvas.Ascent() - rawFace->glyph->bitmap_top;
-                TRect ftInk{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-                for (int y = 0; y < work.Height(); ++y)
-                    for (int x = 0; x < work.Width(); ++x) {
-                        const int bx = x - left, by = y - top;
-                        const bool ft = bx >= 0 && by >= 0 && bx < int(b.width) &&
-                                        by < int(b.rows) &&
-                                        (b.buffer[by * b.pitch + (bx >> 3)] & (0x80 >> (bx & 7)));
-                        ASSERT_EQ(ft, canvas.Pixel(x, y) == clBlack) << "pixel " << x << "," << y;
-                        if (ft)
-                            ftInk = {std::min(ftInk.Left, x - x0), std::min(ftInk.Top, y - y0),
-                                     std::max(ftInk.Right, x - x0 + 1),
-                                     std::max(ftInk.Bottom, y - y0 + 1)};
-                    }
-                const TRect ink = canvas.TextInk(std::string(1, static_cast<char>(ch)));
-                EXPECT_EQ(ftInk.Left, ink.Left);
-                EXPECT_EQ(ftInk.Top, ink.Top);
-                EXPECT_EQ(ftInk.Right, ink.Right);
-                EXPECT_EQ(ftInk.Bottom, ink.Bottom);
-                EXPECT_EQ((rawFace->glyph->advance.x + 32) >> 6,
-                          canvas.TextWidth(std::string(1, char(ch))));
-            }
+                    TBitmap work(4 * pixels, 4 * pixels);
+                    TCanvas &canvas = work.Canvas();
+                    canvas.SetFont(font);
+                    const int x0 = pixels, y0 = pixels;
+                    const std::string one(1, static_cast<char>(ch));
+                    std::vector<std::uint8_t> mask(work.Width() * work.Height());
+                    canvas.CharInk(x0, y0, ch, mask.data(), work.Width(), work.Height());
+                    const int left = x0 + rawFace->glyph->bitmap_left;
+                    const int top = y0 + canvas.Ascent() - rawFace->glyph->bitmap_top;
+                    TRect inkBox{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+                    for (int y = 0; y < work.Height(); ++y)
+                        for (int x = 0; x < work.Width(); ++x) {
+                            const bool ft = ftInk(x - left, y - top);
+                            ASSERT_EQ(ft, mask[y * work.Width() + x] != 0)
+                                << "pixel " << x << "," << y;
+                            if (ft)
+                                inkBox = {std::min(inkBox.Left, x - x0),
+                                          std::min(inkBox.Top, y - y0),
+                                          std::max(inkBox.Right, x - x0 + 1),
+                                          std::max(inkBox.Bottom, y - y0 + 1)};
+                        }
+                    const TRect ink = canvas.TextInk(one);
+                    EXPECT_EQ(inkBox.Left, ink.Left);
+                    EXPECT_EQ(inkBox.Top, ink.Top);
+                    EXPECT_EQ(inkBox.Right, ink.Right);
+                    EXPECT_EQ(inkBox.Bottom, ink.Bottom);
+                    EXPECT_EQ((rawFace->glyph->advance.x + 32) >> 6, canvas.TextWidth(one));
+                }
 }
 
 // A face without bold or italic of its own is emboldened and slanted at every size, crisp and

@@ -8,8 +8,9 @@
 //   - stems: the spread, in pixels, of the stem widths of l i n m h u r halfway up the x-height;
 //   - wobble: each of x z h k l n m i r whose foot is off the face's baseline, and each of
 //     x z v w y whose top is off its x-height.
-// It prints the defects per cell mode and face, and with --check FILE fails (exit 1) when a
-// mode's total is above the figure FILE holds for this FreeType and these font files.
+// It prints the defects per mode (hinting, cell, smoothing and threshold) and face, and with
+// --check FILE fails (exit 1) when a mode's total is above the figure FILE holds for this FreeType
+// and these font files.
 #include "gdfont/gd_font_file.h"
 
 #include <ft2build.h>
@@ -167,8 +168,16 @@ struct Mode {
 const std::vector<Mode> &modes() {
     static const std::vector<Mode> list = {
         {"crisp", [](TFont &, CellChoice &) {}},
-        {"smooth", [](TFont &font, CellChoice &) { font.Smooth = true; }},
+        {"crisp-auto", [](TFont &font, CellChoice &) { font.Hinting = THinting::Auto; }},
+        {"crisp-light", [](TFont &font, CellChoice &) { font.Hinting = THinting::Light; }},
+        {"crisp-none", [](TFont &font, CellChoice &) { font.Hinting = THinting::None; }},
         {"crisp-even", [](TFont &, CellChoice &cell) { cell = CellMode::Even; }},
+        {"smooth", [](TFont &font, CellChoice &) { font.Smooth = true; }},
+        {"smooth-80",
+         [](TFont &font, CellChoice &) {
+             font.Smooth = true;
+             font.Threshold = 80;
+         }},
     };
     return list;
 }
