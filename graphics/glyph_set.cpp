@@ -10,6 +10,7 @@
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
 #include "graphics/graphics_error.h"
+#include "graphics/part_spacing.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -372,8 +373,17 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
                FT_Load_Glyph(e.face, index, load | FT_LOAD_NO_HINTING) == 0;
     };
     // A character the face lacks is drawn as the face's own missing glyph, glyph 0.
-    if (e.face && (loaded(e.glyphIndex(byte)) || loaded(0))) {
+    FT_UInt index = e.face ? e.glyphIndex(byte) : 0;
+    if (e.face && (loaded(index) || loaded(index = 0))) {
         FT_GlyphSlot slot = e.face->glyph;
+        // Parts the glyph draws apart (an accent and its letter) are known from its outline as
+        // designed, which hinting may have moved together.
+        std::vector<std::vector<int>> parts;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && MayNeedParting(slot->outline) &&
+            FT_Load_Glyph(e.face, index, load | FT_LOAD_NO_HINTING) == 0) {
+            parts = OutlineParts(slot->outline);
+            loaded(index);
+        }
         g->Advance = roundPixels(slot->advance.x) + e.boldPixels;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             // FreeType widens the outline to the right and keeps its left edge.
@@ -391,7 +401,9 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
                 g->Advance = maxAdvance;
                 g->Narrowed = true;
             }
-            FT_Render_Glyph(slot, e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+            const FT_Render_Mode mode = e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
+            KeepPartsApart(slot, parts, mode, e.threshold);
+            FT_Render_Glyph(slot, mode);
         } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&
                    FT_GlyphSlot_Own_Bitmap(slot) == 0) {
             FT_Bitmap_Embolden(library(), &slot->bitmap, e.boldPixels * 64, 0);

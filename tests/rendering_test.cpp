@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -75,7 +76,8 @@ TEST(Rendering, GlyphEqualsFreeTypesOwnRenderingForEachHinting) {
     for (const auto &f : fonts)
         for (const auto &way : ways)
             for (int pixels : {9, 13, 17, 31})
-                for (unsigned char ch : std::string("gW@\xEF")) {
+                // Glyphs of one part each: parts drawn apart are kept apart (below).
+                for (unsigned char ch : std::string("gW@\xC6")) {
                     TFont font = SystemFont(f.family, pixels, f.style);
                     font.Hinting = way.hinting;
                     font.Smooth = way.threshold > 0;
@@ -410,4 +412,102 @@ TEST(Rendering, VariableFontInstancesAreFacesOfTheirOwn) {
     unknown.SetName(inter->Family);
     unknown.StyleName = "Heavy";
     EXPECT_THROW(DrawnFace(unknown), GraphicsError);
+}
+
+namespace {
+
+// Returns how many parts the outline of character c draws apart, one above the other: groups of
+// contours whose rows overlap (an accent and its letter, the dot and stem of an i).
+int outlineParts(FT_Face face, char32_t c) {
+    if (FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return 0;
+    const FT_Outline &o = face->glyph->outline;
+    std::vector<std::pair<FT_Pos, FT_Pos>> spans;
+    for (int contour = 0, first = 0; contour < o.n_contours; first = o.contours[contour++] + 1) {
+        FT_Pos lo = o.points[first].y, hi = lo;
+        for (int p = first; p <= o.contours[contour]; ++p)
+            lo = std::min(lo, o.points[p].y), hi = std::max(hi, o.points[p].y);
+        if (o.contours[contour] - first >= 2) // fewer points draw nothing
+            spans.push_back({lo, hi});
+    }
+    std::sort(spans.begin(), spans.end());
+    int parts = 0;
+    FT_Pos top = 0;
+    for (const auto &[lo, hi] : spans) {
+        if (parts == 0 || lo > top) {
+            ++parts;
+            top = hi;
+        } else {
+            top = std::max(top, hi);
+        }
+    }
+    return parts;
+}
+
+// Returns the number of 8-connected parts of ink in a width x height mask.
+int inkParts(std::vector<std::uint8_t> mask, int width, int height) {
+    int parts = 0;
+    for (int start = 0; start < width * height; ++start) {
+        if (!mask[start])
+            continue;
+        ++parts;
+        std::vector<int> stack{start};
+        mask[start] = 0;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = at % width + dx, y = at / width + dy;
+                    if (x >= 0 && y >= 0 && x < width && y < height && mask[y * width + x]) {
+                        mask[y * width + x] = 0;
+                        stack.push_back(y * width + x);
+                    }
+                }
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+// From 12 pixels up, the parts an outline draws one above the other (an accent over its letter,
+// a cedilla under it, the dot of an i or a j) keep at least a row or column of paper between
+// them, whatever the hinting makes of them, in the accented letters of the Western and Central
+// European pages, crisp and smooth.
+TEST(Rendering, PartsTheOutlineDrawsApartStayApart) {
+    FT_Library raw = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&raw));
+    std::unique_ptr<FT_LibraryRec_, FtDeleter> library(raw);
+    for (const char *family : {"DejaVu Sans", "FreeSans", "Liberation Serif", "FreeSerif"})
+        for (const char *page : {"windows-1252", "ISO-8859-2"})
+            for (const int threshold : {-1, 0, 80}) // -1: crisp
+                for (int pixels = 12; pixels <= 16; ++pixels) {
+                    TFont font = SystemFont(family, pixels, {});
+                    font.CodePage = page;
+                    font.Smooth = threshold >= 0;
+                    font.Threshold = std::max(0, threshold);
+                    const FontFace face = DrawnFace(font);
+                    ASSERT_FALSE(face.Substitute) << family << " is not installed";
+                    FT_Face rawFace = nullptr;
+                    ASSERT_EQ(0,
+                              FT_New_Face(library.get(), face.File.c_str(), face.Index, &rawFace));
+                    std::unique_ptr<FT_FaceRec_, FtDeleter> ftFace(rawFace);
+                    TCanvas canvas;
+                    canvas.SetFont(font);
+                    const int size = 3 * pixels;
+                    for (int byte = 0xA1; byte <= 0xFF; ++byte) {
+                        const char32_t c = DecodeTableOf(page)[byte];
+                        const int parts = outlineParts(rawFace, c);
+                        if (parts < 2 || FT_Get_Char_Index(rawFace, c) == 0)
+                            continue;
+                        SCOPED_TRACE(std::string(family) + " " + page + " " +
+                                     std::to_string(pixels) + " px, threshold " +
+                                     std::to_string(threshold) + ", byte " + std::to_string(byte));
+                        std::vector<std::uint8_t> mask(size * size);
+                        canvas.CharInk(pixels, pixels / 2, static_cast<unsigned char>(byte),
+                                       mask.data(), size, size);
+                        EXPECT_GE(inkParts(mask, size, size), parts);
+                    }
+                }
 }
