@@ -173,10 +173,10 @@ const std::vector<Mode> &modes() {
         {"crisp-none", [](TFont &font, CellChoice &) { font.Hinting = THinting::None; }},
         {"crisp-even", [](TFont &, CellChoice &cell) { cell = CellMode::Even; }},
         {"smooth", [](TFont &font, CellChoice &) { font.Smooth = true; }},
-        {"smooth-80",
+        {"smooth-64",
          [](TFont &font, CellChoice &) {
              font.Smooth = true;
-             font.Threshold = 80;
+             font.Threshold = 64;
          }},
     };
     return list;
