@@ -152,14 +152,16 @@ void GenerateFlow::write(const TFont &font, const CellChoice &cell, const GdCode
     const auto afterEachGlyph = [] { QCoreApplication::processEvents(); };
     QString written;
     if (saveDialog_.CSource) {
-        const GdFont gd = renderGdFont(font, name, cell, afterEachGlyph, codes);
-        writeGdFontCFiles(name, gd, gdFontCNameOfPath(name), describeFont(font));
+        // The glyphs go into the source as they are drawn, so memory stays that of one glyph.
+        const GdFontHeader gd = writeGdFontCFiles(
+            name, gdFontCNameOfPath(name), describeFont(font),
+            [&](const GdByteSink &sink) { WriteGdFont(sink, font, afterEachGlyph, cell, codes); });
         written = QStringLiteral("%1 and %2: cell %3 x %4 pixels")
                       .arg(QDir::toNativeSeparators(fileName),
                            QDir::toNativeSeparators(QFile::decodeName(
                                QByteArray::fromStdString(gdFontCHeaderPath(name)))))
-                      .arg(gd.Header.w)
-                      .arg(gd.Header.h);
+                      .arg(gd.w)
+                      .arg(gd.h);
     } else {
         const CellSize size = WriteGdFontFile(name, font, afterEachGlyph, cell, codes);
         written = QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes")

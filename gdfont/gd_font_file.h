@@ -115,9 +115,6 @@ std::int64_t GdFontFileSize(const CellSize &cell, const GdCodeRange &codes = {})
 // announces are more than GD's loaders accept; every writer of GD glyphs checks this first.
 void RequireGdLoadable(const std::filesystem::path &fileName, const GdFontHeader &header);
 
-// Receives the bytes of a font file as they are produced.
-using GdByteSink = std::function<void(const void *data, std::size_t size)>;
-
 // Produces the whole font file for font, its cell cut as cell asks, into sink: the 16-byte
 // header, then the glyphs of codes, calling afterEachGlyph (if set) once each glyph has been
 // handed to sink. Returns the cell written. Throws GdFontError, before sink gets anything, when

@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -249,8 +251,31 @@ int distance(const FontFace &face, bool bold, bool italic) {
 } // namespace
 
 std::shared_ptr<const std::string> ReadFontFile(const std::string &path) {
+    // The last file read is kept: one conversion opens its face several times (to find it, to
+    // count its characters, to draw it), and the file is read once for all of them, as long as
+    // it stays the same file with the same contents. Only a file whose last change lies well
+    // before the read is kept: a change within the file system's clock step of an earlier one
+    // may leave its time as it was, but not a change after the read.
+    static std::mutex mutex;
+    static std::string keptPath;
+    static fileio::FileVersion keptVersion;
+    static std::shared_ptr<const std::string> kept;
     try {
-        return std::make_shared<const std::string>(fileio::ReadWholeFile(path, kMaxFontFileBytes));
+        fileio::InputFile file(path);
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (kept && keptPath == path && keptVersion == file.Version())
+            return kept;
+        kept.reset(); // not held twice while the new one is read
+        auto bytes = std::make_shared<const std::string>(file.ReadAll(kMaxFontFileBytes));
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        if (now - file.Version().ChangedSeconds >= 2) {
+            keptPath = path;
+            keptVersion = file.Version();
+            kept = bytes;
+        }
+        return bytes;
     } catch (const fileio::FileError &e) {
         throw GraphicsError(e.what());
     }

@@ -66,5 +66,7 @@ bool AddFontFile(const std::string &path);
 unsigned FontFilesAdded();
 // Returns the whole font file at path, read into memory the program owns, so that a file changed
 // or cut short while it is drawn changes nothing already read; throws GraphicsError with the
-// reason (missing, not a regular file, not readable, a link loop, a name too long...).
+// reason (missing, not a regular file, not readable, a link loop, a name too long...). The last
+// file read is shared with the next caller while it stays unchanged, so a conversion reads its
+// font once.
 std::shared_ptr<const std::string> ReadFontFile(const std::string &path);

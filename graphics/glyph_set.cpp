@@ -176,7 +176,7 @@ struct GlyphSet::Engine {
 
 namespace {
 
-// Returns the iconv name of a bitmap font's charset registry and encoding ("ISO8859" "2" is
+// Returns the code page name of a bitmap font's charset registry and encoding ("ISO8859" "2" is
 // "ISO8859-2"), or an empty name when the font is in Unicode or Latin-1, which FreeType maps
 // itself, or says nothing of its charset.
 std::string bitmapCodePage(FT_Face face) {
@@ -192,7 +192,7 @@ std::string bitmapCodePage(FT_Face face) {
 // Sets e to read a bitmap font whose codes are not Unicode (FreeType gives it no character map
 // of its own): through the code page its charset registry and encoding name, each character
 // becoming the font's code for it; for the symbol set, whose bytes are a font's own codes, byte
-// for code, also where the codec does not know the font's page (cursor and kana fonts).
+// for code, also where the code page tables do not know the font's page (cursor and kana fonts).
 void useOwnCodes(GlyphSet::Engine &e, bool symbolSet) {
     const char *format = FT_Get_Font_Format(e.face);
     if (e.face->charmap || e.face->num_charmaps == 0 || !format ||

@@ -20,16 +20,22 @@ fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
 # x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the window under a real
 # window manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
 # validators, lintian for the Debian package, clang-format 19 for the format check (the one
-# version whose verdict counts: other versions format some lines differently), and MinGW-w64 with
-# Wine for the Windows build of the Qt-free libraries.
+# version whose verdict counts: other versions format some lines differently), MinGW-w64 with
+# Wine for the Windows build of the Qt-free libraries, and bindfs for a FUSE mount, a file system
+# without unnamed temporary files.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
 fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base fonts-crosextra-carlito
 fonts-urw-base35
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
 desktop-file-utils appstream man-db groff-base lintian clang-format-19
-g++-mingw-w64-x86-64-posix wine64"
+g++-mingw-w64-x86-64-posix wine64 bindfs"
+
+# Benchmarks (scripts/bench-*.sh): hyperfine, GNU time and strace for the measures, otf2bdf and
+# libgd-tools' bdftogd for the classic route, and a C compiler with FreeType for the floor program.
+BENCH_PACKAGES="hyperfine time strace otf2bdf libgd-tools g++ libfreetype-dev"
 
 if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
+if [ "${1:-}" = "--bench" ]; then PACKAGES="$PACKAGES $BENCH_PACKAGES"; fi
 
 if [ -r /etc/os-release ]; then
     release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
