@@ -62,9 +62,10 @@ void addConvertOptions(CommandParser &p) {
          "coverage).",
          "n"},
         {"hinting",
-         "How outlines are fitted to the pixel grid: native (the font's own hinting, the "
-         "default), auto (FreeType's autohinter), light (heights only) or none.",
-         "mode", "native"},
+         "How outlines are fitted to the pixel grid: best (the default: native or auto, whichever "
+         "keeps the outlines' shapes better at the size, measured up to 12 pixels), native (the "
+         "font's own hinting), auto (FreeType's autohinter), light (heights only) or none.",
+         "mode", "best"},
         {"allow-missing-glyphs",
          "Write the font even when the face has fewer than a quarter of the code page's "
          "printable characters (a symbol font)."},
@@ -178,7 +179,7 @@ TFont fontFromOptions(const ParsedOptions &p) {
     if (p.isSet("threshold"))
         font.Threshold = intOption(p, "threshold", 1, 255);
     if (!HintingNamed(p.value("hinting"), font.Hinting))
-        throw UsageError("--hinting must be native, auto, light or none, not " +
+        throw UsageError("--hinting must be best, native, auto, light or none, not " +
                          quoted(p.value("hinting")));
     return font;
 }

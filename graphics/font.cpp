@@ -43,7 +43,8 @@ constexpr struct {
 } kHintingNames[] = {{THinting::Native, "native"},
                      {THinting::Auto, "auto"},
                      {THinting::Light, "light"},
-                     {THinting::None, "none"}};
+                     {THinting::None, "none"},
+                     {THinting::Best, "best"}};
 
 } // namespace
 

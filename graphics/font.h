@@ -37,9 +37,10 @@ enum class THinting {
     Auto,   // FreeType's autohinter, whatever the face has
     Light,  // FreeType's light autohinting: heights fitted to the grid, widths as designed
     None,   // none: the outline as designed, only scaled
+    Best,   // Native or Auto, whichever keeps the outlines' shapes better at the size drawn
 };
 
-// Returns the command-line name of hinting: "native", "auto", "light" or "none".
+// Returns the command-line name of hinting: "native", "auto", "light", "none" or "best".
 const char *HintingName(THinting hinting);
 // Sets hinting to the one called name and returns true, or returns false for an unknown name.
 bool HintingNamed(const std::string &name, THinting &hinting);
@@ -94,7 +95,7 @@ public:
     // glyph touches ink.
     int Threshold = 0;
     // How outlines are fitted to the pixel grid; bitmap faces are drawn as they are.
-    THinting Hinting = THinting::Native;
+    THinting Hinting = THinting::Best;
     // A font file drawn instead of the installed face the name resolves to, when not empty, and
     // FreeType's index of the face in it (a collection's face in the low 16 bits, a variable
     // font's named instance above). Bold and italic are added only where that face lacks them.

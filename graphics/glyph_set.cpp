@@ -9,7 +9,9 @@
 
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
+#include "graphics/glyph_lines.h"
 #include "graphics/graphics_error.h"
+#include "graphics/hinting_choice.h"
 #include "graphics/part_spacing.h"
 
 #include <ft2build.h>
@@ -19,7 +21,6 @@
 #include FT_FONT_FORMATS_H
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
-#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,9 @@ constexpr std::size_t kCachedSets = 4;
 // The largest glyph bitmap a set keeps, in pixels; larger ones are rendered again when drawn.
 constexpr std::size_t kKeptPixels = 256 * 256;
 std::list<std::pair<std::string, std::shared_ptr<GlyphSet>>> cache;
+// The hinting measured best for each face, size and style asked for with THinting::Best.
+std::map<std::string, THinting> chosenHinting;
+constexpr std::size_t kChosenKept = 1024;
 
 std::string keyOf(const TFont &font) {
     return font.Name() + '\n' + font.FontFile + '\n' + std::to_string(font.FaceIndex) + '\n' +
@@ -237,40 +241,6 @@ void openFace(GlyphSet::Engine &e, const FontFace &face, int pixels, bool symbol
         e.symbolMap = true;
 }
 
-// Returns the row and thickness of a line whose top lies position font units above the
-// baseline and which is thickness units thick, at the face's current size.
-GlyphLine lineAt(FT_Face face, int ascent, long position, long thickness) {
-    const double scale = face->size->metrics.y_ppem / double(std::max<int>(1, face->units_per_EM));
-    GlyphLine line;
-    line.Top = ascent - static_cast<int>(std::lround(position * scale));
-    line.Rows = std::max(1, static_cast<int>(std::lround(thickness * scale)));
-    return line;
-}
-
-// Returns the underline and strikeout of the font's style, from the face's post and OS/2 tables.
-std::vector<GlyphLine> linesOf(FT_Face face, int ascent, const TFontStyles &style) {
-    std::vector<GlyphLine> lines;
-    const auto *post = static_cast<const TT_Postscript *>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
-    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    const long upem = std::max<int>(1, face->units_per_EM);
-    long underPos = face->underline_position, underThick = face->underline_thickness;
-    if (post && post->underlineThickness > 0) {
-        underPos = post->underlinePosition;
-        underThick = post->underlineThickness;
-    }
-    if (underThick <= 0)
-        underThick = upem / 20;
-    if (style.Contains(fsUnderline))
-        lines.push_back(lineAt(face, ascent, underPos, underThick));
-    if (style.Contains(fsStrikeOut)) {
-        // Without an OS/2 table the line goes through the middle of the lower-case letters.
-        long position = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutPosition : upem * 26 / 100;
-        long thickness = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize : underThick;
-        lines.push_back(lineAt(face, ascent, position, thickness));
-    }
-    return lines;
-}
-
 } // namespace
 
 std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
@@ -283,6 +253,18 @@ std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
     if (FontFilesAdded() != filesSeen) {
         filesSeen = FontFilesAdded();
         stale.swap(cache);
+        chosenHinting.clear();
+    }
+    if (font.Hinting == THinting::Best) {
+        auto chosen = chosenHinting.find(key);
+        if (chosen == chosenHinting.end()) {
+            if (chosenHinting.size() >= kChosenKept)
+                chosenHinting.clear();
+            chosen = chosenHinting.emplace(key, MeasuredHinting(font)).first;
+        }
+        TFont drawn = font;
+        drawn.Hinting = chosen->second;
+        return Of(drawn);
     }
     for (auto it = cache.begin(); it != cache.end(); ++it)
         if (it->first == key) {
@@ -296,6 +278,7 @@ std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
     e.smooth = font.Smooth;
     e.threshold = font.Smooth ? font.Threshold : 0;
     e.hinting = font.Hinting;
+    set->hinting_ = font.Hinting;
     if (font.PixelSize() > 0) {
         const FontFace face = DrawnFace(font);
         openFace(e, face, font.PixelSize(), font.EffectiveCodePage().empty());
@@ -305,7 +288,7 @@ std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
         if (face.SyntheticBold)
             e.boldPixels = std::max(1, (font.PixelSize() + 16) / 32);
         e.italic = face.SyntheticItalic;
-        set->lines_ = linesOf(e.face, set->ascent_, font.Style);
+        set->lines_ = LinesOf(e.face, set->ascent_, font.Style);
     }
     cache.emplace_front(key, set);
     if (cache.size() > kCachedSets) {
@@ -423,9 +406,31 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     return result;
 }
 
-bool GlyphSet::HasGlyph(unsigned char byte) const {
+bool GlyphSet::Scalable() const {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
-    return engine_->face && engine_->glyphIndex(byte) != 0;
+    return engine_->face && FT_IS_SCALABLE(engine_->face);
+}
+
+bool GlyphSet::HasGlyph(unsigned char byte) const {
+    return GlyphIndex(byte) != 0;
+}
+
+unsigned GlyphSet::GlyphIndex(unsigned char byte) const {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    return engine_->face ? engine_->glyphIndex(byte) : 0;
+}
+
+GlyphShape GlyphSet::DesignedShape(unsigned char byte) {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    FT_Face face = engine_->face;
+    if (!face || FT_Load_Glyph(face, GlyphIndex(byte), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return {};
+    return ShapeOfOutline(face->glyph->outline);
+}
+
+THinting HintingDrawn(const TFont &font) {
+    return font.Hinting == THinting::Best ? GlyphSet::Of(font)->Hinting() : font.Hinting;
 }
 
 FaceCoverage CoverageOf(const TFont &font) {
@@ -462,4 +467,5 @@ void ForgetGlyphSets() {
     std::list<std::pair<std::string, std::shared_ptr<GlyphSet>>> dropped;
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     dropped.swap(cache);
+    chosenHinting.clear();
 }

@@ -34,6 +34,13 @@ struct RenderedGlyph {
     static bool BitSet(const std::uint8_t *row, int x) { return (row[x >> 3] << (x & 7)) & 0x80; }
 };
 
+// A glyph's topology: its 8-connected regions of ink and the regions of paper they enclose.
+struct GlyphShape {
+    int Parts = 0;
+    int Holes = 0;
+    bool operator!=(const GlyphShape &o) const { return Parts != o.Parts || Holes != o.Holes; }
+};
+
 // A horizontal line drawn across each character's advance (underline, strikeout).
 struct GlyphLine {
     int Top = 0;  // first row, from the top of the character cell
@@ -47,6 +54,11 @@ public:
     static std::shared_ptr<GlyphSet> Of(const TFont &font);
     ~GlyphSet();
 
+    // Returns the hinting the glyphs are drawn with: the font's, or for THinting::Best the one
+    // chosen for its face and size.
+    THinting Hinting() const { return hinting_; }
+    // Returns true for a face of outlines, false for a bitmap face (or none).
+    bool Scalable() const;
     int Ascent() const { return ascent_; }
     int Height() const { return height_; }
     const std::vector<GlyphLine> &Lines() const { return lines_; }
@@ -62,6 +74,11 @@ public:
     // rendered, so that its advance is maxAdvance and its hinted rows stay as they are. A bitmap
     // glyph has no outline and is not narrowed.
     RenderedGlyph Render(unsigned char byte, int maxAdvance = 0);
+    // Returns the face's index of the glyph byte is drawn with (0: the missing glyph).
+    unsigned GlyphIndex(unsigned char byte) const;
+    // Returns the shape of the outline of byte's glyph as designed, before hinting and
+    // synthetic styles; empty for a bitmap glyph.
+    GlyphShape DesignedShape(unsigned char byte);
     // Returns true when the face has a glyph of its own for the character byte stands for.
     bool HasGlyph(unsigned char byte) const;
 
@@ -70,6 +87,7 @@ public:
 private:
     GlyphSet() = default;
     std::unique_ptr<Engine> engine_;
+    THinting hinting_ = THinting::Native;
     int ascent_ = 0;
     int height_ = 0;
     std::vector<GlyphLine> lines_;
@@ -77,6 +95,10 @@ private:
     std::unique_ptr<RenderedGlyph> narrowed_[256]; // the last narrowed glyph of each byte
     int narrowedTo_[256] = {};                     // and the advance it was narrowed to
 };
+
+// Returns the hinting font is drawn with: its own, or for THinting::Best the one measured best for
+// its face and size (what a status line can name); throws GraphicsError as GlyphSet::Of does.
+THinting HintingDrawn(const TFont &font);
 
 // The printable characters of a font's code page, and how many of them its face has.
 struct FaceCoverage {

@@ -282,6 +282,9 @@ TEST_F(CliTest, FileEqualsTheWindowsWriterForTheSameFont) {
     autohinted.Threshold = 80;
     TFont unhinted = fontOf("Liberation Sans", -10, {fsBold});
     unhinted.Hinting = THinting::None;
+    // FreeSans at 10 pixels is autohinted by default, so its own hinting has to be asked for.
+    TFont ownHinting = fontOf("FreeSans", -10, {});
+    ownHinting.Hinting = THinting::Native;
     const struct {
         const char *name;
         QStringList options;
@@ -309,6 +312,12 @@ TEST_F(CliTest, FileEqualsTheWindowsWriterForTheSameFont) {
         {"unhinted bold",
          {"--font", "Liberation Sans", "--pixel-size", "10", "--bold", "--hinting", "none"},
          unhinted},
+        {"the font's own hinting where the default chooses the autohinter",
+         {"--font", "FreeSans", "--pixel-size", "10", "--hinting", "native"},
+         ownHinting},
+        {"the hinting chosen by measurement, named",
+         {"--font", "FreeSans", "--pixel-size", "10", "--hinting", "best"},
+         fontOf("FreeSans", -10, {})},
         {"serif italic at 24 points",
          {"--font", "FreeSerif", "--size", "24", "--italic"},
          fontOf("FreeSerif", -32, {fsItalic})},
@@ -737,7 +746,7 @@ TEST_F(CliTest, BadArgumentsAreUsageErrors) {
          "--threshold"},
         {"unknown hinting",
          {"convert", "--hinting", "strong", "-o", "x"},
-         "--hinting must be native, auto, light or none, not \"strong\""},
+         "--hinting must be best, native, auto, light or none, not \"strong\""},
         {"info without file", {"info"}, "exactly one FILE"},
         {"sample without output", {"sample", "f.gdf", "A"}, "missing -o/--output"},
         {"sample with empty text", {"sample", "f.gdf", "", "-o", "x.png"}, "TEXT is empty"},

@@ -5,6 +5,7 @@
 #include "graphics/font_face.h"
 #include "graphics/glyph_set.h"
 #include "graphics/graphics_error.h"
+#include "graphics/hinting_choice.h"
 #include "tests/fixture_font.h"
 #include "tests/packaged_fonts.h"
 
@@ -532,4 +533,79 @@ TEST(Rendering, AFontFileIsReadOnceWhileItStaysTheSame) {
     EXPECT_EQ(*old, "old bytes");
     EXPECT_EQ(*ReadFontFile(fixture), *first);
     std::filesystem::remove_all(pattern);
+}
+
+// The shape of an outline from its contours: parts are the contours that turn as the largest one
+// does, holes those that turn the other way, in TrueType and CFF outlines alike.
+TEST(Rendering, OutlineShapeCountsPartsAndHolesFromContours) {
+    const struct {
+        const char *file;
+        char32_t character;
+        GlyphShape shape;
+    } cases[] = {
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U'o', {1, 1}},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U'B', {1, 2}},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U'%', {3, 2}},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U'\u00E4', {3, 1}},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U'\u00AE', {2, 2}},
+        {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", U'\u00E9', {2, 1}},
+        {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", U'i', {2, 0}},
+    };
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    std::unique_ptr<FT_LibraryRec_, FtDeleter> own(library);
+    for (const auto &c : cases) {
+        FT_Face face;
+        ASSERT_EQ(FT_New_Face(library, c.file, 0, &face), 0) << c.file;
+        std::unique_ptr<FT_FaceRec_, FtDeleter> ownFace(face);
+        ASSERT_EQ(FT_Load_Char(face, c.character, FT_LOAD_NO_SCALE), 0);
+        const GlyphShape shape = ShapeOfOutline(face->glyph->outline);
+        EXPECT_EQ(shape.Parts, c.shape.Parts) << c.file << " U+" << std::hex << c.character;
+        EXPECT_EQ(shape.Holes, c.shape.Holes) << c.file << " U+" << std::hex << c.character;
+    }
+}
+
+// The best hinting is the autohinter where it keeps the shapes clearly better (FreeSans at 10
+// pixels merges accents under its own hinting), the font's own where that does as well (DejaVu
+// Sans at 10), and the font's own above the sizes measured and for a bitmap face; the glyphs are
+// those of the hinting chosen, and Best is the default.
+TEST(Rendering, BestHintingIsTheOneThatKeepsTheShapes) {
+    const std::string tt = "/usr/share/fonts/truetype/";
+    const struct {
+        std::string file;
+        int pixels;
+        THinting chosen;
+    } cases[] = {
+        {tt + "freefont/FreeSans.ttf", 10, THinting::Auto},
+        {tt + "freefont/FreeSans.ttf", 12, THinting::Auto},
+        {tt + "dejavu/DejaVuSans.ttf", 10, THinting::Native},
+        {tt + "liberation2/LiberationSans-Regular.ttf", 9, THinting::Native},
+        {tt + "freefont/FreeSans.ttf", 13, THinting::Native},
+        {"/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz", 13, THinting::Native},
+    };
+    EXPECT_EQ(TFont().Hinting, THinting::Best);
+    for (const auto &c : cases) {
+        if (!std::filesystem::exists(c.file))
+            GTEST_SKIP() << c.file << " is missing (scripts/install-deps.sh --tests)";
+        TFont font;
+        font.FontFile = c.file;
+        font.SetHeight(-c.pixels);
+        EXPECT_EQ(HintingDrawn(font), c.chosen) << c.file << " at " << c.pixels;
+        TFont fixed = font;
+        fixed.Hinting = c.chosen;
+        TFont other = font;
+        other.Hinting = c.chosen == THinting::Auto ? THinting::Native : THinting::Auto;
+        std::string best, same, different;
+        const auto sink = [](std::string &to) {
+            return
+                [&to](const void *p, std::size_t n) { to.append(static_cast<const char *>(p), n); };
+        };
+        WriteGdFont(sink(best), font);
+        WriteGdFont(sink(same), fixed);
+        EXPECT_EQ(best, same) << c.file << " at " << c.pixels;
+        if (c.file.find(".pcf") == std::string::npos) {
+            WriteGdFont(sink(different), other);
+            EXPECT_NE(best, different) << c.file << " at " << c.pixels;
+        }
+    }
 }
