@@ -9,6 +9,7 @@
 
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
+#include "graphics/glyph_ink.h"
 #include "graphics/glyph_lines.h"
 #include "graphics/graphics_error.h"
 #include "graphics/hinting_choice.h"
@@ -67,39 +68,6 @@ int roundPixels(FT_Pos value26_6) {
     return static_cast<int>((value26_6 + 32) >> 6);
 }
 
-// Returns the box of the pixels with any coverage in g, relative to g's cell.
-TRect coverageBox(const RenderedGlyph &g) {
-    int left = g.Width, right = -1, top = g.Height, bottom = -1;
-    for (int row = 0; row < g.Height; ++row) {
-        const std::uint8_t *line = g.Row(row);
-        const auto lit = [&](int x) { return g.Bits ? RenderedGlyph::BitSet(line, x) : line[x]; };
-        // Only each row's first and last ink count; the search stops at them.
-        int first = 0, last = g.Width - 1;
-        while (first < g.Width && !lit(first))
-            ++first;
-        if (first == g.Width)
-            continue;
-        while (!lit(last))
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, row);
-        bottom = row;
-    }
-    if (right < 0)
-        return {};
-    return {g.X + left, g.Y + top, g.X + right + 1, g.Y + bottom + 1};
-}
-
-TRect unite(const TRect &a, const TRect &b) {
-    if (a.Width() <= 0 || a.Height() <= 0)
-        return b;
-    if (b.Width() <= 0 || b.Height() <= 0)
-        return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
-}
-
 // Returns FreeType's load flags for hinting, for a grey (smooth) or a monochrome rendering.
 FT_Int32 loadFlags(bool smooth, THinting hinting) {
     const FT_Int32 target = smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
@@ -155,6 +123,7 @@ struct GlyphSet::Engine {
     bool smooth = false;
     int threshold = 0; // smooth only: the least coverage that is ink, 0 for any
     THinting hinting = THinting::Native;
+    int pixels = 0; // the em size asked for
     int boldPixels = 0;
     bool italic = false;
     bool lines = false;
@@ -282,6 +251,7 @@ std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
     if (font.PixelSize() > 0) {
         const FontFace face = DrawnFace(font);
         openFace(e, face, font.PixelSize(), font.EffectiveCodePage().empty());
+        e.pixels = font.PixelSize();
         const FT_Size_Metrics &m = e.face->size->metrics;
         set->ascent_ = roundPixels(m.ascender);
         set->height_ = set->ascent_ + roundPixels(-m.descender);
@@ -343,11 +313,13 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     return *narrowed_[byte];
 }
 
-RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+namespace {
+
+// Returns byte's glyph drawn at the face's current size in a cell whose baseline is ascent rows
+// down, scaled after hinting to an advance of maxAdvance where wider (when above 0).
+RenderedGlyph drawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int maxAdvance) {
     RenderedGlyph result;
     RenderedGlyph *g = &result;
-    Engine &e = *engine_;
     const FT_Int32 load = loadFlags(e.smooth, e.hinting);
     // A glyph whose hinting fails (a damaged program, or one that never ends and is stopped) is
     // drawn from its outline as it is, rather than not at all.
@@ -393,17 +365,61 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
         }
         if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
             g->X = slot->bitmap_left;
-            g->Y = ascent_ - slot->bitmap_top;
+            g->Y = ascent - slot->bitmap_top;
             g->Width = static_cast<int>(slot->bitmap.width);
             g->Height = static_cast<int>(slot->bitmap.rows);
             takeCoverage(slot->bitmap, *g, e.threshold);
-            g->Ink = coverageBox(*g);
+            g->Ink = InkBoxOf(*g);
         }
     }
-    if (g->Advance > 0)
-        for (const GlyphLine &line : lines_)
-            g->Ink = unite(g->Ink, TRect{0, line.Top, g->Advance, line.Top + line.Rows});
     return result;
+}
+
+} // namespace
+
+RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    RenderedGlyph result = drawGlyph(*engine_, ascent_, byte, maxAdvance);
+    if (result.Narrowed)
+        redrawNarrowed(byte, maxAdvance, result);
+    for (const GlyphLine &line : lines_)
+        if (result.Advance > 0)
+            result.Ink =
+                Unite(result.Ink, TRect{0, line.Top, result.Advance, line.Top + line.Rows});
+    return result;
+}
+
+void GlyphSet::redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph) {
+    Engine &e = *engine_;
+    const GlyphShape designed = DesignedShape(byte);
+    const int threshold = e.smooth ? e.threshold : 0;
+    if (!(ShapeOfGlyph(glyph, threshold) != designed) ||
+        FT_Load_Glyph(e.face, e.glyphIndex(byte), FT_LOAD_NO_HINTING) != 0)
+        return;
+    // The em is as much narrower as the glyph's advance has to be, its height unchanged.
+    const double advance = e.face->glyph->linearHoriAdvance / 65536.0 + e.boldPixels;
+    FT_Size_RequestRec narrow{
+        FT_SIZE_REQUEST_TYPE_NOMINAL,
+        static_cast<FT_Long>(std::lround(e.pixels * 64.0 * maxAdvance / std::max(1.0, advance))),
+        e.pixels * 64, 0, 0};
+    const THinting own = e.hinting;
+    if (advance > 0 && FT_Request_Size(e.face, &narrow) == 0)
+        for (const THinting hinting : {own, THinting::Auto, THinting::None}) {
+            e.hinting = hinting;
+            RenderedGlyph redrawn = drawGlyph(e, ascent_, byte, maxAdvance);
+            // The glyph keeps the rows its hinting placed, so it stands on the face's baseline
+            // and reaches its heights: its foot always, its top unless a part of its own (an
+            // accent, a dot) is drawn there.
+            if (redrawn.Ink.Bottom == glyph.Ink.Bottom &&
+                (redrawn.Ink.Top == glyph.Ink.Top || designed.Parts > 1) &&
+                !(ShapeOfGlyph(redrawn, threshold) != designed)) {
+                redrawn.Narrowed = true;
+                glyph = std::move(redrawn);
+                break;
+            }
+        }
+    e.hinting = own;
+    FT_Set_Pixel_Sizes(e.face, 0, static_cast<FT_UInt>(e.pixels));
 }
 
 bool GlyphSet::Scalable() const {

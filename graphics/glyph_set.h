@@ -41,6 +41,9 @@ struct GlyphShape {
     bool operator!=(const GlyphShape &o) const { return Parts != o.Parts || Holes != o.Holes; }
 };
 
+// Returns the shape of g's pixels of coverage at least threshold (any coverage for 0).
+GlyphShape ShapeOfGlyph(const RenderedGlyph &g, int threshold);
+
 // A horizontal line drawn across each character's advance (underline, strikeout).
 struct GlyphLine {
     int Top = 0;  // first row, from the top of the character cell
@@ -72,7 +75,10 @@ public:
     // Returns the glyph of byte rendered afresh, its coverage always included; a glyph whose
     // advance exceeds maxAdvance (when above 0) has its outline scaled horizontally before it is
     // rendered, so that its advance is maxAdvance and its hinted rows stay as they are. A bitmap
-    // glyph has no outline and is not narrowed.
+    // glyph has no outline and is not narrowed. Where that breaks a stroke, merges parts or
+    // fills a counter the outline has, the glyph is hinted at its narrower width instead, with
+    // the set's hinting, the autohinter or none, whichever first keeps the outline's parts and
+    // holes, its bottom row and, for a glyph of one part, its top row.
     RenderedGlyph Render(unsigned char byte, int maxAdvance = 0);
     // Returns the face's index of the glyph byte is drawn with (0: the missing glyph).
     unsigned GlyphIndex(unsigned char byte) const;
@@ -86,6 +92,9 @@ public:
 
 private:
     GlyphSet() = default;
+    // Replaces glyph, byte's glyph narrowed to maxAdvance after hinting, by one hinted narrow
+    // where that keeps the outline's shape and glyph does not (see Render).
+    void redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph);
     std::unique_ptr<Engine> engine_;
     THinting hinting_ = THinting::Native;
     int ascent_ = 0;

@@ -25,7 +25,9 @@ bool inkAt(const RenderedGlyph &g, int x, int y, int threshold) {
     return g.Bits ? RenderedGlyph::BitSet(row, x) : row[x] >= std::max(1, threshold);
 }
 
-GlyphShape shapeOf(const RenderedGlyph &g, int threshold) {
+} // namespace
+
+GlyphShape ShapeOfGlyph(const RenderedGlyph &g, int threshold) {
     // A frame of paper around the bitmap joins all the paper outside the glyph into one region.
     const int w = g.Width + 2, h = g.Height + 2;
     std::vector<signed char> ink(static_cast<std::size_t>(w) * h);
@@ -61,6 +63,8 @@ GlyphShape shapeOf(const RenderedGlyph &g, int threshold) {
     return shape;
 }
 
+namespace {
+
 // The ink pixels of a glyph, by their place in the cell: two glyphs whose bitmaps differ in size
 // draw the same pixels when these are equal.
 using Picture = std::vector<std::pair<int, int>>;
@@ -81,7 +85,7 @@ int defects(GlyphSet &set, const std::vector<unsigned char> &bytes,
     std::map<Picture, std::vector<unsigned>> alike; // glyph indexes by picture
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const RenderedGlyph &g = set.Glyph(bytes[i]);
-        if (shapeOf(g, threshold) != outlines[i])
+        if (ShapeOfGlyph(g, threshold) != outlines[i])
             ++count;
         alike[pictureOf(g, threshold)].push_back(set.GlyphIndex(bytes[i]));
     }

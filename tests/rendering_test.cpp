@@ -609,3 +609,40 @@ TEST(Rendering, BestHintingIsTheOneThatKeepsTheShapes) {
         }
     }
 }
+
+// A glyph narrowed into the even cell keeps the strokes, parts and counters of its outline where
+// scaling it after hinting would merge or break them: these are drawn hinted at their narrow width
+// instead, and still have the narrow advance (the rows they keep are EvenCell's).
+TEST(Rendering, NarrowedGlyphsKeepTheirOutlinesShape) {
+    const std::string tt = "/usr/share/fonts/truetype/";
+    const struct {
+        std::string file;
+        int pixels;
+        const char *characters; // windows-1252
+    } cases[] = {
+        {tt + "dejavu/DejaVuSans.ttf", 11, "\xC4\xC5\xC6\xD6\xE4\xE5\xE6"},
+        {tt + "liberation2/LiberationSans-Regular.ttf", 10, "6\xC4\xC6\xD6\xE4\xE5\xEB\xF6\xF8"},
+        {tt + "freefont/FreeSans.ttf", 10, "$&\xC0\xC1\xC4\xC5\xD6"},
+    };
+    for (const auto &c : cases) {
+        TFont font;
+        font.FontFile = c.file;
+        font.SetHeight(-c.pixels);
+        font.Hinting = THinting::Native;
+        TCanvas canvas;
+        canvas.SetFont(font);
+        const int width = EvenCellWidth(canvas);
+        const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
+        for (const char *p = c.characters; *p; ++p) {
+            const auto byte = static_cast<unsigned char>(*p);
+            const RenderedGlyph glyph = set->Render(byte, width);
+            EXPECT_TRUE(glyph.Narrowed) << c.file << " " << int(byte);
+            EXPECT_EQ(glyph.Advance, width) << c.file << " " << int(byte);
+            const GlyphShape drawn = ShapeOfGlyph(glyph, 0), designed = set->DesignedShape(byte);
+            EXPECT_EQ(drawn.Parts, designed.Parts)
+                << c.file << " " << c.pixels << " px, " << int(byte);
+            EXPECT_EQ(drawn.Holes, designed.Holes)
+                << c.file << " " << c.pixels << " px, " << int(byte);
+        }
+    }
+}
