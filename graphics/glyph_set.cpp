@@ -6,6 +6,7 @@
 // overstrike does; italic shears the outline by about 12 degrees around the baseline. Both work
 // at every size and in both modes.
 #include "graphics/glyph_set.h"
+#include "graphics/glyph_engine.h"
 
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
@@ -110,42 +111,6 @@ void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g, int threshold) {
 }
 
 } // namespace
-
-struct GlyphSet::Engine {
-    std::shared_ptr<const std::string> file; // the font file's bytes, which face reads
-    FT_Face face = nullptr;
-    const ByteDecodeTable *decode = nullptr;
-    bool symbolMap = false; // a symbol font's own character map: bytes are its codes
-    // For a bitmap font in a legacy code page of its own: the font's code of each character,
-    // from its code page's table (a character the font's page lacks is missing).
-    std::map<char32_t, unsigned> ownCodes;
-    bool ownCodePage = false;
-    bool smooth = false;
-    int threshold = 0; // smooth only: the least coverage that is ink, 0 for any
-    THinting hinting = THinting::Native;
-    int pixels = 0; // the em size asked for
-    int boldPixels = 0;
-    bool italic = false;
-    bool lines = false;
-
-    ~Engine() {
-        if (face)
-            FT_Done_Face(face);
-    }
-
-    FT_UInt glyphIndex(unsigned char byte) const {
-        if (symbolMap) {
-            const FT_UInt index = FT_Get_Char_Index(face, 0xF000u | byte);
-            return index ? index : FT_Get_Char_Index(face, byte);
-        }
-        const char32_t character = (*decode)[byte];
-        if (ownCodePage) {
-            const auto code = ownCodes.find(character);
-            return code == ownCodes.end() ? 0 : FT_Get_Char_Index(face, code->second);
-        }
-        return FT_Get_Char_Index(face, character);
-    }
-};
 
 namespace {
 
@@ -252,6 +217,7 @@ std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
         const FontFace face = DrawnFace(font);
         openFace(e, face, font.PixelSize(), font.EffectiveCodePage().empty());
         e.pixels = font.PixelSize();
+        set->pixels_ = e.pixels;
         const FT_Size_Metrics &m = e.face->size->metrics;
         set->ascent_ = roundPixels(m.ascender);
         set->height_ = set->ascent_ + roundPixels(-m.descender);
@@ -290,6 +256,8 @@ std::unique_ptr<RenderedGlyph> keptGlyph(RenderedGlyph glyph) {
 
 const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    if (!twinsParted_)
+        partTwins();
     if (!glyphs_[byte])
         glyphs_[byte] = keptGlyph(Render(byte));
     return *glyphs_[byte];
@@ -297,6 +265,8 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
 
 const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    if (!twinsParted_)
+        partTwins();
     if (maxAdvance <= 0 || (glyphs_[byte] && glyphs_[byte]->Advance <= maxAdvance))
         return Glyph(byte);
     if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
@@ -313,11 +283,7 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     return *narrowed_[byte];
 }
 
-namespace {
-
-// Returns byte's glyph drawn at the face's current size in a cell whose baseline is ascent rows
-// down, scaled after hinting to an advance of maxAdvance where wider (when above 0).
-RenderedGlyph drawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int maxAdvance) {
+RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int maxAdvance) {
     RenderedGlyph result;
     RenderedGlyph *g = &result;
     const FT_Int32 load = loadFlags(e.smooth, e.hinting);
@@ -375,51 +341,25 @@ RenderedGlyph drawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int
     return result;
 }
 
-} // namespace
+void GlyphSet::keep(unsigned char byte, RenderedGlyph glyph) {
+    glyphs_[byte] = keptGlyph(std::move(glyph));
+}
 
 RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
-    RenderedGlyph result = drawGlyph(*engine_, ascent_, byte, maxAdvance);
+    Engine &e = *engine_;
+    const THinting own = e.hinting;
+    if (const auto parted = partedHinting_.find(byte); parted != partedHinting_.end())
+        e.hinting = parted->second;
+    RenderedGlyph result = DrawGlyph(e, ascent_, byte, maxAdvance);
     if (result.Narrowed)
         redrawNarrowed(byte, maxAdvance, result);
+    e.hinting = own;
     for (const GlyphLine &line : lines_)
         if (result.Advance > 0)
             result.Ink =
                 Unite(result.Ink, TRect{0, line.Top, result.Advance, line.Top + line.Rows});
     return result;
-}
-
-void GlyphSet::redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph) {
-    Engine &e = *engine_;
-    const GlyphShape designed = DesignedShape(byte);
-    const int threshold = e.smooth ? e.threshold : 0;
-    if (!(ShapeOfGlyph(glyph, threshold) != designed) ||
-        FT_Load_Glyph(e.face, e.glyphIndex(byte), FT_LOAD_NO_HINTING) != 0)
-        return;
-    // The em is as much narrower as the glyph's advance has to be, its height unchanged.
-    const double advance = e.face->glyph->linearHoriAdvance / 65536.0 + e.boldPixels;
-    FT_Size_RequestRec narrow{
-        FT_SIZE_REQUEST_TYPE_NOMINAL,
-        static_cast<FT_Long>(std::lround(e.pixels * 64.0 * maxAdvance / std::max(1.0, advance))),
-        e.pixels * 64, 0, 0};
-    const THinting own = e.hinting;
-    if (advance > 0 && FT_Request_Size(e.face, &narrow) == 0)
-        for (const THinting hinting : {own, THinting::Auto, THinting::None}) {
-            e.hinting = hinting;
-            RenderedGlyph redrawn = drawGlyph(e, ascent_, byte, maxAdvance);
-            // The glyph keeps the rows its hinting placed, so it stands on the face's baseline
-            // and reaches its heights: its foot always, its top unless a part of its own (an
-            // accent, a dot) is drawn there.
-            if (redrawn.Ink.Bottom == glyph.Ink.Bottom &&
-                (redrawn.Ink.Top == glyph.Ink.Top || designed.Parts > 1) &&
-                !(ShapeOfGlyph(redrawn, threshold) != designed)) {
-                redrawn.Narrowed = true;
-                glyph = std::move(redrawn);
-                break;
-            }
-        }
-    e.hinting = own;
-    FT_Set_Pixel_Sizes(e.face, 0, static_cast<FT_UInt>(e.pixels));
 }
 
 bool GlyphSet::Scalable() const {

@@ -6,6 +6,7 @@
 #include "graphics/rect.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,8 +94,18 @@ public:
 private:
     GlyphSet() = default;
     // Replaces glyph, byte's glyph narrowed to maxAdvance after hinting, by one hinted narrow
-    // where that keeps the outline's shape and glyph does not (see Render).
+    // where that keeps the outline's shape and glyph does not (see Render; narrow_redraw.cpp).
     void redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph);
+    // Gives each accented letter the set's hinting draws with the same pixels as another one of
+    // its own, where another hinting does, at 10 to 32 pixels (twin_parting.cpp); done once,
+    // before the first glyph is given out, so that the glyphs do not depend on the order they
+    // are asked for in.
+    void partTwins();
+    // Keeps glyph as byte's.
+    void keep(unsigned char byte, RenderedGlyph glyph);
+    int pixels_ = 0;
+    bool twinsParted_ = false;
+    std::map<unsigned char, THinting> partedHinting_; // letters drawn with another hinting
     std::unique_ptr<Engine> engine_;
     THinting hinting_ = THinting::Native;
     int ascent_ = 0;

@@ -21,7 +21,7 @@ GlyphShape ShapeOfOutline(const FT_Outline &outline);
 // glyphs of the code page's ASCII and letters from U+00C0 up are compared with the shapes of their
 // outlines (ShapeOfOutline), counting each glyph whose ink parts or enclosed holes are not as
 // many, and each pair of characters of different glyphs drawn with the same pixels.
-// Auto has to have more than two defects fewer. Native is returned at once above
+// Auto has to have more than five defects fewer. Native is returned at once above
 // kMostMeasuredPixels, for bitmap faces and for the symbol set. The work is done afresh on each
 // call; GlyphSet::Of keeps the answers.
 THinting MeasuredHinting(const TFont &font);

@@ -138,21 +138,23 @@ TEST(GdFontCSource, DescriptionCannotEndTheCommentOrBreakItsLines) {
 
 // The comment names the face as it was picked: family, named style, then the added styles and
 // the hinting when it is not the font's own, as chosen where the choice was left to measurement
-// (the autohinter for DejaVu Sans Condensed Bold at 11 pixels).
+// (the autohinter for DejaVu Sans at 8 pixels).
 TEST(GdFontCSource, DescribesTheFaceAsPicked) {
     const struct {
         const char *styleName;
         int bits; // bit 0 bold, bit 1 italic
         bool smooth;
         THinting hinting;
+        int pixels;
         const char *face;
     } cases[] = {
-        {"", 0, false, THinting::Native, "DejaVu Sans"},
-        {"Condensed Bold", 0, false, THinting::Native, "DejaVu Sans Condensed Bold"},
-        {"Condensed Bold", 0, false, THinting::Best, "DejaVu Sans Condensed Bold, autohinted"},
-        {"", 0, false, THinting::None, "DejaVu Sans, unhinted"},
-        {"ExtraLight", 2, true, THinting::Native, "DejaVu Sans ExtraLight, italic anti-aliased"},
-        {"", 3, false, THinting::Native, "DejaVu Sans, bold italic"},
+        {"", 0, false, THinting::Native, 11, "DejaVu Sans"},
+        {"Condensed Bold", 0, false, THinting::Native, 11, "DejaVu Sans Condensed Bold"},
+        {"", 0, false, THinting::Best, 8, "DejaVu Sans, autohinted"},
+        {"", 0, false, THinting::Best, 11, "DejaVu Sans"},
+        {"", 0, false, THinting::None, 11, "DejaVu Sans, unhinted"},
+        {"ExtraLight", 2, true, THinting::Native, 11, "DejaVu Sans ExtraLight, italic anti-aliased"},
+        {"", 3, false, THinting::Native, 11, "DejaVu Sans, bold italic"},
     };
     for (const auto &c : cases) {
         TFont font;
@@ -162,6 +164,7 @@ TEST(GdFontCSource, DescribesTheFaceAsPicked) {
         font.Style.Set(fsItalic, (c.bits & 2) != 0);
         font.Smooth = c.smooth;
         font.Hinting = c.hinting;
+        font.SetHeight(-c.pixels);
         EXPECT_EQ(describeFont(font).Face, c.face) << c.styleName << " " << c.bits;
     }
 }

@@ -646,3 +646,51 @@ TEST(Rendering, NarrowedGlyphsKeepTheirOutlinesShape) {
         }
     }
 }
+
+// From 10 pixels up, accented letters of different glyphs are drawn with pixels of their own, also
+// where the font's hinting draws two alike (È and É, Ő and Ö, Í and ĺ each a pixel or two apart in
+// the outline): one of them is drawn with another hinting. The glyph a set renders afresh is the
+// one it keeps, whatever was asked for first.
+TEST(Rendering, AccentedLettersAreNotDrawnAlike) {
+    const std::string tt = "/usr/share/fonts/truetype/", otf = "/usr/share/fonts/opentype/";
+    const struct {
+        std::string file;
+        const char *page;
+        int pixels;
+    } cases[] = {
+        {tt + "dejavu/DejaVuSans.ttf", "windows-1252", 11},
+        {tt + "dejavu/DejaVuSans.ttf", "windows-1252", 12},
+        {tt + "dejavu/DejaVuSansMono.ttf", "windows-1250", 10},
+        {tt + "dejavu/DejaVuSansMono.ttf", "windows-1250", 12},
+        {tt + "liberation2/LiberationSans-Regular.ttf", "windows-1250", 13},
+        {tt + "freefont/FreeSans.ttf", "windows-1252", 10},
+        {otf + "urw-base35/NimbusSans-Regular.otf", "windows-1252", 10},
+        {otf + "urw-base35/NimbusSans-Regular.otf", "windows-1252", 11},
+        {otf + "urw-base35/C059-Roman.otf", "windows-1250", 10},
+        {otf + "urw-base35/P052-Roman.otf", "windows-1250", 10},
+    };
+    for (const auto &c : cases) {
+        TFont font;
+        font.FontFile = c.file;
+        font.CodePage = c.page;
+        font.SetHeight(-c.pixels);
+        std::string bytes;
+        const CellSize cell = WriteGdFont(
+            [&](const void *p, std::size_t n) { bytes.append(static_cast<const char *>(p), n); },
+            font);
+        const std::size_t n = static_cast<std::size_t>(cell.Width) * cell.Height;
+        const auto glyph = [&](int byte) { return bytes.substr(16 + (byte - 32) * n, n); };
+        const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
+        const ByteDecodeTable &decode = DecodeTableOf(c.page);
+        for (int a = 0xC0; a < 256; ++a) {
+            const RenderedGlyph &kept = set->Glyph(static_cast<unsigned char>(a));
+            EXPECT_EQ(set->Render(static_cast<unsigned char>(a)).Coverage, kept.Coverage);
+            for (int b = a + 1; b < 256; ++b)
+                if (set->GlyphIndex(a) != set->GlyphIndex(b) && set->GlyphIndex(a) != 0) {
+                    EXPECT_NE(glyph(a), glyph(b))
+                        << c.file << " " << c.page << " " << c.pixels << " px: U+" << std::hex
+                        << unsigned(decode[a]) << " and U+" << unsigned(decode[b]);
+                }
+        }
+    }
+}
