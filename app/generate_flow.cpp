@@ -4,6 +4,7 @@
 #include "app/grouped_number.h"
 #include "fileio/safe_file.h"
 #include "gdfont/gd_font_c_source.h"
+#include "gdfont/gd_font_error.h"
 #include "gdfont/preview.h"
 #include "graphics/font_face.h"
 #include "graphics/glyph_set.h"
@@ -59,6 +60,13 @@ bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &char
                             .arg(cell.Width)
                             .arg(cell.Height),
                         &window_);
+        return false;
+    }
+    // Glyphs that draw nothing at all (a damaged font file) are refused before a name is asked.
+    try {
+        RequireInk(font, codes);
+    } catch (const GdFontError &e) {
+        ShowErrorReport(QString::fromStdString(e.what()), &window_);
         return false;
     }
     // A face with almost none of the page's characters is written only on purpose (a symbol

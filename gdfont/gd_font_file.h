@@ -108,6 +108,12 @@ CellLayout LayoutCell(const TCanvas &canvas, const CellChoice &cell,
 void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, const CellSize &size,
                     int x = 0, int y = 0);
 
+// Throws GdFontError naming the font file (or family) and the reason when none of font's glyphs
+// for codes draws a pixel of its own, underline and strikeout aside: a file of them would show
+// nothing, as the glyphs of a damaged font file whose character map is sound can. Every writer
+// of a font's glyphs checks this.
+void RequireInk(const TFont &font, const GdCodeRange &codes = {});
+
 // Returns the size of the file for cell in bytes: 16 + codes x width x height.
 std::int64_t GdFontFileSize(const CellSize &cell, const GdCodeRange &codes = {});
 

@@ -204,10 +204,10 @@ const std::vector<std::string> &EightBitCodePages() {
         "ISO-8859-1",   "ISO-8859-2",   "ISO-8859-3",   "ISO-8859-4",   "ISO-8859-5",
         "ISO-8859-6",   "ISO-8859-7",   "ISO-8859-8",   "ISO-8859-9",   "ISO-8859-10",
         "ISO-8859-11",  "ISO-8859-13",  "ISO-8859-14",  "ISO-8859-15",  "ISO-8859-16",
-        "KOI8-R",       "KOI8-U",       "IBM437",       "CP737",        "IBM775",
-        "IBM850",       "IBM852",       "IBM855",       "IBM857",       "IBM860",
-        "IBM861",       "IBM862",       "IBM863",       "IBM864",       "IBM865",
-        "IBM866",       "IBM869",       "macintosh",
+        "KOI8-R",       "KOI8-U",       "PT154",        "IBM437",       "CP737",
+        "IBM775",       "IBM850",       "IBM852",       "IBM855",       "IBM857",
+        "IBM860",       "IBM861",       "IBM862",       "IBM863",       "IBM864",
+        "IBM865",       "IBM866",       "IBM869",       "macintosh",
     };
     return pages;
 }

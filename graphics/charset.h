@@ -66,8 +66,8 @@ bool IsKnownCodePage(const std::string &codePage);
 bool IsSingleByteCodePage(const std::string &codePage);
 
 // Returns the 8-bit code pages a user can pick for the bytes of a font file, by their usual
-// names: the Windows pages, ISO-8859-1 to 16, KOI8-R and KOI8-U, the DOS pages and Macintosh
-// Roman, all single-byte pages the built-in tables carry.
+// names: the Windows pages, ISO-8859-1 to 16, KOI8-R, KOI8-U and PT154 (Cyrillic for Kazakh),
+// the DOS pages and Macintosh Roman, all single-byte pages the built-in tables carry.
 const std::vector<std::string> &EightBitCodePages();
 
 // Returns the usual name of the named code page: its name in EightBitCodePages when it is one of

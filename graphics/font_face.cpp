@@ -1,6 +1,7 @@
 #include "graphics/font_face.h"
 
 #include "fileio/safe_file.h"
+#include "graphics/font_config.h"
 #include "graphics/graphics_error.h"
 
 #include <fontconfig/fontconfig.h>
@@ -127,12 +128,26 @@ FontFace describe(FT_Library library, FT_Face face, const std::string &path, FT_
                axisValue(library, face, instance, tagOf("slnt"), 0) != 0;
     f.SyntheticBold = !f.Bold;
     f.SyntheticItalic = !f.Italic;
+    if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes == 1)
+        f.Strike = std::max(1, static_cast<int>((face->available_sizes[0].y_ppem + 32) >> 6));
     return f;
 }
 
+// Returns true when other is face at another bitmap size nearer to pixels than best (the smaller
+// size where two are as near): the same family and style, as a Windows .fon holds its sizes.
+bool nearerStrike(const FontFace &other, const FontFace &best, const FontFace &face, int pixels) {
+    if (other.Strike <= 0 || other.Family != face.Family || other.Style != face.Style ||
+        other.Weight != face.Weight || other.Italic != face.Italic)
+        return false;
+    const int distance = std::abs(other.Strike - pixels),
+              bestDistance = std::abs(best.Strike - pixels);
+    return distance < bestDistance || (distance == bestDistance && other.Strike < best.Strike);
+}
+
 // Returns the faces of the font file at path with their named instances, or only the face whose
-// FreeType index is only when only >= 0.
-std::vector<FontFace> facesIn(const std::string &path, int only) {
+// FreeType index is only when only >= 0: when that face is of one bitmap size and pixels is above
+// 0, the same face at the size nearest to pixels among the file's faces.
+std::vector<FontFace> facesIn(const std::string &path, int only, int pixels = 0) {
     const std::shared_ptr<const std::string> bytes = ReadFontFile(path);
     Library library(path);
     const auto open = [&](FT_Long index, FT_Face &face) {
@@ -148,8 +163,19 @@ std::vector<FontFace> facesIn(const std::string &path, int only) {
         FT_Face face = nullptr;
         if (open(only, face) != 0)
             throw noFont();
-        faces.push_back(describe(library.get(), face, path, only));
+        const FontFace asked = describe(library.get(), face, path, only);
+        const FT_Long count = std::min<FT_Long>(face->num_faces, 0x10000);
         FT_Done_Face(face);
+        FontFace best = asked;
+        for (FT_Long index = 0; pixels > 0 && asked.Strike > 0 && index < count; ++index) {
+            if (index == only || open(index, face) != 0)
+                continue;
+            const FontFace other = describe(library.get(), face, path, index);
+            FT_Done_Face(face);
+            if (nearerStrike(other, best, asked, pixels))
+                best = other;
+        }
+        faces.push_back(best);
         return faces;
     }
     for (FT_Long index = 0, count = 1; index < count; ++index) {
@@ -178,6 +204,7 @@ std::vector<FontFace> facesIn(const std::string &path, int only) {
 // Returns the values of object (FC_FAMILY, FC_STYLE) of the installed faces that match pattern,
 // sorted, each once.
 std::vector<std::string> listedValues(FcPattern *pattern, const char *object) {
+    CheckFontConfigFile();
     FcObjectSet *objects = FcObjectSetBuild(object, nullptr);
     FcFontSet *set = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
@@ -195,6 +222,7 @@ std::vector<std::string> listedValues(FcPattern *pattern, const char *object) {
 }
 
 FontFace installedFace(const TFont &font) {
+    CheckFontConfigFile();
     const bool bold = font.Style.Contains(fsBold), italic = font.Style.Contains(fsItalic);
     Pattern request(FcPatternCreate());
     FcPatternAddString(request.get(), FC_FAMILY,
@@ -324,7 +352,7 @@ FontFace DrawnFace(const TFont &font) {
     if (font.FaceIndex < 0)
         throw GraphicsError("Cannot load font file \"" + font.FontFile + "\". It has no face " +
                             std::to_string(font.FaceIndex));
-    FontFace face = facesIn(font.FontFile, font.FaceIndex).front();
+    FontFace face = facesIn(font.FontFile, font.FaceIndex, font.PixelSize()).front();
     face.Substitute = false;
     return withSyntheticStyles(face, face, font);
 }
@@ -347,6 +375,7 @@ std::atomic<unsigned> fontFilesAdded{0};
 } // namespace
 
 bool AddFontFile(const std::string &path) {
+    CheckFontConfigFile();
     if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>(path.c_str())))
         return false;
     ++fontFilesAdded;

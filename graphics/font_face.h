@@ -24,6 +24,9 @@ struct FontFace {
     int Width = 5;
     bool Bold = false;
     bool Italic = false;
+    // For a face of one bitmap size (a PCF or BDF font, each face of a Windows .fon): its em size
+    // in pixels; 0 for a face drawn at any size.
+    int Strike = 0;
     // True when Family is not the family the font names: the platform substituted another one.
     bool Substitute = false;
     // True when bold (italic) is asked for but the face is not bold (italic) itself, so the
@@ -32,10 +35,11 @@ struct FontFace {
     bool SyntheticItalic = false;
 };
 
-// Returns the face that draws font: its font file's face FaceIndex when it names a file, else the
-// installed face that best matches its name, style name, bold and italic (another family when the
-// name is not installed). Throws GraphicsError when no face can be found, the file cannot be read
-// or the family has no style of font's StyleName.
+// Returns the face that draws font: its font file's face FaceIndex when it names a file (among the
+// file's faces that are that face at other bitmap sizes, as a .fon holds one face a size, the one
+// nearest to font's pixel size), else the installed face that best matches its name, style name,
+// bold and italic (another family when the name is not installed). Throws GraphicsError when no
+// face can be found, the file cannot be read or the family has no style of font's StyleName.
 FontFace DrawnFace(const TFont &font);
 
 // Returns the faces in the font file at path, in index order, each face followed by its named
@@ -51,7 +55,8 @@ FontFace ChooseFace(const std::vector<FontFace> &faces, const std::string &famil
                     const std::string &styleName, bool bold, bool italic);
 
 // Returns the style names of the installed faces of family (letter case aside), sorted, each once;
-// empty when the family is not installed.
+// empty when the family is not installed. Like every function here that asks fontconfig, it
+// throws GraphicsError when the font configuration cannot be used (CheckFontConfigFile).
 std::vector<std::string> InstalledStyles(const std::string &family);
 
 // Returns the installed font families, sorted, each once.

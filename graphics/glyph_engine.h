@@ -21,6 +21,7 @@ struct GlyphSet::Engine {
     // from its code page's table (a character the font's page lacks is missing).
     std::map<char32_t, unsigned> ownCodes;
     bool ownCodePage = false;
+    bool byteCodes = false; // a symbol bitmap font's codes: each byte is the font's code
     bool smooth = false;
     int threshold = 0; // smooth only: the least coverage that is ink, 0 for any
     THinting hinting = THinting::Native;
@@ -39,6 +40,8 @@ struct GlyphSet::Engine {
             const FT_UInt index = FT_Get_Char_Index(face, 0xF000u | byte);
             return index ? index : FT_Get_Char_Index(face, byte);
         }
+        if (byteCodes)
+            return FT_Get_Char_Index(face, byte);
         const char32_t character = (*decode)[byte];
         if (ownCodePage) {
             const auto code = ownCodes.find(character);

@@ -8,9 +8,10 @@
 #include "graphics/glyph_set.h"
 #include "graphics/glyph_engine.h"
 
+#include "graphics/bitmap_codes.h"
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
-#include "graphics/glyph_ink.h"
+#include "graphics/glyph_bitmap.h"
 #include "graphics/glyph_lines.h"
 #include "graphics/graphics_error.h"
 #include "graphics/hinting_choice.h"
@@ -18,14 +19,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_BDF_H
 #include FT_BITMAP_H
-#include FT_FONT_FORMATS_H
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <map>
@@ -84,65 +84,45 @@ FT_Int32 loadFlags(bool smooth, THinting hinting) {
     }
 }
 
-// Copies a rendered FreeType bitmap into g's coverage: bits for a two-level bitmap, bytes of 0..255
-// for the others, where coverage below threshold (when above 0) becomes paper.
-void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g, int threshold) {
-    const int width = static_cast<int>(bitmap.width), rows = static_cast<int>(bitmap.rows);
-    g.Bits = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-    const int rowBytes = g.Bits ? (width + 7) / 8 : width;
-    g.Coverage.assign(static_cast<std::size_t>(rowBytes) * rows, 0);
-    for (int y = 0; y < rows; ++y) {
-        const unsigned char *src = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        std::uint8_t *dst = g.Coverage.data() + static_cast<std::size_t>(y) * rowBytes;
-        if (g.Bits) {
-            std::copy(src, src + rowBytes, dst);
-            if (width % 8 != 0) // the bits past the width are not pixels
-                dst[rowBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (width % 8));
-        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
-            for (int x = 0; x < width; ++x)
-                dst[x] = src[4 * x + 3];
-        } else { // 8-bit grey
-            std::copy(src, src + width, dst);
-        }
-        if (!g.Bits && threshold > 0)
-            for (int x = 0; x < width; ++x)
-                dst[x] = dst[x] >= threshold ? dst[x] : 0;
-    }
+TRect unite(const TRect &a, const TRect &b) {
+    if (a.Width() <= 0 || a.Height() <= 0)
+        return b;
+    if (b.Width() <= 0 || b.Height() <= 0)
+        return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
+// Makes the coverage below threshold (when above 0) of a grey glyph paper.
+void dropBelow(RenderedGlyph &g, int threshold) {
+    if (!g.Bits && threshold > 0)
+        for (std::uint8_t &c : g.Coverage)
+            c = c >= threshold ? c : 0;
 }
 
 } // namespace
 
 namespace {
 
-// Returns the code page name of a bitmap font's charset registry and encoding ("ISO8859" "2" is
-// "ISO8859-2"), or an empty name when the font is in Unicode or Latin-1, which FreeType maps
-// itself, or says nothing of its charset.
-std::string bitmapCodePage(FT_Face face) {
-    const char *registry = nullptr, *encoding = nullptr;
-    if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !registry || !encoding)
-        return {};
-    const std::string name = std::string(registry) + '-' + encoding;
-    if (EqualsIgnoringAsciiCase(registry, "ISO10646") || EqualsIgnoringAsciiCase(name, "ISO8859-1"))
-        return {};
-    return name;
-}
-
 // Sets e to read a bitmap font whose codes are not Unicode (FreeType gives it no character map
-// of its own): through the code page its charset registry and encoding name, each character
-// becoming the font's code for it; for the symbol set, whose bytes are a font's own codes, byte
-// for code, also where the code page tables do not know the font's page (cursor and kana fonts).
+// of its own): through the code page its header names, each character becoming the font's code
+// for it. A symbol font's codes, and those of any such font in the symbol set, are the bytes
+// themselves, also where the code page tables do not know the font's page (cursor and kana
+// fonts).
 void useOwnCodes(GlyphSet::Engine &e, bool symbolSet) {
-    const char *format = FT_Get_Font_Format(e.face);
-    if (e.face->charmap || e.face->num_charmaps == 0 || !format ||
-        (std::strcmp(format, "BDF") != 0 && std::strcmp(format, "PCF") != 0))
+    if (e.face->charmap || e.face->num_charmaps == 0)
         return;
-    const std::string page = bitmapCodePage(e.face);
-    const bool known = !page.empty() && IsKnownCodePage(page) && IsSingleByteCodePage(page);
-    if ((!known && !symbolSet) || FT_Set_Charmap(e.face, e.face->charmaps[0]) != 0)
+    const BitmapCodes codes = BitmapCodesOf(e.face);
+    if ((codes.page.empty() && !codes.symbol && !symbolSet) ||
+        FT_Set_Charmap(e.face, e.face->charmaps[0]) != 0)
         return;
     if (symbolSet)
         return;
-    const ByteDecodeTable &own = DecodeTableOf(page);
+    if (codes.symbol) {
+        e.byteCodes = true;
+        return;
+    }
+    const ByteDecodeTable &own = DecodeTableOf(codes.page);
     for (int code = 255; code >= 0; --code) // the lowest code wins where two share a character
         if (own[code] != 0xFFFD)
             e.ownCodes[own[code]] = static_cast<unsigned>(code);
@@ -283,6 +263,23 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     return *narrowed_[byte];
 }
 
+namespace {
+
+// The most ems a glyph's outline may span across or down and still be drawn.
+constexpr int kMostEms = 8;
+
+// Returns true when the outline in slot spans more than kMostEms ems (and 64 pixels) across or
+// down: coordinates a damaged font makes up, whose bitmap alone could take gigabytes. Such a
+// glyph is drawn empty; the glyphs of real fonts stay within a few ems.
+bool drawnOutOfAllProportion(FT_GlyphSlot slot) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const FT_Pos most = 64 * (FT_Pos{kMostEms} * slot->face->size->metrics.y_ppem + 64);
+    return box.xMax - box.xMin > most || box.yMax - box.yMin > most;
+}
+
+} // namespace
+
 RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int maxAdvance) {
     RenderedGlyph result;
     RenderedGlyph *g = &result;
@@ -322,9 +319,12 @@ RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int
                 g->Advance = maxAdvance;
                 g->Narrowed = true;
             }
+            // A glyph drawn out of all proportion is left empty, with nothing to keep apart.
             const FT_Render_Mode mode = e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
-            KeepPartsApart(slot, parts, mode, e.threshold);
-            FT_Render_Glyph(slot, mode);
+            if (!drawnOutOfAllProportion(slot)) {
+                KeepPartsApart(slot, parts, mode, e.threshold);
+                FT_Render_Glyph(slot, mode);
+            }
         } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&
                    FT_GlyphSlot_Own_Bitmap(slot) == 0) {
             FT_Bitmap_Embolden(library(), &slot->bitmap, e.boldPixels * 64, 0);
@@ -332,10 +332,9 @@ RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int
         if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
             g->X = slot->bitmap_left;
             g->Y = ascent - slot->bitmap_top;
-            g->Width = static_cast<int>(slot->bitmap.width);
-            g->Height = static_cast<int>(slot->bitmap.rows);
-            takeCoverage(slot->bitmap, *g, e.threshold);
-            g->Ink = InkBoxOf(*g);
+            takeCoverage(slot->bitmap, *g);
+            dropBelow(*g, e.threshold);
+            g->Ink = coverageBox(*g);
         }
     }
     return result;
@@ -358,7 +357,7 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     for (const GlyphLine &line : lines_)
         if (result.Advance > 0)
             result.Ink =
-                Unite(result.Ink, TRect{0, line.Top, result.Advance, line.Top + line.Rows});
+                unite(result.Ink, TRect{0, line.Top, result.Advance, line.Top + line.Rows});
     return result;
 }
 

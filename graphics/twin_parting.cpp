@@ -28,7 +28,8 @@ void GlyphSet::partTwins() {
     for (int code = 0; code < 256; ++code) {
         const auto byte = static_cast<unsigned char>(code);
         // A font's own codes (a symbol set, a bitmap font's page) are no letters known here.
-        const char32_t character = e.symbolMap || e.ownCodePage ? 0xFFFD : (*e.decode)[byte];
+        const char32_t character =
+            e.symbolMap || e.ownCodePage || e.byteCodes ? 0xFFFD : (*e.decode)[byte];
         const unsigned index = GlyphIndex(byte);
         const GlyphShape designed = DesignedShape(byte);
         // An accented letter: from U+00C0 up, of more than one part.

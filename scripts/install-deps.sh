@@ -15,28 +15,27 @@ fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
 
 # Testing: GoogleTest and Google Benchmark, a C compiler, libgd and PHP with GD (GD's own loaders
 # read the converted files), Python's fontTools for the test fonts, more fonts (weights and widths,
-# a variable font, PCF bitmap fonts, a family in separate files, CFF faces for the quality
-# benchmark), Xvfb with openbox, xdotool,
+# a variable font, PCF bitmap fonts in every code page Debian packages them in, a family in
+# separate files, CFF faces for the quality benchmark), Xvfb with openbox, xdotool,
 # x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the window under a real
 # window manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
-# validators, lintian for the Debian package, clang-format 19 for the format check (the one
-# version whose verdict counts: other versions format some lines differently), MinGW-w64 with
-# Wine for the Windows build of the Qt-free libraries, and bindfs for a FUSE mount, a file system
-# without unnamed temporary files.
+# validators, the MIME database with GLib's gio (which type a .fon file gets), lintian for the
+# Debian package, clang-format 19 for the format check (the one version whose verdict counts:
+# other versions format some lines differently), MinGW-w64 with Wine for the Windows build of the
+# Qt-free libraries, and bindfs for a FUSE mount, a file system without unnamed temporary files.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
 fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base fonts-crosextra-carlito
-fonts-urw-base35
+xfonts-75dpi xfonts-100dpi xfonts-terminus fonts-urw-base35
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
-desktop-file-utils appstream man-db groff-base lintian clang-format-19
+desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base lintian
+clang-format-19
 g++-mingw-w64-x86-64-posix wine64 bindfs"
 
 # Benchmarks (scripts/bench-*.sh): hyperfine, GNU time and strace for the measures, otf2bdf and
 # libgd-tools' bdftogd for the classic route, and a C compiler with FreeType for the floor program.
 BENCH_PACKAGES="hyperfine time strace otf2bdf libgd-tools g++ libfreetype-dev"
 
-if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
-if [ "${1:-}" = "--bench" ]; then PACKAGES="$PACKAGES $BENCH_PACKAGES"; fi
-
+release=unknown
 if [ -r /etc/os-release ]; then
     release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
     case $release in
@@ -44,6 +43,16 @@ if [ -r /etc/os-release ]; then
     *) echo "install-deps.sh: made for Debian 12 and 13, this is ${release}; trying anyway" >&2 ;;
     esac
 fi
+
+# The fuzzers (scripts/fuzz.sh): Debian's clang and its libFuzzer and sanitizer runtimes, whose
+# package carries the release's clang version (14 on Debian 12, 19 on Debian 13).
+case $release in
+debian:13) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-19-dev" ;;
+*) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev" ;;
+esac
+
+if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
+if [ "${1:-}" = "--bench" ]; then PACKAGES="$PACKAGES $BENCH_PACKAGES"; fi
 
 missing=""
 for p in $PACKAGES; do

@@ -200,6 +200,7 @@ TEST(Charset, OnlyListedPagesAndTheirOtherNamesAreAccepted) {
         {"latin2", "ISO-8859-2"},
         {"866", "IBM866"},
         {"koi8-u", "KOI8-U"},
+        {"pt154", "PT154"},
         {"CP1125", ""},   // an 8-bit page the tables know and the list does not offer
         {"US-ASCII", ""}, // likewise
         {"UTF-8", ""},

@@ -318,9 +318,32 @@ TEST(DrawGdText, DrawsLikeGdsStringDrawing) {
 TEST(DrawGdText, RefusesAnOversizedPicture) {
     const Bytes file = gdFile(1, 'A', 65536, 1, Bytes(65536, 1));
     const GdFont wide = ParseGdFont(file.data(), file.size(), "wide");
-    // 4097 cells of 65536 pixels are just over 2^28 pixels.
-    EXPECT_THROW(DrawGdText(wide, std::string(4097, 'A')), GdFontError);
     EXPECT_EQ(DrawGdText(wide, "AA").Width, 2 * 65536);
+    // The refusal comes before any glyph is read, so a header alone shows it for one huge cell.
+    GdFont huge;
+    huge.Header = {1, 'A', 16384, 16385};
+    const struct {
+        const GdFont &font;
+        std::string text;
+        const char *message;
+    } cases[] = {
+        // 4097 cells of 65536 pixels are just over 2^28 pixels.
+        {wide, std::string(4097, 'A'),
+         "Cannot draw 4097 characters of 65536 x 1 pixels: the picture would exceed 268435456 "
+         "pixels"},
+        {huge, "A",
+         "Cannot draw 1 character of 16384 x 16385 pixels: the picture would exceed 268435456 "
+         "pixels"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            DrawGdText(c.font, c.text);
+            ADD_FAILURE() << "drawn";
+        } catch (const GdFontError &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
 }
 
 // Mutates a sound font at random, as a fuzzer would, and hands each result to the fuzz entry
