@@ -153,7 +153,8 @@ TEST(GdFontCSource, DescribesTheFaceAsPicked) {
         {"", 0, false, THinting::Best, 8, "DejaVu Sans, autohinted"},
         {"", 0, false, THinting::Best, 11, "DejaVu Sans"},
         {"", 0, false, THinting::None, 11, "DejaVu Sans, unhinted"},
-        {"ExtraLight", 2, true, THinting::Native, 11, "DejaVu Sans ExtraLight, italic anti-aliased"},
+        {"ExtraLight", 2, true, THinting::Native, 11,
+         "DejaVu Sans ExtraLight, italic anti-aliased"},
         {"", 3, false, THinting::Native, 11, "DejaVu Sans, bold italic"},
     };
     for (const auto &c : cases) {
