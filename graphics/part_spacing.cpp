@@ -107,7 +107,8 @@ public:
             }
             part.contours[n++] = at - 1;
         }
-        part.flags = outline.flags;
+        // The copy owns its points (FT_Outline_New's flag), so the glyph frees them with itself.
+        part.flags = outline.flags | FT_OUTLINE_OWNER;
         FT_Outline &own = reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
         FT_Outline_Done(slot_->library, &own);
         own = part;
