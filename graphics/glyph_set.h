@@ -39,7 +39,8 @@ struct RenderedGlyph {
 struct GlyphShape {
     int Parts = 0;
     int Holes = 0;
-    bool operator!=(const GlyphShape &o) const { return Parts != o.Parts || Holes != o.Holes; }
+    bool operator==(const GlyphShape &o) const { return Parts == o.Parts && Holes == o.Holes; }
+    bool operator!=(const GlyphShape &o) const { return !(*this == o); }
 };
 
 // Returns the shape of g's pixels of coverage at least threshold (any coverage for 0).

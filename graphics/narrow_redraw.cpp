@@ -11,7 +11,7 @@ void GlyphSet::redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph 
     Engine &e = *engine_;
     const GlyphShape designed = DesignedShape(byte);
     const int threshold = e.smooth ? e.threshold : 0;
-    if (!(ShapeOfGlyph(glyph, threshold) != designed) ||
+    if (ShapeOfGlyph(glyph, threshold) == designed ||
         FT_Load_Glyph(e.face, e.glyphIndex(byte), FT_LOAD_NO_HINTING) != 0)
         return;
     // The em is as much narrower as the glyph's advance has to be, its height unchanged.
@@ -30,7 +30,7 @@ void GlyphSet::redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph 
             // accent, a dot) is drawn there.
             if (redrawn.Ink.Bottom == glyph.Ink.Bottom &&
                 (redrawn.Ink.Top == glyph.Ink.Top || designed.Parts > 1) &&
-                !(ShapeOfGlyph(redrawn, threshold) != designed)) {
+                ShapeOfGlyph(redrawn, threshold) == designed) {
                 redrawn.Narrowed = true;
                 glyph = std::move(redrawn);
                 break;

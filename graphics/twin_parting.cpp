@@ -30,10 +30,10 @@ void GlyphSet::partTwins() {
         // A font's own codes (a symbol set, a bitmap font's page) are no letters known here.
         const char32_t character =
             e.symbolMap || e.ownCodePage || e.byteCodes ? 0xFFFD : (*e.decode)[byte];
-        const unsigned index = GlyphIndex(byte);
-        const GlyphShape designed = DesignedShape(byte);
         // An accented letter: from U+00C0 up, of more than one part.
-        if (character < 0xC0 || character == 0xFFFD || index == 0 || designed.Parts < 2)
+        const unsigned index = character >= 0xC0 && character != 0xFFFD ? GlyphIndex(byte) : 0;
+        const GlyphShape designed = index != 0 ? DesignedShape(byte) : GlyphShape{};
+        if (designed.Parts < 2)
             continue;
         RenderedGlyph glyph = Render(byte);
         InkPixels pixels = InkPixelsOf(glyph, threshold);
@@ -41,7 +41,7 @@ void GlyphSet::partTwins() {
         if (twin != drawn.end() && twin->second != index) {
             // Another hinting that gives the letter pixels of its own, keeps its foot on the
             // baseline and breaks none of its outline's parts and holes its own hinting kept.
-            const bool shapeKept = !(ShapeOfGlyph(glyph, threshold) != designed);
+            const bool shapeKept = ShapeOfGlyph(glyph, threshold) == designed;
             for (const THinting other :
                  {THinting::Auto, THinting::Native, THinting::Light, THinting::None}) {
                 if (other == Hinting())
@@ -50,7 +50,7 @@ void GlyphSet::partTwins() {
                 RenderedGlyph redrawn = Render(byte);
                 InkPixels redrawnPixels = InkPixelsOf(redrawn, threshold);
                 if (redrawn.Ink.Bottom == glyph.Ink.Bottom && !drawn.count(redrawnPixels) &&
-                    (!shapeKept || !(ShapeOfGlyph(redrawn, threshold) != designed))) {
+                    (!shapeKept || ShapeOfGlyph(redrawn, threshold) == designed)) {
                     glyph = std::move(redrawn);
                     pixels = std::move(redrawnPixels);
                     break;
