@@ -24,6 +24,7 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -265,6 +266,8 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
 
 namespace {
 
+std::atomic<void (*)()> renderObserver{nullptr};
+
 // The most ems a glyph's outline may span across or down and still be drawn.
 constexpr int kMostEms = 8;
 
@@ -279,6 +282,10 @@ bool drawnOutOfAllProportion(FT_GlyphSlot slot) {
 }
 
 } // namespace
+
+void SetRenderObserver(void (*observer)()) {
+    renderObserver.store(observer);
+}
 
 RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int maxAdvance) {
     RenderedGlyph result;
@@ -358,6 +365,8 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
         if (result.Advance > 0)
             result.Ink =
                 unite(result.Ink, TRect{0, line.Top, result.Advance, line.Top + line.Rows});
+    if (void (*observer)() = renderObserver.load())
+        observer();
     return result;
 }
 

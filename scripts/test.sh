@@ -1,8 +1,8 @@
 #!/bin/sh
 # Sets up a Debian 12 or 13 machine and runs every check CI runs, headless: the format check, the
 # build with warnings as errors and its whole test suite, the same tests built with AddressSanitizer
-# and UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, and the Windows build of
-# the Qt-free libraries under Wine.
+# and UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, the Windows build of the
+# Qt-free libraries under Wine, and the web page in headless Chromium.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -67,3 +67,11 @@ done_step "fuzzing"
 step "Windows build of the Qt-free libraries, tests under Wine"
 scripts/check-windows.sh
 done_step "Windows build"
+
+step "web page in headless Chromium"
+# The libraries emscripten builds are kept outside the clone (scripts/build-web.sh); puppeteer-core
+# drives Debian's Chromium and downloads no browser.
+scripts/build-web.sh
+(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+GLYPHORN_CLI=$root/build/glyphorn-cli node --test tests/web/page_test.js
+done_step "web page"
