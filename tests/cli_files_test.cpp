@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kCli = GLYPHORN_CLI;
-const std::string kFontsConf = GLYPHORN_FIXTURE_DIR "/fonts.conf";
+const std::string kFontsConf = GLYPHORN_TEST_FONTS_CONF;
 
 struct CliRun {
     int exitCode = -1; // -1 when ended by a signal

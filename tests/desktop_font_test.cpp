@@ -54,6 +54,7 @@ private slots:
 };
 
 int main(int argc, char *argv[]) {
+    useTestFonts();
     // qt6ct reads its settings from the user's configuration folder, here a fresh one.
     QTemporaryDir config;
     if (!config.isValid() || !QDir(config.path()).mkpath(QStringLiteral("qt6ct")))

@@ -1367,5 +1367,5 @@ private:
     std::unique_ptr<TForm1> form_;
 };
 
-QTEST_MAIN(FormTest)
+GLYPHORN_WINDOW_TEST_MAIN(FormTest)
 #include "form_test.moc"

@@ -1,11 +1,14 @@
 // Answers the modal dialogs and message boxes a test's action opens, so no test hangs on one.
 #pragma once
 
+#include "tests/test_fonts.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -53,6 +56,17 @@ private:
     QPointer<QWidget> last_;
     int answered_ = 0;
 };
+
+// The main of a test of the window: the test fonts and the application as QTEST_MAIN makes it.
+#define GLYPHORN_WINDOW_TEST_MAIN(TestObject)                                                      \
+    int main(int argc, char *argv[]) {                                                             \
+        useTestFonts();                                                                            \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
 
 // What a message box showed before the test closed it.
 struct SeenMessage {

@@ -89,8 +89,7 @@ QString runCli(const QStringList &arguments, bool *failed) {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("FONTCONFIG_FILE"),
-               QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf"));
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), QString::fromUtf8(kTestFontsConf));
     cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(GLYPHORN_CLI), arguments);
     const bool finished = cli.waitForFinished(240000);
@@ -458,5 +457,5 @@ private:
     QTemporaryDir dir_;
 };
 
-QTEST_MAIN(WindowCliEqualityTest)
+GLYPHORN_WINDOW_TEST_MAIN(WindowCliEqualityTest)
 #include "window_cli_equality_test.moc"
