@@ -70,6 +70,7 @@ int main(int argc, char *argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("QT_QPA_PLATFORMTHEME", "qt6ct");
     QApplication app(argc, argv);
+    UnexpectedModalWatch watch;
     DesktopFontTest test;
     return QTest::qExec(&test, argc, argv);
 }
