@@ -168,15 +168,7 @@ private:
 // The main of a test of the window: the test fonts, the application as QTEST_MAIN makes it, and
 // the watch on modal widgets no test answers.
 #define GLYPHORN_WINDOW_TEST_MAIN(TestObject)                                                      \
-    int main(int argc, char *argv[]) {                                                             \
-        useTestFonts();                                                                            \
-        QApplication app(argc, argv);                                                              \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
-        UnexpectedModalWatch watch;                                                                \
-        TestObject test;                                                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
-    }
+    GLYPHORN_TEST_MAIN(QApplication, TestObject, UnexpectedModalWatch watch;)
 
 // What a message box showed before the test closed it.
 struct SeenMessage {

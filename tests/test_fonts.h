@@ -21,14 +21,17 @@ inline void useTestFonts() {
         qunsetenv(name);
 }
 
-// The main of a test without a window of its own (one that starts the program), on the test
-// fonts, with the application QTEST_GUILESS_MAIN makes (the file includes QTest).
-#define GLYPHORN_GUILESS_TEST_MAIN(TestObject)                                                     \
+// The main of a test on the test fonts: the application of class Application as QTEST_MAIN makes
+// it, then setup (a statement, or nothing), then TestObject run (the file includes QTest).
+#define GLYPHORN_TEST_MAIN(Application, TestObject, setup)                                         \
     int main(int argc, char *argv[]) {                                                             \
         useTestFonts();                                                                            \
-        QCoreApplication app(argc, argv);                                                          \
+        Application app(argc, argv);                                                               \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
-        TestObject test;                                                                           \
+        setup TestObject test;                                                                     \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \
     }
+
+// The main of a test without a window of its own (one that starts the program).
+#define GLYPHORN_GUILESS_TEST_MAIN(TestObject) GLYPHORN_TEST_MAIN(QCoreApplication, TestObject, )
