@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +30,8 @@ inline QString describeModal(const QWidget *w) {
     QStringList texts;
     if (const auto *box = qobject_cast<const QMessageBox *>(w)) {
         texts << box->text() << box->informativeText();
+    } else if (const auto *files = qobject_cast<const QFileDialog *>(w)) {
+        texts << files->directory().absolutePath() << files->selectedFiles();
     } else {
         for (const QLabel *label : w->findChildren<QLabel *>())
             if (label->isVisible())
@@ -135,6 +139,8 @@ public:
 private:
     void poll() {
         QWidget *modal = QApplication::activeModalWidget();
+        if (reported_ && (reported_ != modal || !modal->isVisible()))
+            reported_ = nullptr;
         if (!modal || !modal->isVisible() || ModalScript::anyWaiting()) {
             seen_ = nullptr;
             return;
@@ -151,9 +157,14 @@ private:
         } else {
             return;
         }
-        const QByteArray message = (why + describeModal(modal)).toUtf8();
+        // One that does not close is reported once and closed again at every look.
+        const bool reported = reported_ == modal;
         closeModal(modal);
         seen_ = nullptr;
+        if (reported)
+            return;
+        reported_ = modal;
+        const QByteArray message = (why + describeModal(modal)).toUtf8();
         if (QTest::currentTestFunction())
             QTest::qFail(message.constData(), __FILE__, __LINE__);
         else
@@ -161,7 +172,7 @@ private:
     }
 
     QTimer timer_;
-    QPointer<QWidget> seen_;
+    QPointer<QWidget> seen_, reported_;
     QElapsedTimer since_;
 };
 
@@ -182,9 +193,10 @@ struct SeenMessage {
 inline QMessageBox *messageBoxWith(QWidget *w, QMessageBox::StandardButton button) {
     auto *box = qobject_cast<QMessageBox *>(w);
     if (!box || !box->button(button)) {
+        const char *name = QMetaEnum::fromType<QMessageBox::StandardButtons>().valueToKey(button);
         QTest::qFail(
             qPrintable(
-                QStringLiteral("expected a message box with button %1, got ").arg(int(button)) +
+                QStringLiteral("expected a message box with %1, got ").arg(QLatin1String(name)) +
                 describeModal(w)),
             __FILE__, __LINE__);
         return nullptr;
