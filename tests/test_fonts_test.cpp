@@ -107,7 +107,7 @@ private:
 
 TEST(TestFonts, AreThePackagedFontsAndTheFixturesAlone) {
     const auto packaged = linesOf("dpkg-query -L $(sh " GLYPHORN_SOURCE_DIR
-                                  "/scripts/install-deps.sh --font-packages)");
+                                  "/tests/write_fonts_conf.sh --packages)");
     ASSERT_TRUE(packaged) << "dpkg-query cannot list the font packages: are they installed?";
     const Config config = loadConfig(GLYPHORN_TEST_FONTS_CONF);
     ASSERT_TRUE(config);

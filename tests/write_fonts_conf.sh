@@ -8,13 +8,37 @@
 # enable; a machine's and a user's own setup (local.conf, ~/.config/fontconfig) are left out, and
 # so are the fonts in the user's folders. A font folder that also holds files of other packages
 # (X11/misc, crosextra) is scanned with those files rejected. A file is rewritten only when its
-# text changes.
+# text changes. A package's fonts include those of the font packages it depends on: Debian 13's
+# fonts-liberation2 is an empty package that brings fonts-liberation, and its fonts-dejavu-core
+# brings DejaVu Sans Mono in fonts-dejavu-mono.
 # Usage: write_fonts_conf.sh OUT FIXTURES
+#        write_fonts_conf.sh --packages   (prints the packages whose fonts the tests see)
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+
+# Prints the packages named and the font packages they depend on, those depend on, and so on.
+with_dependencies() {
+    todo="$*"
+    seen=""
+    while [ -n "$todo" ]; do
+        set -- $todo
+        package=$1
+        shift
+        todo="$*"
+        case " $seen " in *" $package "*) continue ;; esac
+        seen="$seen $package"
+        todo="$todo $(dpkg-query -W -f='${Depends}' "$package" 2>/dev/null | tr ',|' '\n\n' |
+            sed -e 's/[(:].*//' -e 's/ //g' | grep '^fonts-' || true)"
+    done
+    echo $seen
+}
+packages=$(with_dependencies $(sh "$here/../scripts/install-deps.sh" --font-packages))
+if [ "${1:-}" = "--packages" ]; then
+    echo "$packages"
+    exit 0
+fi
 out=$1
 fixtures=$2
-here=$(cd "$(dirname "$0")" && pwd)
-packages=$(sh "$here/../scripts/install-deps.sh" --font-packages)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
