@@ -106,8 +106,8 @@ private:
 } // namespace
 
 TEST(TestFonts, AreThePackagedFontsAndTheFixturesAlone) {
-    const auto packaged = linesOf("dpkg-query -L $(sh " GLYPHORN_SOURCE_DIR
-                                  "/tests/write_fonts_conf.sh --packages)");
+    const auto packaged =
+        linesOf("dpkg-query -L $(sh " GLYPHORN_SOURCE_DIR "/tests/write_fonts_conf.sh --packages)");
     ASSERT_TRUE(packaged) << "dpkg-query cannot list the font packages: are they installed?";
     const Config config = loadConfig(GLYPHORN_TEST_FONTS_CONF);
     ASSERT_TRUE(config);
