@@ -56,12 +56,12 @@ void chooseFile(QFileDialog *dialog, const QString &name) {
         const QString file = QFileInfo(files.constFirst()).absoluteFilePath();
         return file == wanted || file == wanted + QLatin1Char('.') + dialog->defaultSuffix();
     };
-    // The dialog writes a name of its own into the name box only while the box has no focus:
-    // selectFile() does, and so does the dialog itself whenever the selection in its list
-    // changes, as it does when it has read its folder and selects the name it was opened with
-    // again (Qt 6.8). So the name is typed into the box with the focus in it, as a person types
-    // it, never given through selectFile(), which with the focus in the box (where the dialog
-    // puts it once it is active) leaves the box as it was.
+    // The dialog writes a name into its name box only while the box has no focus, and the box
+    // takes the focus once the dialog is active (Qt 6.4 and 6.8 alike): a selectFile() after that
+    // leaves the box as it was, so whether a test's selectFile() took effect depended on how soon
+    // its answer came. A name the dialog selects in its list (the one a save dialog was opened
+    // with, once its folder is read) is put into the box too, beside a name typed while the box
+    // had no focus. So the name is typed with the focus in the box, as a person types it.
     auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
     // Kept, with the focus in the box, through two looks 50 ms apart, within 30 seconds. Nothing
