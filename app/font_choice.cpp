@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
@@ -33,8 +34,8 @@
 namespace {
 
 // Endings of the font files FreeType reads that the window opens, lower case.
-const char *const kFontFileEndings[] = {".ttf", ".ttc", ".otf",    ".otc", ".pfb",
-                                        ".pfa", ".pcf", ".pcf.gz", ".bdf"};
+const char *const kFontFileEndings[] = {".ttf", ".ttc",    ".otf", ".otc", ".pfb", ".pfa",
+                                        ".pcf", ".pcf.gz", ".bdf", ".fon", ".fnt"};
 
 // The cells offered, in the order of the list.
 const CellMode kCellModes[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics, CellMode::Even};
@@ -66,14 +67,25 @@ QString faceTitle(const FontFace &face, bool numbered) {
     return title;
 }
 
+// Returns true when a and b are one face at two bitmap sizes, as a .fon holds its sizes: the
+// size chosen picks among them.
+bool sizesOfOneFace(const FontFace &a, const FontFace &b) {
+    return a.Strike > 0 && b.Strike > 0 && a.Family == b.Family && a.Style == b.Style &&
+           a.Weight == b.Weight && a.Italic == b.Italic;
+}
+
 // Returns the faces of a file to choose from: a variable font's named instances stand for it, so
-// its default instance, which is one of them under another number, is left out.
+// its default instance, which is one of them under another number, is left out; a face at
+// several bitmap sizes is offered once.
 std::vector<FontFace> offeredFaces(const std::vector<FontFace> &faces) {
     std::vector<FontFace> offered;
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const bool hasInstances = i + 1 < faces.size() && (faces[i + 1].Index >> 16) > 0 &&
                                   (faces[i + 1].Index & 0xFFFF) == (faces[i].Index & 0xFFFF);
-        if ((faces[i].Index >> 16) > 0 || !hasInstances)
+        const bool sizeOffered =
+            std::any_of(offered.begin(), offered.end(),
+                        [&](const FontFace &face) { return sizesOfOneFace(face, faces[i]); });
+        if (((faces[i].Index >> 16) > 0 || !hasInstances) && !sizeOffered)
             offered.push_back(faces[i]);
     }
     return offered;
@@ -128,8 +140,8 @@ void FontChoice::createControls() {
     openFile_ = new QPushButton(QStringLiteral("Font &file..."), row_);
     openFile_->setObjectName(QStringLiteral("ButtonOpenFontFile"));
     openFile_->setToolTip(QStringLiteral(
-        "Draw a font file that is not installed (.ttf, .otf, .pfb, .pcf...), or drop one on the "
-        "window"));
+        "Draw a font file that is not installed (.ttf, .otf, .pfb, .pcf, .fon...), or drop one on "
+        "the window"));
     openFile_->setAutoDefault(true);
 
     encoding_ = new QComboBox(row_);

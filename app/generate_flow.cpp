@@ -4,6 +4,7 @@
 #include "app/grouped_number.h"
 #include "fileio/safe_file.h"
 #include "gdfont/gd_font_c_source.h"
+#include "gdfont/gd_font_error.h"
 #include "gdfont/preview.h"
 #include "graphics/font_face.h"
 #include "graphics/glyph_set.h"
@@ -59,6 +60,13 @@ bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &char
                             .arg(cell.Width)
                             .arg(cell.Height),
                         &window_);
+        return false;
+    }
+    // Glyphs that draw nothing at all (a damaged font file) are refused before a name is asked.
+    try {
+        RequireInk(font, codes);
+    } catch (const GdFontError &e) {
+        ShowErrorReport(QString::fromStdString(e.what()), &window_);
         return false;
     }
     // A face with almost none of the page's characters is written only on purpose (a symbol
@@ -152,14 +160,16 @@ void GenerateFlow::write(const TFont &font, const CellChoice &cell, const GdCode
     const auto afterEachGlyph = [] { QCoreApplication::processEvents(); };
     QString written;
     if (saveDialog_.CSource) {
-        const GdFont gd = renderGdFont(font, name, cell, afterEachGlyph, codes);
-        writeGdFontCFiles(name, gd, gdFontCNameOfPath(name), describeFont(font));
+        // The glyphs go into the source as they are drawn, so memory stays that of one glyph.
+        const GdFontHeader gd = writeGdFontCFiles(
+            name, gdFontCNameOfPath(name), describeFont(font),
+            [&](const GdByteSink &sink) { WriteGdFont(sink, font, afterEachGlyph, cell, codes); });
         written = QStringLiteral("%1 and %2: cell %3 x %4 pixels")
                       .arg(QDir::toNativeSeparators(fileName),
                            QDir::toNativeSeparators(QFile::decodeName(
                                QByteArray::fromStdString(gdFontCHeaderPath(name)))))
-                      .arg(gd.Header.w)
-                      .arg(gd.Header.h);
+                      .arg(gd.w)
+                      .arg(gd.h);
     } else {
         const CellSize size = WriteGdFontFile(name, font, afterEachGlyph, cell, codes);
         written = QStringLiteral("%1: cell %2 x %3 pixels, %4 bytes")

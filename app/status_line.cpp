@@ -31,7 +31,9 @@ QString StatusLine::Shown() const {
     const auto width = [&metrics](const QString &text) { return metrics.horizontalAdvance(text); };
     const QString name = name_.isEmpty() ? QString() : ellipsis;
     // The first that fits: the whole line; the name shortened; the name cut to an ellipsis and
-    // the text before it shortened in its middle; the figures alone.
+    // the text before it shortened in its middle; the figures alone; else the whole line cut in
+    // its middle, so that the name's start stays in sight with the end of the figures (a .gdf
+    // of an absurd size has a long line of them).
     const QString candidates[] = {
         before_ + name_ + after_,
         before_ + metrics.elidedText(name_, Qt::ElideRight, room - width(before_ + after_)) +
@@ -42,7 +44,7 @@ QString StatusLine::Shown() const {
     for (const QString &candidate : candidates)
         if (width(candidate) <= room)
             return candidate;
-    return after_;
+    return metrics.elidedText(before_ + name_ + after_, Qt::ElideMiddle, room);
 }
 
 void StatusLine::paintEvent(QPaintEvent *) {

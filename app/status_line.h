@@ -17,7 +17,8 @@ public:
 
     // Shows before, name and after in a row, in red when warn is true; text() is the whole line
     // and its tooltip the whole line followed by tip. Where the line is too narrow, name is
-    // shortened first, then before; after (the figures) is never shortened.
+    // shortened first, then before; after (the figures) is shortened only where it does not fit
+    // alone, and then the whole line is cut in its middle, keeping the name's start.
     void Show(const QString &before, const QString &name, const QString &after, bool warn,
               const QString &tip = QString());
     // Returns the line as it is drawn at the current width.

@@ -118,9 +118,12 @@ PreparedOutput prepareCSourceOfFont(const ParsedOptions &p, const std::string &o
                                     const TFont &font, const CellChoice &cell,
                                     const GdCodeRange &codes) {
     const std::string name = cName(p, output);
-    const GdFont gd = renderGdFont(font, output, cell, {}, codes);
-    return {prepareGdFontCFiles(output, gd, name, describeFont(font)),
-            cReport(output, name, gd.Header)};
+    // The glyphs go into the source as they are drawn, so memory stays that of one glyph.
+    PreparedGdFontCFiles c =
+        prepareGdFontCFiles(output, name, describeFont(font), [&](const GdByteSink &sink) {
+            WriteGdFont(sink, font, {}, cell, codes);
+        });
+    return {std::move(c.Files), cReport(output, name, c.Header)};
 }
 
 int convertFromGdf(const ParsedOptions &p) {
@@ -135,24 +138,24 @@ int convertFromGdf(const ParsedOptions &p) {
     if (format == OutputFormat::C)
         outputs.push_back({gdFontCHeaderPath(output), "its header"});
     refuseClashes({{from, "--from"}}, outputs);
-    const GdFont gd = LoadGdFontFile(from);
+    // The file is read in pieces, each written out before the next is read: memory does not grow
+    // with its size.
+    GdFontFileReader reader(from);
+    const auto copy = [&reader](const GdByteSink &sink) { reader.CopyTo(sink); };
     PreparedOutput prepared;
     if (format == OutputFormat::C) {
         const std::string name = cName(p, output);
         GdFontCDescription description;
         description.Source = fileio::DisplayName(std::filesystem::path(from).filename());
-        prepared.Files = prepareGdFontCFiles(output, gd, name, description);
-        prepared.Report = cReport(output, name, gd.Header);
+        prepared.Files = prepareGdFontCFiles(output, name, description, copy).Files;
+        prepared.Report = cReport(output, name, reader.Header());
     } else {
-        // The file loaded, so its header and glyphs are the whole file byte for byte.
-        std::string bytes(kGdHeaderBytes, '\0');
-        EncodeGdFontHeader(gd.Header, reinterpret_cast<std::uint8_t *>(bytes.data()));
-        bytes.append(gd.Glyphs.begin(), gd.Glyphs.end());
+        // The file loads, so its header and glyphs are the whole file byte for byte.
         fileio::PendingFile file(output);
-        file.Write(bytes);
+        copy([&file](const void *data, std::size_t size) { file.Write(data, size); });
         file.Finish();
         prepared.Files.push_back(std::move(file));
-        prepared.Report = gdfReport(output, gd.Header);
+        prepared.Report = gdfReport(output, reader.Header());
     }
     std::vector<fileio::PendingFile *> pending;
     for (fileio::PendingFile &file : prepared.Files)

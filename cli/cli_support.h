@@ -2,15 +2,27 @@
 // and writing PNG pictures safely.
 #pragma once
 
+#include "cli/cli_errors.h"
 #include "cli/png_image.h"
 #include "fileio/safe_file.h"
 
+#include <new>
 #include <string>
 
 namespace cli {
 
 // The program name that starts every message and usage line.
 inline constexpr char kProgram[] = "glyphorn-cli";
+
+// Returns what work() returns; when memory runs out in it, throws Failure saying so with what it
+// was doing, doing in the infinitive with the files named: "convert \"f.ttf\" into \"f.gdf\"".
+template <class Work> auto whileDoing(const std::string &doing, Work &&work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const std::bad_alloc &) {
+        throw Failure("not enough memory to " + doing);
+    }
+}
 
 // Returns s in double quotes for messages: s is an argument or file name, bytes as the system
 // gave them; bytes that are not UTF-8 show as \xNN.

@@ -30,7 +30,7 @@ namespace {
 void addConvertOptions(CommandParser &p) {
     p.addOptions({
         {"font", "Installed font family.", "family"},
-        {"font-file", "Font file to use without installing it (.ttf, .otf, .ttc, .pcf...).",
+        {"font-file", "Font file to use without installing it (.ttf, .otf, .ttc, .pcf, .fon...).",
          "path"},
         {"face-index", "Face of a --font-file collection, numbered from 0.", "n"},
         {"style",
@@ -119,7 +119,8 @@ void checkCoverage(const ParsedOptions &p, const TFont &font) {
     }
     if (!TooFewGlyphs(coverage))
         return;
-    throw Failure(CoverageText(font, coverage) +
+    throw Failure("Cannot convert " + quoted(font.FontFile.empty() ? font.Name() : font.FontFile) +
+                  ": " + CoverageText(font, coverage) +
                   "; the rest would be missing-glyph boxes (--allow-missing-glyphs writes the "
                   "font anyway)");
 }
@@ -267,7 +268,9 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     const ParsedOptions &p = *parsed;
     checkArguments(p);
     if (p.isSet("from"))
-        return convertFromGdf(p);
+        return whileDoing("convert " + quoted(p.value("from")) + " into " +
+                              quoted(outputFileName(p, outputFormat(p))),
+                          [&] { return convertFromGdf(p); });
     const OutputFormat format = outputFormat(p);
 
     TFont font = fontFromOptions(p);
@@ -288,18 +291,23 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
     checkCoverage(p, font);
 
     // Every output is complete on disk before any of them replaces anything.
+    const std::string drawn = quoted(font.FontFile.empty() ? font.Name() : font.FontFile);
     std::optional<fileio::PendingFile> preview;
     if (paths.preview)
-        preview.emplace(preparePreview(*paths.preview, font, previewSize, cell, codes));
-    PreparedOutput prepared;
-    if (format == OutputFormat::C) {
-        prepared = prepareCSourceOfFont(p, paths.font, font, cell, codes);
-    } else {
+        preview.emplace(
+            whileDoing("draw the preview of " + drawn + " into " + quoted(*paths.preview), [&] {
+                return preparePreview(*paths.preview, font, previewSize, cell, codes);
+            }));
+    PreparedOutput prepared = whileDoing("convert " + drawn + " into " + quoted(paths.font), [&] {
+        if (format == OutputFormat::C)
+            return prepareCSourceOfFont(p, paths.font, font, cell, codes);
+        PreparedOutput gdfOutput;
         PreparedGdFontFile gdf = PrepareGdFontFile(paths.font, font, {}, cell, codes);
-        prepared.Files.push_back(std::move(gdf.File));
-        prepared.Report =
+        gdfOutput.Files.push_back(std::move(gdf.File));
+        gdfOutput.Report =
             gdfReport(paths.font, {codes.Count(), codes.First, gdf.Cell.Width, gdf.Cell.Height});
-    }
+        return gdfOutput;
+    });
     std::vector<fileio::PendingFile *> pending;
     for (fileio::PendingFile &file : prepared.Files)
         pending.push_back(&file);

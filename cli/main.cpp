@@ -118,7 +118,7 @@ int runCommand(const Command &command, const std::vector<std::string> &arguments
                                    std::string(std::strerror(errno)));
             return code;
         } catch (const std::bad_alloc &) {
-            throw cli::Failure("not enough memory");
+            throw cli::Failure("not enough memory to run " + std::string(command.name));
         }
     } catch (const cli::UsageError &e) {
         return usageError(e.what(), usage);

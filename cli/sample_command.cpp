@@ -81,13 +81,16 @@ int runSample(const std::vector<std::string> &arguments, std::string &usage) {
     const std::string &fontFile = p.positional()[0];
     const std::string &output = p.value("output");
     refuseClashes({{fontFile, "FILE"}}, {{output, "-o/--output"}});
-    const GdFont font = LoadGdFontFile(fontFile);
     const std::string bytes = encodeText(p.positional()[1], codePage);
-    const GdTextPicture picture = DrawGdText(font, bytes);
-    const std::vector<std::uint8_t> pixels = scaledPixels(picture, scale);
-    fileio::PendingFile png = preparePng(
-        output, PngImage{PngImage::Pixels::Gray8, picture.Width * scale, picture.Height * scale,
-                         pixels.data(), static_cast<std::size_t>(picture.Width) * scale});
+    fileio::PendingFile png =
+        whileDoing("draw the text with " + quoted(fontFile) + " into " + quoted(output), [&] {
+            const GdFont font = LoadGdFontFile(fontFile);
+            const GdTextPicture picture = DrawGdText(font, bytes);
+            const std::vector<std::uint8_t> pixels = scaledPixels(picture, scale);
+            return preparePng(output, PngImage{PngImage::Pixels::Gray8, picture.Width * scale,
+                                               picture.Height * scale, pixels.data(),
+                                               static_cast<std::size_t>(picture.Width) * scale});
+        });
     fileio::CommitTogether({&png});
     return 0;
 }

@@ -95,10 +95,15 @@ void CommitTogether(const std::vector<PendingFile *> &files) {
         platform::finish(*file->state_);
         folders.push_back(platform::targetFolder(*file->state_));
     }
+    const bool several = files.size() > 1;
+    // A set keeps backups under hidden names while it is put in place; a writer killed then left
+    // its own, which go first (while the folders are not locked yet, which the cleanup needs).
+    if (several)
+        for (const std::filesystem::path &folder : folders)
+            platform::removeAbandonedFiles(folder);
     // Taken before signals are held, so that a program waiting for its turn can still be ended.
     const platform::CommitLock lock(folders);
     const platform::SignalHold hold;
-    const bool several = files.size() > 1;
     std::size_t placed = 0;
     try {
         for (; placed < files.size(); ++placed) {
@@ -143,14 +148,18 @@ bool IsReadableFile(const std::filesystem::path &path) {
     }
 }
 
+std::string InputFile::ReadAll(std::uint64_t maxBytes) {
+    if (Size() > maxBytes)
+        throw FileError(
+            CannotReadMessage(path_, "it is larger than " + std::to_string(maxBytes) + " bytes"));
+    std::string bytes(static_cast<std::size_t>(Size()), '\0');
+    ReadExactly(bytes.data(), bytes.size());
+    return bytes;
+}
+
 std::string ReadWholeFile(const std::filesystem::path &path, std::uint64_t maxBytes) {
     InputFile file(path);
-    if (file.Size() > maxBytes)
-        throw FileError(
-            CannotReadMessage(path, "it is larger than " + std::to_string(maxBytes) + " bytes"));
-    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
-    file.ReadExactly(bytes.data(), bytes.size());
-    return bytes;
+    return file.ReadAll(maxBytes);
 }
 
 } // namespace fileio

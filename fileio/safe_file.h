@@ -127,6 +127,20 @@ void ReserveStandardStreams() noexcept;
 // handler (it only unlinks names that were prepared beforehand).
 void RemoveTemporaryFilesFromSignalHandler() noexcept;
 
+// Which file a file is and when it last changed (in seconds since 1970 and nanoseconds, as
+// precise as the file system keeps it): two opens of a file nobody changed in between give equal
+// versions; a file replaced, rewritten or resized gives another, except that a change within the
+// file system's clock step of the last one may leave the time as it was.
+struct FileVersion {
+    std::uint64_t Device = 0, Index = 0, Size = 0;
+    std::int64_t ChangedSeconds = 0, ChangedNanoseconds = 0;
+    bool operator==(const FileVersion &o) const {
+        return Device == o.Device && Index == o.Index && Size == o.Size &&
+               ChangedSeconds == o.ChangedSeconds && ChangedNanoseconds == o.ChangedNanoseconds;
+    }
+    bool operator!=(const FileVersion &o) const { return !(*this == o); }
+};
+
 // A regular file opened for reading: opening never blocks (a pipe or device is refused before any
 // read), and the contents are read in pieces the caller chooses.
 class InputFile {
@@ -138,15 +152,20 @@ public:
     InputFile &operator=(const InputFile &) = delete;
 
     // Returns the file's size in bytes when it was opened.
-    std::uint64_t Size() const { return size_; }
+    std::uint64_t Size() const { return version_.Size; }
+    // Returns the version of the file that was opened.
+    const FileVersion &Version() const { return version_; }
     // Reads up to size bytes into data; returns how many were read, 0 at the end of the file.
     std::size_t Read(void *data, std::size_t size);
     // Reads exactly size bytes; a file that ends sooner is an error.
     void ReadExactly(void *data, std::size_t size);
+    // Returns all Size() bytes of a file not read from yet; throws FileError when there are more
+    // than maxBytes or the file ends sooner.
+    std::string ReadAll(std::uint64_t maxBytes);
 
 private:
     std::filesystem::path path_;
-    std::uint64_t size_ = 0;
+    FileVersion version_;
     std::intptr_t handle_ = -1; // a file descriptor, or a Windows HANDLE
 };
 

@@ -25,6 +25,10 @@ const std::filesystem::path &givenPath(const PendingFile::State &state);
 // Returns the folder the target is replaced in.
 const std::filesystem::path &targetFolder(const PendingFile::State &state);
 
+// Removes from folder what writers that are gone left there (a temporary file, the backup of a set
+// being put in place when the writer was killed); where the platform cannot tell, nothing.
+void removeAbandonedFiles(const std::filesystem::path &folder) noexcept;
+
 // Holds the folders of a set of outputs while they are put in place, so that several programs
 // putting the same files in place take turns and each set lands whole, one after the other.
 // Waits while another holds one of them; a folder that cannot be locked (not readable, or on a

@@ -1,103 +1,26 @@
-// The safe writer and reader on POSIX systems. New contents go to an unnamed temporary file
-// (O_TMPFILE) where Linux and the file system allow it, so even a killed process leaves nothing
-// behind; elsewhere to a hidden file with a short random name, which the signal handler of the
-// command line removes.
+// The safe writer on POSIX systems. New contents go to an unnamed temporary file (O_TMPFILE)
+// where Linux and the file system allow it, so even a killed process leaves nothing behind;
+// elsewhere to a hidden file with a short random name, which the signal handler of the command
+// line removes, and which a later write into the same folder removes once its writer is gone.
 #include "fileio/safe_file.h"
 
 #include "fileio/safe_file_platform.h"
+#include "fileio/safe_file_posix.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <cstring>
 #include <utility>
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/random.h>
-#else
-#include <cstdlib>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace fileio {
 namespace {
 
-std::string reason(int error) {
-    return std::strerror(error);
-}
-
-// Named temporary files that a signal handler may have to remove: fixed slots, so that the
-// handler touches no memory that is being allocated.
-constexpr int kSlots = 16;
-constexpr std::size_t kSlotBytes = PATH_MAX;
-// A slot is free, being filled, or holding a complete name the handler may remove.
-enum SlotState : int { kFree, kFilling, kReady };
-char slotPaths[kSlots][kSlotBytes];
-std::atomic<int> slotState[kSlots];
-
-int registerName(const std::string &path) {
-    if (path.size() >= kSlotBytes)
-        return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        int expected = kFree;
-        if (!slotState[i].compare_exchange_strong(expected, kFilling))
-            continue;
-        std::memcpy(slotPaths[i], path.c_str(), path.size() + 1);
-        slotState[i].store(kReady);
-        return i;
-    }
-    return -1;
-}
-
-void unregisterName(int slot) {
-    if (slot >= 0)
-        slotState[slot].store(kFree);
-}
-
-// Returns a short name no one can guess, for a temporary file beside the target: its length does
-// not depend on the target's, so a target name of the longest legal length still works.
-std::string randomName() {
-    static const char digits[] = "abcdefghijklmnopqrstuvwxyz234567";
-    unsigned char random[8] = {};
-#if defined(__linux__)
-    std::size_t got = 0;
-    while (got < sizeof random) {
-        const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-#else
-    // macOS and the BSDs have no getrandom; arc4random_buf draws from the same kernel source.
-    ::arc4random_buf(random, sizeof random);
-#endif
-    std::string name = ".glyphorn-";
-    for (unsigned char byte : random)
-        name += digits[byte % 32];
-    return name;
-}
-
-const char *kindOf(mode_t mode) {
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISFIFO(mode))
-        return "a named pipe (FIFO)";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
-}
+using posix::kindOf;
+using posix::reason;
 
 // Gives the unnamed file open as fd the name name, through its /proc entry proc; returns false
 // with errno set when it cannot.
@@ -157,7 +80,7 @@ struct PendingFile::State {
         if (!tempName.empty())
             ::unlink(tempName.c_str());
         tempName.clear();
-        unregisterName(tempSlot);
+        posix::unregisterName(tempSlot);
         tempSlot = -1;
     }
 
@@ -171,13 +94,16 @@ struct PendingFile::State {
     }
 };
 
-// Opens the temporary file of s in its target's folder; returns 0 or the error number. New files
-// are created with 0666 and the umask takes its share, as for any new file.
+// Opens the temporary file of s in its target's folder, locked as its writer's; returns 0 or the
+// error number. New files are created with 0666 and the umask takes its share, as for any new
+// file. Throws when no random name can be drawn.
 static int openTemporary(PendingFile::State &s) {
-    const int flags = O_WRONLY | O_CLOEXEC;
 #ifdef O_TMPFILE
-    s.fd = ::open(s.folder.c_str(), flags | O_TMPFILE, 0666);
+    s.fd = ::open(s.folder.c_str(), O_WRONLY | O_CLOEXEC | O_TMPFILE, 0666);
     if (s.fd >= 0) {
+        // Unnamed until it is put in place, when it gets a name for a moment: the lock holds it
+        // then too.
+        posix::markAsOwned(s.fd);
         s.unnamed = true;
         return 0;
     }
@@ -186,50 +112,14 @@ static int openTemporary(PendingFile::State &s) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return errno;
 #endif
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = (s.folder / randomName()).string();
-        s.tempSlot = registerName(name);
-        s.fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL, 0666);
-        if (s.fd >= 0) {
-            s.tempName = name;
-            return 0;
-        }
-        const int error = errno;
-        unregisterName(s.tempSlot);
-        s.tempSlot = -1;
-        if (error != EEXIST)
-            return error;
-    }
-    return EEXIST;
-}
-
-fs::path ResolveTarget(const fs::path &path) {
-    std::error_code ec;
-    fs::path current = fs::absolute(path, ec);
-    if (ec)
-        current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st{};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(current.c_str(), link, sizeof link - 1);
-        if (n < 0)
-            return current;
-        const fs::path next(std::string(link, static_cast<std::size_t>(n)));
-        current = next.is_absolute() ? next : current.parent_path() / next;
-    }
-    return current;
-}
-
-bool SameTarget(const fs::path &a, const fs::path &b) {
-    const fs::path ra = ResolveTarget(a), rb = ResolveTarget(b);
-    struct stat sa{}, sb{};
-    if (::stat(ra.c_str(), &sa) == 0 && ::stat(rb.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    std::error_code ea, eb;
-    const fs::path ca = fs::weakly_canonical(ra, ea), cb = fs::weakly_canonical(rb, eb);
-    return (ea ? ra.lexically_normal() : ca) == (eb ? rb.lexically_normal() : cb);
+    // A hidden file then, which a writer killed before it could remove it leaves behind: what
+    // such writers left in this folder goes first.
+    posix::removeAbandonedTemporaryFiles(s.folder);
+    std::string why;
+    const int error = posix::createNamedTemporary(s.folder, s.fd, s.tempName, s.tempSlot, why);
+    if (!why.empty())
+        s.fail(why);
+    return error;
 }
 
 namespace {
@@ -318,23 +208,18 @@ void PendingFile::Write(const void *data, std::size_t size) {
         s.fail(error);
 }
 
-void ReserveStandardStreams() noexcept {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        // /dev/null opened the other way round: reads from standard input and writes to the
-        // others still fail with EBADF. open returns the lowest free number, which is fd.
-        const int reserved = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_NOCTTY);
-        if (reserved >= 0 && reserved != fd)
-            ::close(reserved);
-    }
+namespace {
+
+// Returns a new random name in the folder of s, for a backup or an unnamed file's moment with a
+// name.
+std::string drawName(const PendingFile::State &s) {
+    std::string name;
+    if (std::string why = posix::randomName(name); !why.empty())
+        s.fail(why);
+    return (s.folder / name).string();
 }
 
-void RemoveTemporaryFilesFromSignalHandler() noexcept {
-    for (int i = 0; i < kSlots; ++i)
-        if (slotState[i].load() == kReady)
-            ::unlink(slotPaths[i]);
-}
+} // namespace
 
 namespace platform {
 
@@ -364,7 +249,7 @@ void backUp(PendingFile::State &s) {
     // The target is looked at again now: another program may have created or removed it since
     // the output was prepared, and restore must give back what is there now.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = (s.folder / randomName()).string();
+        const std::string name = drawName(s);
         if (::link(s.target.c_str(), name.c_str()) == 0) {
             s.backupName = name;
             s.hadTarget = true;
@@ -392,14 +277,14 @@ void place(PendingFile::State &s) {
             // An unnamed file gets a name only now, and for the moment the rename takes.
             const std::string proc = "/proc/self/fd/" + std::to_string(s.fd);
             for (int attempt = 0; s.tempName.empty() && attempt < 100; ++attempt) {
-                const std::string name = (s.folder / randomName()).string();
-                s.tempSlot = registerName(name);
+                const std::string name = drawName(s);
+                s.tempSlot = posix::registerName(name);
                 if (linkUnnamed(s.fd, proc, name)) {
                     s.tempName = name;
                     break;
                 }
                 const int error = errno;
-                unregisterName(s.tempSlot);
+                posix::unregisterName(s.tempSlot);
                 s.tempSlot = -1;
                 if (error != EEXIST)
                     s.fail(error);
@@ -410,7 +295,7 @@ void place(PendingFile::State &s) {
         if (::rename(s.tempName.c_str(), s.target.c_str()) != 0)
             s.fail(errno);
         s.tempName.clear();
-        unregisterName(s.tempSlot);
+        posix::unregisterName(s.tempSlot);
         s.tempSlot = -1;
     }
     const int fd = std::exchange(s.fd, -1);
@@ -445,103 +330,6 @@ void settle(PendingFile::State &s) {
         s.fail(error);
 }
 
-CommitLock::CommitLock(const std::vector<fs::path> &folders) {
-    struct Held {
-        dev_t dev;
-        ino_t ino;
-        int fd;
-    };
-    std::vector<Held> held;
-    for (const fs::path &folder : folders) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat st{};
-        if (fd < 0)
-            continue;
-        const bool known =
-            ::fstat(fd, &st) != 0 || std::any_of(held.begin(), held.end(), [&](const Held &h) {
-                return h.dev == st.st_dev && h.ino == st.st_ino;
-            });
-        if (known) {
-            ::close(fd);
-            continue;
-        }
-        held.push_back({st.st_dev, st.st_ino, fd});
-    }
-    // Always in the same order, so that two programs with the same folders never wait on each
-    // other in a circle.
-    std::sort(held.begin(), held.end(), [](const Held &a, const Held &b) {
-        return a.dev != b.dev ? a.dev < b.dev : a.ino < b.ino;
-    });
-    for (const Held &h : held) {
-        while (::flock(h.fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-        handles_.push_back(h.fd);
-    }
-}
-
-CommitLock::~CommitLock() {
-    for (const std::intptr_t fd : handles_)
-        ::close(static_cast<int>(fd));
-}
-
-SignalHold::SignalHold() {
-    static_assert(sizeof(sigset_t) <= sizeof saved_);
-    sigset_t block;
-    sigemptyset(&block);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&block, signal);
-    pthread_sigmask(SIG_BLOCK, &block, reinterpret_cast<sigset_t *>(saved_));
-}
-
-SignalHold::~SignalHold() {
-    pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t *>(saved_), nullptr);
-}
-
 } // namespace platform
-
-InputFile::InputFile(const fs::path &path) : path_(path) {
-    const auto fail = [&path](const std::string &why) {
-        return FileError(CannotReadMessage(path, why));
-    };
-    // A pipe or device is not even opened: opening one can block or act on the device. The
-    // open is non-blocking too, for a file swapped for a pipe in between.
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0)
-        throw fail(reason(errno));
-    if (S_ISDIR(st.st_mode))
-        throw fail(reason(EISDIR));
-    if (!S_ISREG(st.st_mode))
-        throw fail(std::string("it is ") + kindOf(st.st_mode) + ", not a regular file");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        throw fail(reason(errno));
-    const int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (error != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw fail(error != 0 ? reason(error)
-                   : S_ISDIR(st.st_mode)
-                       ? reason(EISDIR)
-                       : std::string("it is ") + kindOf(st.st_mode) + ", not a regular file");
-    }
-    // Reads wait for data again, as for any regular file.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    handle_ = fd;
-    size_ = static_cast<std::uint64_t>(st.st_size);
-}
-
-InputFile::~InputFile() {
-    if (handle_ >= 0)
-        ::close(static_cast<int>(handle_));
-}
-
-std::size_t InputFile::Read(void *data, std::size_t size) {
-    for (;;) {
-        const ssize_t n = ::read(static_cast<int>(handle_), data, size);
-        if (n >= 0)
-            return static_cast<std::size_t>(n);
-        if (errno != EINTR)
-            throw FileError(CannotReadMessage(path_, reason(errno)));
-    }
-}
 
 } // namespace fileio

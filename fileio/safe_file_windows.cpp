@@ -236,6 +236,8 @@ void settle(PendingFile::State &s) {
 
 // Not on Windows yet: there, two programs putting the same set of files in place at the same
 // moment can still interleave.
+void removeAbandonedFiles(const fs::path &) noexcept {}
+
 CommitLock::CommitLock(const std::vector<fs::path> &) {}
 CommitLock::~CommitLock() = default;
 
@@ -252,13 +254,23 @@ InputFile::InputFile(const fs::path &path) : path_(path) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw fail(reason(GetLastError()));
-    LARGE_INTEGER size{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)) {
         CloseHandle(file);
         throw fail("not a regular file");
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
-    size_ = static_cast<std::uint64_t>(size.QuadPart);
+    const auto wide = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    version_.Device = info.dwVolumeSerialNumber;
+    version_.Index = wide(info.nFileIndexHigh, info.nFileIndexLow);
+    version_.Size = wide(info.nFileSizeHigh, info.nFileSizeLow);
+    // In 100-nanosecond steps since 1601, 11644473600 seconds before 1970.
+    const std::uint64_t written =
+        wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    version_.ChangedSeconds = static_cast<std::int64_t>(written / 10000000) - 11644473600;
+    version_.ChangedNanoseconds = static_cast<std::int64_t>(written % 10000000) * 100;
 }
 
 InputFile::~InputFile() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -13,6 +14,10 @@ const char *const kLibGdFontNames[] = {"Tiny", "Small", "MediumBold", "Large", "
 // Glyph bytes per line of the array when a row does not fit: 4 spaces and 48 x "0," make 100
 // columns.
 constexpr std::size_t kBytesPerLine = 48;
+// The text is handed on in pieces of about this many bytes, whatever the font's size.
+constexpr std::size_t kFlushBytes = 64 * 1024;
+// Room for one glyph comment and one byte's text past a full piece.
+constexpr std::size_t kGlyphCommentBytes = 64;
 
 bool isAsciiAlnum(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -42,13 +47,14 @@ std::string codeRange(const GdFontHeader &h) {
 }
 
 // Returns the comment both files start with.
-std::string topComment(const GdFont &font, const std::string &name, const GdFontCDescription &d) {
+std::string topComment(const GdFontHeader &header, const std::string &name,
+                       const GdFontCDescription &d) {
     std::string c = "/*\n * GD font " + name + " for libgd, made with Glyphorn.\n *\n";
     c += " * Face:      " + orUnknown(d.Face) + "\n";
     c += " * Size:      " + orUnknown(d.Size) + "\n";
     c += " * Code page: " + orUnknown(d.CodePage) + "\n";
-    c += " * Cell:      " + std::to_string(font.Header.w) + " x " + std::to_string(font.Header.h) +
-         " pixels; " + codeRange(font.Header) + "\n";
+    c += " * Cell:      " + std::to_string(header.w) + " x " + std::to_string(header.h) +
+         " pixels; " + codeRange(header) + "\n";
     if (!d.Source.empty())
         c += " * Source:    " + commentText(d.Source) + "\n";
     c += " *\n * Text is drawn one byte per character, so pass it in the code page above:\n"
@@ -69,26 +75,14 @@ std::string glyphComment(std::int64_t code) {
     return c + " */\n";
 }
 
-// Appends one glyph's bytes, a line per row (rows wider than a line are wrapped), 1 for ink.
-void appendGlyph(std::string &out, const std::uint8_t *cell, std::size_t w, std::size_t h) {
-    for (std::size_t y = 0; y < h; ++y)
-        for (std::size_t x = 0; x < w; ++x) {
-            if (x % kBytesPerLine == 0)
-                out += "    ";
-            out += cell[y * w + x] ? "1," : "0,";
-            if (x + 1 == w || (x + 1) % kBytesPerLine == 0)
-                out += '\n';
-        }
-}
-
 // Returns the gdFont structure and the getter.
-std::string fontStructure(const GdFont &font, const std::string &name) {
+std::string fontStructure(const GdFontHeader &header, const std::string &name) {
     const std::string data = "gdFont" + name + "Data";
     const std::string fields[][2] = {
-        {std::to_string(font.Header.nchars), "nchars: number of glyphs"},
-        {std::to_string(font.Header.offset), "offset: code of the first glyph"},
-        {std::to_string(font.Header.w), "w: cell width in pixels"},
-        {std::to_string(font.Header.h), "h: cell height in pixels"},
+        {std::to_string(header.nchars), "nchars: number of glyphs"},
+        {std::to_string(header.offset), "offset: code of the first glyph"},
+        {std::to_string(header.w), "w: cell width in pixels"},
+        {std::to_string(header.h), "h: cell height in pixels"},
         {data, "data: each glyph h rows of w bytes, 1 for ink"},
     };
     std::size_t width = 0;
@@ -191,25 +185,96 @@ GdFont renderGdFont(const TFont &font, const std::string &targetName, const Cell
     return result;
 }
 
-void writeGdFontCSource(const GdByteSink &sink, const GdFont &font, const std::string &name,
-                        const std::string &headerName, const GdFontCDescription &description) {
-    put(sink, topComment(font, name, description) + "\n#include \"" + headerName +
-                  "\"\n\nstatic char gdFont" + name + "Data[] = {\n");
-    const std::size_t w = static_cast<std::size_t>(font.Header.w);
-    const std::size_t h = static_cast<std::size_t>(font.Header.h);
-    std::string text;
-    for (std::int32_t i = 0; i < font.Header.nchars; ++i) {
-        text = glyphComment(std::int64_t{font.Header.offset} + i);
-        appendGlyph(text, font.Glyphs.data() + static_cast<std::size_t>(i) * w * h, w, h);
-        put(sink, text);
-    }
-    put(sink, "};\n\n" + fontStructure(font, name));
+GdFontCSourceWriter::GdFontCSourceWriter(GdByteSink sink, std::string targetName, std::string name,
+                                         std::string headerName, GdFontCDescription description)
+    : sink_(std::move(sink)), target_(std::move(targetName)), name_(std::move(name)),
+      headerName_(std::move(headerName)), description_(std::move(description)) {
+    out_.reserve(kFlushBytes + kGlyphCommentBytes);
 }
 
-void writeGdFontCHeader(const GdByteSink &sink, const GdFont &font, const std::string &name,
+void GdFontCSourceWriter::Write(const void *data, std::size_t size) {
+    const auto *p = static_cast<const std::uint8_t *>(data);
+    if (headBytes_ < kGdHeaderBytes)
+        takeHeader(p, size);
+    if (size > glyphBytes_ - taken_)
+        throw GdFontError(
+            fileio::CannotWriteMessage(target_, "more glyph bytes came than the header announces"));
+    takeGlyphBytes(p, size);
+}
+
+void GdFontCSourceWriter::takeHeader(const std::uint8_t *&p, std::size_t &size) {
+    const std::size_t n = std::min(size, kGdHeaderBytes - headBytes_);
+    std::copy(p, p + n, head_ + headBytes_);
+    headBytes_ += n;
+    p += n;
+    size -= n;
+    if (headBytes_ < kGdHeaderBytes)
+        return;
+    header_ = DecodeGdFontHeader(head_);
+    // An impossible cell is refused before any text is made.
+    const GdFontDiagnosis d = DiagnoseGdFont(head_, sizeof head_);
+    RequireGdLoadable(target_, header_);
+    if (!d.FieldsValid)
+        throw GdFontError(fileio::CannotWriteMessage(target_, d.Problems.front()));
+    cellBytes_ = static_cast<std::uint64_t>(header_.w) * static_cast<std::uint64_t>(header_.h);
+    glyphBytes_ = cellBytes_ * static_cast<std::uint64_t>(header_.nchars);
+    out_ += topComment(header_, name_, description_) + "\n#include \"" + headerName_ +
+            "\"\n\nstatic char gdFont" + name_ + "Data[] = {\n";
+}
+
+void GdFontCSourceWriter::takeGlyphBytes(const std::uint8_t *p, std::size_t size) {
+    const auto w = static_cast<std::uint64_t>(header_.w);
+    for (; size > 0; ++p, --size, ++taken_) {
+        const std::uint64_t inCell = taken_ % cellBytes_;
+        if (inCell == 0)
+            out_ += glyphComment(std::int64_t{header_.offset} +
+                                 static_cast<std::int64_t>(taken_ / cellBytes_));
+        // A line per row; a row wider than a line is wrapped.
+        const std::uint64_t x = inCell % w;
+        if (x % kBytesPerLine == 0)
+            out_ += "    ";
+        out_ += *p ? "1," : "0,";
+        if (x + 1 == w || (x + 1) % kBytesPerLine == 0)
+            out_ += '\n';
+        if (out_.size() >= kFlushBytes)
+            flush();
+    }
+}
+
+void GdFontCSourceWriter::flush() {
+    sink_(out_.data(), out_.size());
+    out_.clear();
+}
+
+void GdFontCSourceWriter::Finish() {
+    if (headBytes_ < kGdHeaderBytes || taken_ < glyphBytes_)
+        throw GdFontError(fileio::CannotWriteMessage(
+            target_, "the glyph data ended sooner than the header announces"));
+    out_ += "};\n\n" + fontStructure(header_, name_);
+    flush();
+}
+
+GdFontProducer producerOf(const GdFont &font) {
+    return [&font](const GdByteSink &sink) {
+        std::uint8_t header[kGdHeaderBytes];
+        EncodeGdFontHeader(font.Header, header);
+        sink(header, sizeof header);
+        if (!font.Glyphs.empty())
+            sink(font.Glyphs.data(), font.Glyphs.size());
+    };
+}
+
+void writeGdFontCSource(const GdByteSink &sink, const GdFont &font, const std::string &name,
+                        const std::string &headerName, const GdFontCDescription &description) {
+    GdFontCSourceWriter writer(sink, name, name, headerName, description);
+    producerOf(font)([&writer](const void *data, std::size_t size) { writer.Write(data, size); });
+    writer.Finish();
+}
+
+void writeGdFontCHeader(const GdByteSink &sink, const GdFontHeader &header, const std::string &name,
                         const GdFontCDescription &description) {
     const std::string guard = "GDFONT_" + name + "_H";
-    put(sink, topComment(font, name, description) + "\n#ifndef " + guard + "\n#define " + guard +
+    put(sink, topComment(header, name, description) + "\n#ifndef " + guard + "\n#define " + guard +
                   "\n\n#include \"gd.h\"\n\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n"
                   "/* Returns the font, for gdImageString, gdImageChar and the like. */\n"
                   "gdFontPtr gdFontGet" +
@@ -226,9 +291,9 @@ std::string gdFontCHeaderPath(const std::string &sourcePath) {
     return sourcePath + ".h";
 }
 
-std::vector<fileio::PendingFile> prepareGdFontCFiles(const std::string &sourcePath,
-                                                     const GdFont &font, const std::string &name,
-                                                     const GdFontCDescription &description) {
+PreparedGdFontCFiles prepareGdFontCFiles(const std::string &sourcePath, const std::string &name,
+                                         const GdFontCDescription &description,
+                                         const GdFontProducer &produce) {
     const std::string headerPath = gdFontCHeaderPath(sourcePath);
     // A header that is the source under another name (a link) would hold both in one file.
     if (headerPath == sourcePath || fileio::SameTarget(headerPath, sourcePath))
@@ -239,22 +304,27 @@ std::vector<fileio::PendingFile> prepareGdFontCFiles(const std::string &sourcePa
         throw GdFontError(
             fileio::CannotWriteMessage(sourcePath, "its header's name " + headerName +
                                                        " cannot be written in an #include line"));
-    std::vector<fileio::PendingFile> files;
+    PreparedGdFontCFiles prepared;
+    std::vector<fileio::PendingFile> &files = prepared.Files;
     files.emplace_back(sourcePath);
     files.emplace_back(headerPath);
     auto sinkOf = [](fileio::PendingFile &file) {
         return [&file](const void *data, std::size_t size) { file.Write(data, size); };
     };
-    writeGdFontCSource(sinkOf(files[0]), font, name, headerName, description);
-    writeGdFontCHeader(sinkOf(files[1]), font, name, description);
+    GdFontCSourceWriter source(sinkOf(files[0]), sourcePath, name, headerName, description);
+    produce([&source](const void *data, std::size_t size) { source.Write(data, size); });
+    source.Finish();
+    prepared.Header = source.Header();
+    writeGdFontCHeader(sinkOf(files[1]), prepared.Header, name, description);
     for (fileio::PendingFile &file : files)
         file.Finish();
-    return files;
+    return prepared;
 }
 
-void writeGdFontCFiles(const std::string &sourcePath, const GdFont &font, const std::string &name,
-                       const GdFontCDescription &description) {
-    std::vector<fileio::PendingFile> files =
-        prepareGdFontCFiles(sourcePath, font, name, description);
-    fileio::CommitTogether({&files[0], &files[1]});
+GdFontHeader writeGdFontCFiles(const std::string &sourcePath, const std::string &name,
+                               const GdFontCDescription &description,
+                               const GdFontProducer &produce) {
+    PreparedGdFontCFiles prepared = prepareGdFontCFiles(sourcePath, name, description, produce);
+    fileio::CommitTogether({&prepared.Files[0], &prepared.Files[1]});
+    return prepared.Header;
 }

@@ -136,10 +136,15 @@ CellLayout even(const TCanvas &canvas, int width, const std::string &chars) {
                  narrow.TextInk(one)};
         fixedPitch = fixedPitch && p.narrowTo == 0 && (p.advance == 0 || p.advance == width);
         // Ink wider than the cell (past a narrowed advance, a slanted overhang) narrows the
-        // character further, until it fits.
+        // character further, until it fits; each step narrows the advance by a pixel at least.
+        // A bitmap glyph has no outline to narrow: the cell grows to hold it instead.
         while (p.ink.Width() > width && p.advance > 1) {
-            p.narrowTo = std::max(1, std::min(p.advance - 1, p.advance * width / p.ink.Width()));
-            narrow.SetMaxAdvance(p.narrowTo);
+            const int narrowTo =
+                std::max(1, std::min(p.advance - 1, p.advance * width / p.ink.Width()));
+            narrow.SetMaxAdvance(narrowTo);
+            if (!narrow.Narrowed(byte))
+                break;
+            p.narrowTo = narrowTo;
             p.ink = narrow.TextInk(one);
             p.advance = narrow.TextWidth(one);
         }
@@ -202,19 +207,48 @@ std::int64_t GdFontFileSize(const CellSize &cell, const GdCodeRange &codes) {
 
 namespace {
 
+// Returns the font file of font, or its family when it is an installed one, for messages.
+std::string fontNamed(const TFont &font) {
+    return font.FontFile.empty() ? font.Name() : font.FontFile;
+}
+
+} // namespace
+
+void RequireInk(const TFont &font, const GdCodeRange &codes) {
+    // Lines are drawn across every advance whatever the glyphs are, so they are left out.
+    TFont glyphsOnly = font;
+    glyphsOnly.Style.Exclude(fsUnderline);
+    glyphsOnly.Style.Exclude(fsStrikeOut);
+    TCanvas canvas;
+    canvas.SetFont(glyphsOnly);
+    for (char ch : GdCharacterSet(codes))
+        if (canvas.TextInk(std::string_view(&ch, 1)).Width() > 0)
+            return;
+    const std::string glyphs =
+        codes.Count() == 1
+            ? "its glyph for the code " + std::to_string(codes.First) + " draws"
+            : "none of its " + std::to_string(codes.Count()) + " glyphs for the codes " +
+                  std::to_string(codes.First) + " to " + std::to_string(codes.Last) + " draws a";
+    throw GdFontError("Cannot convert \"" + fontNamed(font) + "\": " + glyphs +
+                      (codes.Count() == 1 ? " no" : "") +
+                      " pixel, so the file would show nothing; the font file may be damaged.");
+}
+
+namespace {
+
 // Returns the layout of font's cell for codes; throws GdFontError naming the font when the cell
-// has no width or no height: every glyph of a damaged face can fail to load, and a file of such
-// a cell is one no GD loads.
+// has no width or no height (every glyph of a damaged face can fail to load, and a file of such
+// a cell is one no GD loads), or when no glyph draws a pixel (RequireInk).
 CellLayout layoutOf(const TFont &font, const CellChoice &choice, const GdCodeRange &codes) {
     TCanvas canvas;
     canvas.SetFont(font);
     const CellLayout layout = LayoutCell(canvas, choice, GdCharacterSet(codes));
     if (layout.Size.Width <= 0 || layout.Size.Height <= 0)
-        throw GdFontError("Cannot convert \"" +
-                          (font.FontFile.empty() ? font.Name() : font.FontFile) +
-                          "\": its glyphs make a cell of " + std::to_string(layout.Size.Width) +
-                          " x " + std::to_string(layout.Size.Height) +
+        throw GdFontError("Cannot convert \"" + fontNamed(font) + "\": its glyphs make a cell of " +
+                          std::to_string(layout.Size.Width) + " x " +
+                          std::to_string(layout.Size.Height) +
                           " pixels, which no GD loads; the font file may be damaged.");
+    RequireInk(font, codes);
     return layout;
 }
 

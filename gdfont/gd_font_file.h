@@ -108,15 +108,18 @@ CellLayout LayoutCell(const TCanvas &canvas, const CellChoice &cell,
 void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, const CellSize &size,
                     int x = 0, int y = 0);
 
+// Throws GdFontError naming the font file (or family) and the reason when none of font's glyphs
+// for codes draws a pixel of its own, underline and strikeout aside: a file of them would show
+// nothing, as the glyphs of a damaged font file whose character map is sound can. Every writer
+// of a font's glyphs checks this.
+void RequireInk(const TFont &font, const GdCodeRange &codes = {});
+
 // Returns the size of the file for cell in bytes: 16 + codes x width x height.
 std::int64_t GdFontFileSize(const CellSize &cell, const GdCodeRange &codes = {});
 
 // Throws GdFontError, "Cannot write "<fileName>": <GdSizeLimitProblem>.", when the glyphs header
 // announces are more than GD's loaders accept; every writer of GD glyphs checks this first.
 void RequireGdLoadable(const std::filesystem::path &fileName, const GdFontHeader &header);
-
-// Receives the bytes of a font file as they are produced.
-using GdByteSink = std::function<void(const void *data, std::size_t size)>;
 
 // Produces the whole font file for font, its cell cut as cell asks, into sink: the 16-byte
 // header, then the glyphs of codes, calling afterEachGlyph (if set) once each glyph has been

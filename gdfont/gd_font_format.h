@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The four 32-bit fields at the start of a GD font file, in file order.
@@ -14,6 +15,9 @@ struct GdFontHeader {
     std::int32_t w = 0;      // cell width in pixels
     std::int32_t h = 0;      // cell height in pixels
 };
+
+// Receives the bytes of a font file as they are produced or read.
+using GdByteSink = std::function<void(const void *data, std::size_t size)>;
 
 // The size of the header in bytes.
 constexpr std::size_t kGdHeaderBytes = 16;

@@ -198,16 +198,39 @@ GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string
     return font;
 }
 
-GdFont LoadGdFontFile(const std::filesystem::path &path) {
-    fileio::InputFile file(path);
-    std::uint8_t head[kGdHeaderBytes] = {};
-    const GdFontDiagnosis d = judgeFile(file, head);
+GdFontFileReader::GdFontFileReader(const std::filesystem::path &path) : file_(path) {
+    const GdFontDiagnosis d = judgeFile(file_, head_);
     if (!d.Loadable)
         throw GdFontError(notLoadable(fileio::DisplayName(path), d));
+    header_ = d.Header;
+    // The size was checked against the header, so only bytes that exist are read.
+    glyphBytes_ = static_cast<std::uint64_t>(d.ExpectedSize) - kGdHeaderBytes;
+}
+
+void GdFontFileReader::CopyTo(const GdByteSink &sink) {
+    sink(head_, sizeof head_);
+    std::vector<std::uint8_t> piece(
+        static_cast<std::size_t>(std::min<std::uint64_t>(glyphBytes_, std::uint64_t{1} << 16)));
+    for (std::uint64_t left = glyphBytes_; left > 0;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece.size()));
+        file_.ReadExactly(piece.data(), n);
+        sink(piece.data(), n);
+        left -= n;
+    }
+}
+
+GdFont LoadGdFontFile(const std::filesystem::path &path) {
+    GdFontFileReader reader(path);
     GdFont font;
-    font.Header = d.Header;
-    // The size was checked against the header, so this reads only bytes that exist.
-    font.Glyphs.resize(static_cast<std::size_t>(d.ExpectedSize) - kGdHeaderBytes);
-    file.ReadExactly(font.Glyphs.data(), font.Glyphs.size());
+    font.Header = reader.Header();
+    font.Glyphs.reserve(
+        static_cast<std::size_t>(std::int64_t{font.Header.nchars} * font.Header.w * font.Header.h));
+    bool header = true;
+    reader.CopyTo([&](const void *data, std::size_t size) {
+        const auto *p = static_cast<const std::uint8_t *>(data);
+        if (!header)
+            font.Glyphs.insert(font.Glyphs.end(), p, p + size);
+        header = false;
+    });
     return font;
 }

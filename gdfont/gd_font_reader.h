@@ -3,6 +3,8 @@
 
 #include "gdfont/gd_font_format.h"
 
+#include "fileio/safe_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -67,6 +69,25 @@ GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string
 // with its size; throws fileio::FileError naming the file when it cannot be read or is not a
 // regular file (a pipe or device is refused without waiting for it).
 GdFontDiagnosis DiagnoseGdFontFile(const std::filesystem::path &path);
+
+// A loadable GD font file open for reading in pieces, so that memory does not grow with its size.
+class GdFontFileReader {
+public:
+    // Opens path and judges its header and size; throws GdFontError naming the file and the first
+    // problem when GD's loaders refuse it, fileio::FileError when it cannot be read.
+    explicit GdFontFileReader(const std::filesystem::path &path);
+    // Returns the file's header.
+    const GdFontHeader &Header() const { return header_; }
+    // Hands the whole file to sink, the 16 header bytes first, then the glyphs in pieces of at
+    // most 64 KiB; throws fileio::FileError when the file ends sooner than it did when opened.
+    void CopyTo(const GdByteSink &sink);
+
+private:
+    fileio::InputFile file_;
+    std::uint8_t head_[kGdHeaderBytes] = {};
+    GdFontHeader header_;
+    std::uint64_t glyphBytes_ = 0;
+};
 
 // Returns the font in the file at path, reading the glyphs only once the header and the size say
 // it is loadable; throws GdFontError naming the file and the first problem when GD's loaders

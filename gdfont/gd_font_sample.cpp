@@ -10,10 +10,10 @@ GdTextPicture DrawGdText(const GdFont &font, std::string_view text) {
     const int w = font.Header.w, h = font.Header.h;
     const std::int64_t width = static_cast<std::int64_t>(length) * w;
     if (width * h > kGdMaxTextPixels)
-        throw GdFontError("Cannot draw " + std::to_string(length) + " characters of " +
-                          std::to_string(w) + " x " + std::to_string(h) +
-                          " pixels: the picture would exceed " + std::to_string(kGdMaxTextPixels) +
-                          " pixels");
+        throw GdFontError("Cannot draw " + std::to_string(length) +
+                          (length == 1 ? " character of " : " characters of ") + std::to_string(w) +
+                          " x " + std::to_string(h) + " pixels: the picture would exceed " +
+                          std::to_string(kGdMaxTextPixels) + " pixels");
     GdTextPicture picture;
     picture.Width = static_cast<int>(width);
     picture.Height = h;

@@ -75,7 +75,7 @@ struct GdSampleText {
 
 // Returns text in codePage (as TFont::EffectiveCodePage names it): each character becomes the
 // byte that stands for it (the lowest from 32 up, then below 32), a character without one is
-// listed as missing. A code page the codec does not know leaves only ASCII.
+// listed as missing. A code page the code page tables do not know leaves only ASCII.
 GdSampleText EncodeSampleText(const std::u32string &text, const std::string &codePage);
 
 // Draws sample with its top-left at (0, top) of bitmap exactly as GD's string drawing does with

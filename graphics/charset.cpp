@@ -1,9 +1,8 @@
 #include "graphics/charset.h"
 
-#include <iconv.h>
+#include "graphics/code_page_tables.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -84,77 +83,34 @@ std::string CodePageOfCharset(TFontCharset charset) {
 
 namespace {
 
-// The code units iconv decodes into: UTF-32 in this machine's byte order.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-constexpr char kUtf32[] = "UTF-32BE";
-#else
-constexpr char kUtf32[] = "UTF-32LE";
-#endif
-
-// What the codec made of one code page: the character of each byte, and whether every byte stands
-// alone for at most one character.
+// What the tables make of one code page: the character of each byte, and whether every byte
+// stands alone for at most one character.
 struct DecodedPage {
     ByteDecodeTable table;
     bool singleByte = true;
 };
 
-// What one byte alone stands for in a code page.
-enum class ByteMeaning {
-    Character, // one character
-    Undefined, // nothing: the page leaves the byte undefined
-    Partial,   // part of a longer sequence, a shift of state, or more than one character
-};
-
-// Owns an iconv descriptor that decodes a code page into UTF-32.
-class Decoder {
-public:
-    explicit Decoder(const std::string &codePage) : cd_(iconv_open(kUtf32, codePage.c_str())) {}
-    ~Decoder() {
-        if (valid())
-            iconv_close(cd_);
-    }
-    Decoder(const Decoder &) = delete;
-    Decoder &operator=(const Decoder &) = delete;
-
-    // Returns true when iconv knows the code page.
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Returns what byte b alone stands for, from a fresh state, and sets character to it when it
-    // is one character.
-    ByteMeaning decodeByte(unsigned char b, char32_t &character) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char byte = static_cast<char>(b);
-        char *in = &byte;
-        std::size_t inLeft = 1;
-        char32_t out[4];
-        char *to = reinterpret_cast<char *>(out);
-        std::size_t toLeft = sizeof out;
-        const std::size_t failed = static_cast<std::size_t>(-1);
-        const int error = iconv(cd_, &in, &inLeft, &to, &toLeft) == failed ? errno : 0;
-        if (error == EILSEQ)
-            return ByteMeaning::Undefined;
-        // Pages that join a letter to a following accent (windows-1258) hold the letter back until
-        // the input ends.
-        if (error != 0 || iconv(cd_, nullptr, nullptr, &to, &toLeft) == failed ||
-            toLeft != sizeof out - sizeof(char32_t))
-            return ByteMeaning::Partial;
-        character = out[0];
-        return ByteMeaning::Character;
-    }
-
-private:
-    iconv_t cd_;
-};
-
-// Returns true when codePage can be handed to iconv as a page name: not empty (iconv's name for
-// the locale's own page) and free of the '/' and ',' that add conversion options.
-bool isPageName(const std::string &codePage) {
-    return !codePage.empty() && codePage.find_first_of("/,") == std::string::npos;
+// Returns the built-in table of the named page, its name compared in ASCII capitals, or nullptr
+// when the tables do not know it.
+const CodePageTable *builtInTable(const std::string &codePage) {
+    std::string upper = codePage;
+    for (char &c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    const CodePageName *begin = kCodePageNames;
+    const CodePageName *end = kCodePageNames + kCodePageNameCount;
+    const CodePageName *found =
+        std::lower_bound(begin, end, upper, [](const CodePageName &entry, const std::string &key) {
+            return std::strcmp(entry.name, key.c_str()) < 0;
+        });
+    if (found == end || upper != found->name)
+        return nullptr;
+    return &kCodePageTables[found->table];
 }
 
 // The characters the DOS code pages show for the bytes 1 to 31: the PC's own glyphs (smileys,
 // card suits, arrows...), which its screen drew for these codes and which text in those pages
-// means by them. The codec decodes them as control characters.
+// means by them. The tables have control characters there.
 constexpr char32_t kDosGlyphs[32] = {
     0,         U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -162,7 +118,7 @@ constexpr char32_t kDosGlyphs[32] = {
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
 
 // Returns true when codePage names one of the DOS pages whose bytes 1 to 31 are kDosGlyphs, under
-// any of the codec's names for it (IBM437, cp437, 437, csPC8CodePage437...). The Arabic page 864
+// any of the tables' names for it (IBM437, cp437, 437, csPC8CodePage437...). The Arabic page 864
 // is left out: it puts other characters there.
 bool isDosPage(const std::string &codePage) {
     std::string upper;
@@ -184,7 +140,7 @@ bool isDosPage(const std::string &codePage) {
                        [&](const char *page) { return number == page; });
 }
 
-// Returns the decoding of codePage (empty: bytes taken as they are), or nullptr when iconv does
+// Returns the decoding of codePage (empty: bytes taken as they are), or nullptr when the tables do
 // not know the page.
 std::unique_ptr<DecodedPage> decodePage(const std::string &codePage) {
     auto page = std::make_unique<DecodedPage>();
@@ -193,20 +149,13 @@ std::unique_ptr<DecodedPage> decodePage(const std::string &codePage) {
             page->table[b] = static_cast<char32_t>(b);
         return page;
     }
-    if (!isPageName(codePage))
+    const CodePageTable *table = builtInTable(codePage);
+    if (!table)
         return nullptr;
-    Decoder decoder(codePage);
-    if (!decoder.valid())
-        return nullptr;
-    for (int b = 0; b < 256; ++b) {
-        // Each byte alone, so a lead byte of a multi-byte page cannot swallow the next one. A byte
-        // that is no character of its own is drawn as the face's missing glyph.
-        char32_t character = 0xFFFD;
-        const ByteMeaning meaning = decoder.decodeByte(static_cast<unsigned char>(b), character);
-        page->table[b] = meaning == ByteMeaning::Character ? character : 0xFFFD;
-        if (meaning == ByteMeaning::Partial)
-            page->singleByte = false;
-    }
+    // A byte that is no character of its own (undefined, or only part of a longer sequence) is
+    // U+FFFD in the table, drawn as the face's missing glyph.
+    std::copy(std::begin(table->characters), std::end(table->characters), page->table.begin());
+    page->singleByte = table->singleByte;
     if (isDosPage(codePage))
         std::copy(std::begin(kDosGlyphs) + 1, std::end(kDosGlyphs), page->table.begin() + 1);
     return page;
@@ -246,21 +195,20 @@ bool IsSingleByteCodePage(const std::string &codePage) {
 }
 
 const std::vector<std::string> &EightBitCodePages() {
-    // The C library's iconv carries every one of these (a test holds it to that), so the list is
-    // not probed here: loading each page's converter would slow the window's start.
-    static const std::vector<std::string> pages = [] {
-        std::vector<std::string> list = {
-            "windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254",
-            "windows-1255", "windows-1256", "windows-1257", "windows-1258", "windows-874"};
-        for (int part = 1; part <= 16; ++part)
-            if (part != 12) // abandoned before it was published
-                list.push_back("ISO-8859-" + std::to_string(part));
-        for (const char *page : {"KOI8-R", "KOI8-U", "IBM437", "CP737", "IBM775", "IBM850",
-                                 "IBM852", "IBM855", "IBM857", "IBM860", "IBM861", "IBM862",
-                                 "IBM863", "IBM864", "IBM865", "IBM866", "IBM869", "macintosh"})
-            list.push_back(page);
-        return list;
-    }();
+    // The tables built in carry every one of these (a test holds it to that); offering another of
+    // their pages is adding its name here. In the order they are offered; ISO-8859-12 was
+    // abandoned before it was published.
+    static const std::vector<std::string> pages = {
+        "windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254",
+        "windows-1255", "windows-1256", "windows-1257", "windows-1258", "windows-874",
+        "ISO-8859-1",   "ISO-8859-2",   "ISO-8859-3",   "ISO-8859-4",   "ISO-8859-5",
+        "ISO-8859-6",   "ISO-8859-7",   "ISO-8859-8",   "ISO-8859-9",   "ISO-8859-10",
+        "ISO-8859-11",  "ISO-8859-13",  "ISO-8859-14",  "ISO-8859-15",  "ISO-8859-16",
+        "KOI8-R",       "KOI8-U",       "PT154",        "IBM437",       "CP737",
+        "IBM775",       "IBM850",       "IBM852",       "IBM855",       "IBM857",
+        "IBM860",       "IBM861",       "IBM862",       "IBM863",       "IBM864",
+        "IBM865",       "IBM866",       "IBM869",       "macintosh",
+    };
     return pages;
 }
 
@@ -278,8 +226,8 @@ std::string UsualCodePageName(const std::string &codePage) {
 }
 
 std::string ListedCodePage(const std::string &name) {
-    // A page's name is letters, digits and a few separators; anything else may be read by the
-    // codec as its locale's page or as options.
+    // A page's name is letters, digits and a few separators; a name with anything else (spaces,
+    // the "//" of conversion options) is none the list offers.
     bool letterOrDigit = false;
     for (const char c : name) {
         const bool alnum =

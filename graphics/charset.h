@@ -52,31 +52,33 @@ using ByteDecodeTable = std::array<char32_t, 256>;
 // the page leaves undefined, or that is only part of a longer sequence, stands for U+FFFD. The
 // bytes 1 to 31 of the DOS pages (IBM437, IBM850, IBM866...) stand for the PC's glyphs there
 // (U+263A smiley, U+2665 heart...); in the other pages they are control characters. Throws
-// std::invalid_argument when no codec knows the name.
+// std::invalid_argument when the tables built in do not know the name. The tables come from the
+// build machine's C library, so every platform decodes a page's bytes alike.
 const ByteDecodeTable &DecodeTableOf(const std::string &codePage);
 
-// Returns true when the codec knows the named code page; names are compared without regard to case.
+// Returns true when the built-in tables know the named code page; names are compared without regard
+// to case.
 bool IsKnownCodePage(const std::string &codePage);
 
-// Returns true when the named code page (which the codec must know) turns every character into
+// Returns true when the named code page (which the tables must know) turns every character into
 // at most one byte, as a GD font's one byte per glyph needs; false for multi-byte pages such as
 // Shift_JIS (charset 128), EUC-KR (129), JOHAB (130), GBK (134) and Big5 (136).
 bool IsSingleByteCodePage(const std::string &codePage);
 
 // Returns the 8-bit code pages a user can pick for the bytes of a font file, by their usual
-// names: the Windows pages, ISO-8859-1 to 16, KOI8-R and KOI8-U, the DOS pages and Macintosh
-// Roman, all single-byte pages the C library's codec carries.
+// names: the Windows pages, ISO-8859-1 to 16, KOI8-R, KOI8-U and PT154 (Cyrillic for Kazakh),
+// the DOS pages and Macintosh Roman, all single-byte pages the built-in tables carry.
 const std::vector<std::string> &EightBitCodePages();
 
 // Returns the usual name of the named code page: its name in EightBitCodePages when it is one of
-// those under any name the codec knows (cp1251, latin1, 866), else the name as given. Throws
-// std::invalid_argument when no codec knows the name.
+// those under any name the tables know (cp1251, latin1, 866), else the name as given. Throws
+// std::invalid_argument when the tables do not know the name.
 std::string UsualCodePageName(const std::string &codePage);
 
 // Returns true when a and b are the same but for the case of ASCII letters, as the names of code
 // pages, charsets and formats are compared (other bytes must be equal).
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Returns the name in EightBitCodePages of the page name stands for: that page under its usual
-// name or another name the codec knows for it (cp1251, latin1, 866), letter case aside. Returns an
-// empty string for any other name, a page the codec knows but the list does not offer included.
+// name or another name the tables know for it (cp1251, latin1, 866), letter case aside. Returns an
+// empty string for any other name, a page the tables know but the list does not offer included.
 std::string ListedCodePage(const std::string &name);

@@ -70,7 +70,8 @@ public:
     TFontStyles Style;
     TColor Color = clWindowText;
     TFontCharset Charset = DEFAULT_CHARSET;
-    // Overrides the charset's code page when not empty (an 8-bit code page the codec knows).
+    // Overrides the charset's code page when not empty (an 8-bit code page the code page tables
+    // know).
     std::string CodePage;
     // Screen resolution that converts between points and pixels.
     int PixelsPerInch = 96;

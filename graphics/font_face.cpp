@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -125,12 +127,26 @@ FontFace describe(FT_Library library, FT_Face face, const std::string &path, FT_
                axisValue(library, face, instance, tagOf("slnt"), 0) != 0;
     f.SyntheticBold = !f.Bold;
     f.SyntheticItalic = !f.Italic;
+    if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes == 1)
+        f.Strike = std::max(1, static_cast<int>((face->available_sizes[0].y_ppem + 32) >> 6));
     return f;
 }
 
+// Returns true when other is face at another bitmap size nearer to pixels than best (the smaller
+// size where two are as near): the same family and style, as a Windows .fon holds its sizes.
+bool nearerStrike(const FontFace &other, const FontFace &best, const FontFace &face, int pixels) {
+    if (other.Strike <= 0 || other.Family != face.Family || other.Style != face.Style ||
+        other.Weight != face.Weight || other.Italic != face.Italic)
+        return false;
+    const int distance = std::abs(other.Strike - pixels),
+              bestDistance = std::abs(best.Strike - pixels);
+    return distance < bestDistance || (distance == bestDistance && other.Strike < best.Strike);
+}
+
 // Returns the faces of the font file at path with their named instances, or only the face whose
-// FreeType index is only when only >= 0.
-std::vector<FontFace> facesIn(const std::string &path, int only) {
+// FreeType index is only when only >= 0: when that face is of one bitmap size and pixels is above
+// 0, the same face at the size nearest to pixels among the file's faces.
+std::vector<FontFace> facesIn(const std::string &path, int only, int pixels = 0) {
     const std::shared_ptr<const std::string> bytes = ReadFontFile(path);
     Library library(path);
     const auto open = [&](FT_Long index, FT_Face &face) {
@@ -146,8 +162,19 @@ std::vector<FontFace> facesIn(const std::string &path, int only) {
         FT_Face face = nullptr;
         if (open(only, face) != 0)
             throw noFont();
-        faces.push_back(describe(library.get(), face, path, only));
+        const FontFace asked = describe(library.get(), face, path, only);
+        const FT_Long count = std::min<FT_Long>(face->num_faces, 0x10000);
         FT_Done_Face(face);
+        FontFace best = asked;
+        for (FT_Long index = 0; pixels > 0 && asked.Strike > 0 && index < count; ++index) {
+            if (index == only || open(index, face) != 0)
+                continue;
+            const FontFace other = describe(library.get(), face, path, index);
+            FT_Done_Face(face);
+            if (nearerStrike(other, best, asked, pixels))
+                best = other;
+        }
+        faces.push_back(best);
         return faces;
     }
     for (FT_Long index = 0, count = 1; index < count; ++index) {
@@ -249,8 +276,31 @@ int distance(const FontFace &face, bool bold, bool italic) {
 } // namespace
 
 std::shared_ptr<const std::string> ReadFontFile(const std::string &path) {
+    // The last file read is kept: one conversion opens its face several times (to find it, to
+    // count its characters, to draw it), and the file is read once for all of them, as long as
+    // it stays the same file with the same contents. Only a file whose last change lies well
+    // before the read is kept: a change within the file system's clock step of an earlier one
+    // may leave its time as it was, but not a change after the read.
+    static std::mutex mutex;
+    static std::string keptPath;
+    static fileio::FileVersion keptVersion;
+    static std::shared_ptr<const std::string> kept;
     try {
-        return std::make_shared<const std::string>(fileio::ReadWholeFile(path, kMaxFontFileBytes));
+        fileio::InputFile file(path);
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (kept && keptPath == path && keptVersion == file.Version())
+            return kept;
+        kept.reset(); // not held twice while the new one is read
+        auto bytes = std::make_shared<const std::string>(file.ReadAll(kMaxFontFileBytes));
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        if (now - file.Version().ChangedSeconds >= 2) {
+            keptPath = path;
+            keptVersion = file.Version();
+            kept = bytes;
+        }
+        return bytes;
     } catch (const fileio::FileError &e) {
         throw GraphicsError(e.what());
     }
@@ -299,7 +349,7 @@ FontFace DrawnFace(const TFont &font) {
     if (font.FaceIndex < 0)
         throw GraphicsError("Cannot load font file \"" + font.FontFile + "\". It has no face " +
                             std::to_string(font.FaceIndex));
-    FontFace face = facesIn(font.FontFile, font.FaceIndex).front();
+    FontFace face = facesIn(font.FontFile, font.FaceIndex, font.PixelSize()).front();
     face.Substitute = false;
     return withSyntheticStyles(face, face, font);
 }

@@ -24,6 +24,9 @@ struct FontFace {
     int Width = 5;
     bool Bold = false;
     bool Italic = false;
+    // For a face of one bitmap size (a PCF or BDF font, each face of a Windows .fon): its em size
+    // in pixels; 0 for a face drawn at any size.
+    int Strike = 0;
     // True when Family is not the family the font names: the platform substituted another one.
     bool Substitute = false;
     // True when bold (italic) is asked for but the face is not bold (italic) itself, so the
@@ -32,10 +35,11 @@ struct FontFace {
     bool SyntheticItalic = false;
 };
 
-// Returns the face that draws font: its font file's face FaceIndex when it names a file, else the
-// installed face that best matches its name, style name, bold and italic (another family when the
-// name is not installed). Throws GraphicsError when no face can be found, the file cannot be read
-// or the family has no style of font's StyleName.
+// Returns the face that draws font: its font file's face FaceIndex when it names a file (among the
+// file's faces that are that face at other bitmap sizes, as a .fon holds one face a size, the one
+// nearest to font's pixel size), else the installed face that best matches its name, style name,
+// bold and italic (another family when the name is not installed). Throws GraphicsError when no
+// face can be found, the file cannot be read or the family has no style of font's StyleName.
 FontFace DrawnFace(const TFont &font);
 
 // Returns the faces in the font file at path, in index order, each face followed by its named
@@ -66,5 +70,7 @@ bool AddFontFile(const std::string &path);
 unsigned FontFilesAdded();
 // Returns the whole font file at path, read into memory the program owns, so that a file changed
 // or cut short while it is drawn changes nothing already read; throws GraphicsError with the
-// reason (missing, not a regular file, not readable, a link loop, a name too long...).
+// reason (missing, not a regular file, not readable, a link loop, a name too long...). The last
+// file read is shared with the next caller while it stays unchanged, so a conversion reads its
+// font once.
 std::shared_ptr<const std::string> ReadFontFile(const std::string &path);

@@ -7,15 +7,14 @@
 // at every size and in both modes.
 #include "graphics/glyph_set.h"
 
+#include "graphics/bitmap_codes.h"
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
 #include "graphics/graphics_error.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_BDF_H
 #include FT_BITMAP_H
-#include FT_FONT_FORMATS_H
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -128,6 +127,7 @@ struct GlyphSet::Engine {
     // from its code page's table (a character the font's page lacks is missing).
     std::map<char32_t, unsigned> ownCodes;
     bool ownCodePage = false;
+    bool byteCodes = false; // a symbol bitmap font's codes: each byte is the font's code
     bool smooth = false;
     int boldPixels = 0;
     bool italic = false;
@@ -143,6 +143,8 @@ struct GlyphSet::Engine {
             const FT_UInt index = FT_Get_Char_Index(face, 0xF000u | byte);
             return index ? index : FT_Get_Char_Index(face, byte);
         }
+        if (byteCodes)
+            return FT_Get_Char_Index(face, byte);
         const char32_t character = (*decode)[byte];
         if (ownCodePage) {
             const auto code = ownCodes.find(character);
@@ -154,35 +156,25 @@ struct GlyphSet::Engine {
 
 namespace {
 
-// Returns the iconv name of a bitmap font's charset registry and encoding ("ISO8859" "2" is
-// "ISO8859-2"), or an empty name when the font is in Unicode or Latin-1, which FreeType maps
-// itself, or says nothing of its charset.
-std::string bitmapCodePage(FT_Face face) {
-    const char *registry = nullptr, *encoding = nullptr;
-    if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || !registry || !encoding)
-        return {};
-    const std::string name = std::string(registry) + '-' + encoding;
-    if (EqualsIgnoringAsciiCase(registry, "ISO10646") || EqualsIgnoringAsciiCase(name, "ISO8859-1"))
-        return {};
-    return name;
-}
-
 // Sets e to read a bitmap font whose codes are not Unicode (FreeType gives it no character map
-// of its own): through the code page its charset registry and encoding name, each character
-// becoming the font's code for it; for the symbol set, whose bytes are a font's own codes, byte
-// for code, also where the codec does not know the font's page (cursor and kana fonts).
+// of its own): through the code page its header names, each character becoming the font's code
+// for it. A symbol font's codes, and those of any such font in the symbol set, are the bytes
+// themselves, also where the code page tables do not know the font's page (cursor and kana
+// fonts).
 void useOwnCodes(GlyphSet::Engine &e, bool symbolSet) {
-    const char *format = FT_Get_Font_Format(e.face);
-    if (e.face->charmap || e.face->num_charmaps == 0 || !format ||
-        (std::strcmp(format, "BDF") != 0 && std::strcmp(format, "PCF") != 0))
+    if (e.face->charmap || e.face->num_charmaps == 0)
         return;
-    const std::string page = bitmapCodePage(e.face);
-    const bool known = !page.empty() && IsKnownCodePage(page) && IsSingleByteCodePage(page);
-    if ((!known && !symbolSet) || FT_Set_Charmap(e.face, e.face->charmaps[0]) != 0)
+    const BitmapCodes codes = BitmapCodesOf(e.face);
+    if ((codes.page.empty() && !codes.symbol && !symbolSet) ||
+        FT_Set_Charmap(e.face, e.face->charmaps[0]) != 0)
         return;
     if (symbolSet)
         return;
-    const ByteDecodeTable &own = DecodeTableOf(page);
+    if (codes.symbol) {
+        e.byteCodes = true;
+        return;
+    }
+    const ByteDecodeTable &own = DecodeTableOf(codes.page);
     for (int code = 255; code >= 0; --code) // the lowest code wins where two share a character
         if (own[code] != 0xFFFD)
             e.ownCodes[own[code]] = static_cast<unsigned>(code);

@@ -7,12 +7,13 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 # The fonts: those the program falls back on, and those the tests pick faces from (weights and
-# widths, a variable font, PCF bitmap fonts, a family in separate files). The tests see these and
-# their own fixtures only, whatever else the machine has (tests/write_fonts_conf.sh, which asks
-# for this list with --font-packages).
+# widths, a variable font, PCF bitmap fonts in every code page Debian packages them in, a family in
+# separate files, CFF faces for the quality benchmark). The tests see these and their own fixtures
+# only, whatever else the machine has (tests/write_fonts_conf.sh, which asks for this list with
+# --font-packages).
 FONT_PACKAGES="fonts-dejavu-core fonts-liberation2"
 TEST_FONT_PACKAGES="fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base
-fonts-crosextra-carlito"
+fonts-crosextra-carlito xfonts-75dpi xfonts-100dpi xfonts-terminus fonts-urw-base35"
 if [ "${1:-}" = "--font-packages" ]; then
     echo $FONT_PACKAGES $TEST_FONT_PACKAGES
     exit 0
@@ -29,16 +30,24 @@ $FONT_PACKAGES librsvg2-bin dpkg-dev file"
 # read the converted files), Python's fontTools for the test fonts, the test fonts, Xvfb with
 # openbox, xdotool, x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the
 # window under a real window manager, qt6ct for a desktop theme's font, the desktop entry,
-# metainfo and manual page validators, lintian for the Debian package, clang-format 19 for the
-# format check (the one version whose verdict counts: other versions format some lines
-# differently), and MinGW-w64 with Wine for the Windows build of the Qt-free libraries.
+# metainfo and manual page validators, the MIME database with GLib's gio (which type a .fon file
+# gets), lintian for the Debian package, clang-format 19 for the format check (the one version
+# whose verdict counts: other versions format some lines differently), MinGW-w64 with Wine for the
+# Windows build of the Qt-free libraries, and bindfs for a FUSE mount, a file system without
+# unnamed temporary files.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
 $TEST_FONT_PACKAGES
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
-desktop-file-utils appstream man-db groff-base lintian clang-format-19
-g++-mingw-w64-x86-64-posix wine64"
+desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base lintian
+clang-format-19
+g++-mingw-w64-x86-64-posix wine64 bindfs"
+
+# Benchmarks (scripts/bench-*.sh): hyperfine, GNU time and strace for the measures, otf2bdf and
+# libgd-tools' bdftogd for the classic route, and a C compiler with FreeType for the floor program.
+BENCH_PACKAGES="hyperfine time strace otf2bdf libgd-tools g++ libfreetype-dev"
 
 if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
+if [ "${1:-}" = "--bench" ]; then PACKAGES="$PACKAGES $BENCH_PACKAGES"; fi
 
 if [ -r /etc/os-release ]; then
     release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")

@@ -9,6 +9,11 @@ fixture font with a fault a font file met in the wild can have:
   BadPrep.ttf         a prep of a few bytes that are no instructions.
   NoGlyphs.ttf        every advance width 0 and the first two bytes of every outline (its
                       contour count) overwritten with 0x7FFF: no glyph has a width or any ink.
+  FlippedLoca.ttf     head.indexToLocFormat flipped (short offsets read as long): the
+                      character map is sound, every outline is read from the wrong place and
+                      no glyph draws a pixel, though each keeps its advance.
+  CutShort.ttf        the file cut after 3,624 bytes, in the middle of its outlines: the
+                      character map and the advances are there, the outlines draw nothing.
 
 Usage: scripts/make_damaged_fonts.py
 The output is byte-for-byte reproducible.
@@ -59,6 +64,28 @@ def without_glyphs(source, target):
         out.write(data)
 
 
+def with_flipped_loca(source, target):
+    font = renamed(source)
+    font.save(target, reorderTables=True)
+    font = TTFont(target)
+    head = font.reader.tables["head"].offset
+    data = bytearray(open(target, "rb").read())
+    # indexToLocFormat, a 16-bit field at byte 50 of the head table.
+    data[head + 50 : head + 52] = (1 - int.from_bytes(data[head + 50 : head + 52], "big")).to_bytes(
+        2, "big"
+    )
+    with open(target, "wb") as out:
+        out.write(data)
+
+
+def cut_short(source, target, length):
+    font = renamed(source)
+    font.save(target, reorderTables=True)
+    data = open(target, "rb").read()[:length]
+    with open(target, "wb") as out:
+        out.write(data)
+
+
 def main():
     tests = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests")
     source = os.path.join(tests, "fixtures", "GlyphornFixture.ttf")
@@ -67,6 +94,8 @@ def main():
     with_prep(source, ENDLESS, os.path.join(folder, "EndlessHinting.ttf"))
     with_prep(source, GARBAGE, os.path.join(folder, "BadPrep.ttf"))
     without_glyphs(source, os.path.join(folder, "NoGlyphs.ttf"))
+    with_flipped_loca(source, os.path.join(folder, "FlippedLoca.ttf"))
+    cut_short(source, os.path.join(folder, "CutShort.ttf"), 3624)
 
 
 if __name__ == "__main__":

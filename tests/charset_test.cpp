@@ -1,5 +1,5 @@
-// The code pages through the C library's iconv: which names are known, which pages are 8-bit,
-// their usual names, and the characters a few bytes stand for.
+// The code pages from the tables built in, on every platform alike: which names are known, which
+// pages are 8-bit, their usual names, and the characters a few bytes stand for.
 #include "graphics/charset.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ TEST(Charset, NamesAreKnownEightBitAndUsualAsExpected) {
         const char *name;
         bool known;
         bool singleByte;
-        const char *usual; // nullptr for a name the codec does not know
+        const char *usual; // nullptr for a name the tables do not know
     } cases[] = {
         {"windows-1251", true, true, "windows-1251"},
         {"cp1251", true, true, "windows-1251"},
@@ -30,6 +30,11 @@ TEST(Charset, NamesAreKnownEightBitAndUsualAsExpected) {
         {"mac", true, true, "macintosh"},
         {"windows-874", true, true, "windows-874"},
         {"ISO-8859-16", true, true, "ISO-8859-16"},
+        {"csPC8CodePage437", true, true, "IBM437"},
+        {"ISO_8859-1:1987", true, true, "ISO-8859-1"},
+        {"cp-1251", false, false, nullptr}, // no name of any page
+        {"cp1251 ", false, false, nullptr},
+        {"PT154", true, true, "PT154"},
         {"US-ASCII", true, true, "US-ASCII"}, // no listed page: the name as given
         {"UTF-8", true, false, "UTF-8"},
         {"UTF-16", true, false, "UTF-16"},
@@ -37,6 +42,8 @@ TEST(Charset, NamesAreKnownEightBitAndUsualAsExpected) {
         {"EUC-KR", true, false, "EUC-KR"},
         {"GBK", true, false, "GBK"},
         {"Big5", true, false, "Big5"},
+        {"JOHAB", true, false, "JOHAB"},
+        {"ISO-2022-JP", true, false, "ISO-2022-JP"}, // shifts state with escapes
         {"no-such-page", false, false, nullptr},
         {"ISO-8859-12", false, false, nullptr},
         // Conversion options after the name are no page of their own.
@@ -64,7 +71,18 @@ TEST(Charset, BytesDecodeToTheirCharacters) {
         {"windows-1251", 0xC6, U'\u0416'},
         {"windows-1252", 0x80, U'\u20AC'},
         {"windows-1252", 0xE9, U'\u00E9'},
-        {"windows-1252", 0x81, U'\uFFFD'}, // undefined in the page
+        {"windows-1252", 0x81, U'\uFFFD'}, // undefined in the page, whatever Windows says
+        {"windows-1252", 0x01, U'\u0001'}, // a control character outside the DOS pages
+        {"ISO-8859-1", 0x81, U'\u0081'},
+        {"US-ASCII", 0x80, U'\uFFFD'},
+        // The DOS pages show the PC's glyphs for 1 to 31, under any of their names.
+        {"IBM437", 0x01, U'\u263A'},
+        {"cp437", 0x1F, U'\u25BC'},
+        {"866", 0x03, U'\u2665'},
+        {"IBM850", 0x7F, U'\u007F'},
+        {"IBM864", 0x01, U'\u0001'}, // the Arabic page is no page of PC glyphs
+        {"IBM864", 0x80, U'\u00B0'},
+        {"IBM437", 0x00, U'\u0000'},
         {"ISO-8859-16", 0xA1, U'\u0104'},
         {"ISO-8859-2", 0xC3, U'\u0102'},
         // windows-1258 holds a letter back for an accent that may follow; alone it is the letter.
@@ -156,7 +174,7 @@ TEST(Charset, EachCharsetReadsBytesThroughItsOwnCodePage) {
     }
 }
 
-// The list is not probed at run time, so every page on it must be one the codec carries.
+// Every page on the list must be one the tables carry.
 TEST(Charset, EveryOfferedPageIsKnownEightBitAndNamedAsUsual) {
     const std::vector<std::string> &pages = EightBitCodePages();
     ASSERT_FALSE(pages.empty());
@@ -171,7 +189,7 @@ TEST(Charset, EveryOfferedPageIsKnownEightBitAndNamedAsUsual) {
 }
 
 // What the list offers is what a name may stand for: the listed pages under any of their names,
-// and nothing else, however the codec reads the name.
+// and nothing else.
 TEST(Charset, OnlyListedPagesAndTheirOtherNamesAreAccepted) {
     const struct {
         const char *name;
@@ -182,7 +200,8 @@ TEST(Charset, OnlyListedPagesAndTheirOtherNamesAreAccepted) {
         {"latin2", "ISO-8859-2"},
         {"866", "IBM866"},
         {"koi8-u", "KOI8-U"},
-        {"CP1125", ""},   // an 8-bit page the codec knows and the list does not offer
+        {"pt154", "PT154"},
+        {"CP1125", ""},   // an 8-bit page the tables know and the list does not offer
         {"US-ASCII", ""}, // likewise
         {"UTF-8", ""},
         {"JOHAB", ""},
@@ -203,7 +222,7 @@ TEST(Charset, OnlyListedPagesAndTheirOtherNamesAreAccepted) {
         EXPECT_EQ(ListedCodePage(page), page);
 }
 
-// Every charset a user can pick reads its bytes through a page the codec knows, and only the
+// Every charset a user can pick reads its bytes through a page the tables know, and only the
 // East Asian ones (Japanese, the two Korean, the two Chinese) are multi-byte.
 TEST(Charset, EveryCharsetHasAKnownCodePage) {
     for (int charset = 0; charset < 256; ++charset) {

@@ -2,13 +2,16 @@
 // arguments: targets that are no regular file, a full disk, a locked folder, signals in the middle
 // of a conversion, a stale display, names that are not UTF-8, and what reading a huge file costs.
 #include "tests/file_bytes.h"
+#include "tests/skip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -331,6 +334,31 @@ TEST_F(CliFilesTest, AnOutputThroughALinkReplacesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(snapshot().size(), 3u);
 }
 
+// AddressSanitizer reserves terabytes of address space, so a limit on it stops such a build at
+// its start; the test is for the plain build.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLYPHORN_ADDRESS_SANITIZER
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(GLYPHORN_ADDRESS_SANITIZER)
+// Memory running out (here the shell's limit of 300 MB of address space against a preview of
+// 10000 x 10000 pixels, 400 MB) is a failure that names the files and the work, and nothing is
+// left behind.
+TEST_F(CliFilesTest, RunningOutOfMemoryNamesTheFilesAndTheWork) {
+    RunOptions options;
+    options.prefix = {"sh", "-c", "ulimit -v 300000 && exec \"$0\" \"$@\""};
+    const CliRun run = runCli({"convert", "--font", "Glyphorn Fixture", "-o", path("f.gdf"),
+                               "--preview", path("f.png"), "--preview-size", "10000x10000"},
+                              options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "glyphorn-cli: not enough memory to draw the preview of \"Glyphorn "
+                       "Fixture\" into \"" +
+                           path("f.png") + "\"\n");
+    EXPECT_TRUE(snapshot().empty());
+}
+#endif
+
 // A real full disk where root can mount a small tmpfs (64 KiB, filled up to its last 4 KiB page);
 // elsewhere the shell's file size limit (4 KiB). The small font's file fits, its 2000 x 2000
 // preview (about 16 KB as PNG) does not, nor does the sample picture, and the default font's file
@@ -558,6 +586,23 @@ bool writesTemporaryFile(pid_t pid, const fs::path &folder) {
     return false;
 }
 
+// Runs a big conversion into target and sends it signal once it writes its temporary file beside
+// target; sets sent when the signal was sent.
+CliRun convertUntilSignalled(const fs::path &target, int signal, bool &sent) {
+    RunOptions options;
+    options.whileRunning = [&](pid_t pid) {
+        for (int i = 0; i < 3000 && !sent; ++i) {
+            if (writesTemporaryFile(pid, target.parent_path()))
+                sent = ::kill(pid, signal) == 0;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    return runCli(
+        {"convert", "--font", "Glyphorn Fixture", "--pixel-size", "1500", "-o", target.string()},
+        options);
+}
+
 // Ctrl-C or a SIGTERM in the middle of writing a big file leaves no temporary file, keeps the old
 // file, and the program ends as the signal ends it, so the shell sees the usual status.
 TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
@@ -566,21 +611,76 @@ TEST_F(CliFilesTest, ASignalDuringABigConversionLeavesNothingBehind) {
         ASSERT_TRUE(writeBytes(path("big.gdf"), "old"));
         const auto before = snapshot();
         bool sent = false;
-        RunOptions options;
-        options.whileRunning = [&](pid_t pid) {
-            for (int i = 0; i < 3000 && !sent; ++i) {
-                if (writesTemporaryFile(pid, dir_))
-                    sent = ::kill(pid, signal) == 0;
-                else
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        };
-        const CliRun r = runCli({"convert", "--font", "Glyphorn Fixture", "--pixel-size", "1500",
-                                 "-o", path("big.gdf")},
-                                options);
+        const CliRun r = convertUntilSignalled(dir_ / "big.gdf", signal, sent);
         ASSERT_TRUE(sent) << "the conversion never started writing: " << r.err;
         EXPECT_EQ(r.signal, signal) << "exit code " << r.exitCode << ": " << r.err;
         EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A FUSE mount (bindfs) of a folder of its own, unmounted when dropped; mounted() is false where
+// the machine cannot mount one (not root, no /dev/fuse, no bindfs), with why() saying so.
+class BindfsMount {
+public:
+    BindfsMount(const fs::path &source, const fs::path &mountPoint) : point_(mountPoint) {
+        fs::create_directories(source);
+        fs::create_directories(mountPoint);
+        if (::geteuid() != 0) {
+            why_ = "mounting bindfs needs root";
+            return;
+        }
+        const std::string command = "bindfs '" + source.string() + "' '" + point_.string() + "'";
+        mounted_ = std::system(command.c_str()) == 0;
+        if (!mounted_)
+            why_ = "bindfs could not mount a folder (is bindfs installed, is /dev/fuse there?)";
+    }
+    ~BindfsMount() {
+        if (mounted_)
+            ::umount2(point_.c_str(), 0);
+    }
+    BindfsMount(const BindfsMount &) = delete;
+    BindfsMount &operator=(const BindfsMount &) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string &why() const { return why_; }
+
+private:
+    fs::path point_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+// Where the file system has no unnamed files (FUSE), a conversion writes a hidden named file.
+// Ended by a signal it can catch, it removes that file itself; killed outright it cannot, and the
+// next write into that folder removes it, since nobody holds its lock any more.
+TEST_F(CliFilesTest, OnAFileSystemWithoutUnnamedFilesNoSignalLeavesATemporaryFile) {
+    const BindfsMount mount(dir_ / "source", dir_ / "fuse");
+    if (!mount.mounted())
+        GLYPHORN_SKIP(mount.why());
+    const fs::path folder = dir_ / "fuse";
+    ASSERT_TRUE(writeBytes((folder / "big.gdf").string(), "old"));
+    for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        bool sent = false;
+        const CliRun r = convertUntilSignalled(folder / "big.gdf", signal, sent);
+        ASSERT_TRUE(sent) << "the conversion never started writing: " << r.err;
+        EXPECT_EQ(r.signal, signal) << "exit code " << r.exitCode << ": " << r.err;
+        std::vector<std::string> left;
+        for (const auto &entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+        if (signal == SIGKILL) {
+            ASSERT_EQ(left.size(), 2u) << "a killed writer leaves its hidden file";
+            const CliRun next = runCli({"convert", "--font", "Glyphorn Fixture", "-q", "-o",
+                                        (folder / "next.gdf").string()});
+            EXPECT_EQ(next.exitCode, 0) << next.err;
+            left.clear();
+            for (const auto &entry : fs::directory_iterator(folder))
+                left.push_back(entry.path().filename().string());
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left, (std::vector<std::string>{"big.gdf", "next.gdf"}));
+        } else {
+            EXPECT_EQ(left, std::vector<std::string>{"big.gdf"});
+        }
+        EXPECT_EQ(readBytes((folder / "big.gdf").string()), "old");
     }
 }
 
@@ -818,20 +918,51 @@ TEST_F(CliFilesTest, NamesThatAreNotUtf8RoundTrip) {
     EXPECT_EQ(snapshot().size(), 2u);
 }
 
-// info reads a file of any size in pieces: memory stays the same for a 2 GB file.
-TEST_F(CliFilesTest, InfoOnAHugeFileNeedsLittleMemory) {
-    const std::int32_t w = 3072, h = 3120; // 224 x 3072 x 3120 bytes: just under GD's limit
+// Writes a loadable .gdf of count glyphs of w x h pixels at path, all background: a sparse file
+// that takes no room on disk however large it is.
+void writeSparseGdf(const std::string &path, std::int32_t count, std::int32_t w, std::int32_t h) {
     {
-        std::ofstream out(path("huge.gdf"), std::ios::binary);
-        for (const std::int32_t field : {224, 32, w, h})
+        std::ofstream out(path, std::ios::binary);
+        for (const std::int32_t field : {count, 32, w, h})
             for (int i = 0; i < 4; ++i)
                 out.put(static_cast<char>(static_cast<std::uint32_t>(field) >> (8 * i)));
     }
-    ASSERT_EQ(::truncate(path("huge.gdf").c_str(), 16 + std::int64_t{224} * w * h), 0);
+    ASSERT_EQ(::truncate(path.c_str(), 16 + std::int64_t{count} * w * h), 0);
+}
+
+// info reads a file of any size in pieces: memory stays the same for a 2 GB file.
+TEST_F(CliFilesTest, InfoOnAHugeFileNeedsLittleMemory) {
+    const std::int32_t w = 3072, h = 3120; // 224 x 3072 x 3120 bytes: just under GD's limit
+    writeSparseGdf(path("huge.gdf"), 224, w, h);
     const CliRun r = runCli({"info", path("huge.gdf")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("verdict:   loadable by GD"), std::string::npos) << r.out;
     EXPECT_LT(r.maxResidentKiB, 50 * 1024) << "info held " << r.maxResidentKiB / 1024 << " MiB";
+}
+
+// convert --from copies a .gdf, or turns it into C source, a piece at a time: one glyph of 64 MiB
+// (whose C text is twice that) needs no more memory than a small font.
+TEST_F(CliFilesTest, ConvertFromAHugeFileNeedsLittleMemory) {
+    const std::int32_t side = 8192;
+    writeSparseGdf(path("huge.gdf"), 1, side, side);
+    for (const char *output : {"copy.gdf", "huge.c"}) {
+        SCOPED_TRACE(output);
+        const CliRun r = runCli({"convert", "--from", path("huge.gdf"), "-q", "-o", path(output)});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_LT(r.maxResidentKiB, 50 * 1024)
+            << "convert --from held " << r.maxResidentKiB / 1024 << " MiB";
+    }
+    EXPECT_EQ(fs::file_size(path("copy.gdf")), fs::file_size(path("huge.gdf")));
+    // Each row is a line of 4 spaces and 48 "0," at a time: 171 lines of 8192 bytes.
+    const std::uintmax_t rowText = 8192 * 2 + (8192 + 47) / 48 * 5;
+    EXPECT_GT(fs::file_size(path("huge.c")), rowText * side);
+    std::ifstream source(path("huge.c"), std::ios::binary);
+    source.seekg(-40, std::ios::end);
+    std::string tail(40, '\0');
+    source.read(tail.data(), 40);
+    EXPECT_NE(tail.find("return &gdFontHugeRep;\n}\n"), std::string::npos) << tail;
+    fs::remove(path("huge.c"));
+    fs::remove(path("copy.gdf"));
 }
 
 } // namespace

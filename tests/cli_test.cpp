@@ -7,6 +7,7 @@
 #include "graphics/charset.h"
 #include "tests/fixture_font.h"
 #include "tests/packaged_fonts.h"
+#include "tests/skip.h"
 #include "tests/test_files.h"
 #include "tests/test_fonts.h"
 
@@ -545,10 +546,11 @@ TEST_F(CliTest, AFaceWithAlmostNoneOfThePageIsRefusedUnlessAskedFor) {
     const QStringList convert{"convert", "-q", "-o", path("c.gdf"), "--font-file", cursor};
     const RunResult refused = runCli(convert);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(
-        refused.err.toStdString(),
-        "glyphorn-cli: the face has 0 of the 218 printable characters of windows-1252; the "
-        "rest would be missing-glyph boxes (--allow-missing-glyphs writes the font anyway)\n");
+    EXPECT_EQ(refused.err.toStdString(),
+              "glyphorn-cli: Cannot convert \"" + cursor.toStdString() +
+                  "\": the face has 0 of the 218 printable characters of windows-1252; the "
+                  "rest would be missing-glyph boxes (--allow-missing-glyphs writes the font "
+                  "anyway)\n");
     EXPECT_EQ(entries(), QStringList());
     const RunResult anyway = runCli(convert + QStringList{"--allow-missing-glyphs"});
     EXPECT_EQ(anyway.exitCode, 0) << anyway.err.toStdString();
@@ -564,6 +566,60 @@ TEST_F(CliTest, AFaceWithAlmostNoneOfThePageIsRefusedUnlessAskedFor) {
                       "russian"})
                   .exitCode,
               0);
+}
+
+// A Windows bitmap font (Wine's "MS Sans Serif", a .fon of three sizes) is drawn from its own
+// bitmaps in the page its header names, at the size nearest to the one asked for, the same bytes
+// whether it is given as a file or installed; the default font is that family.
+TEST_F(CliTest, AWindowsFonIsDrawnAtItsSizesFileOrInstalled) {
+    const QString wine = QStringLiteral("/usr/share/wine/fonts/");
+    for (const char *file : {"sserife.fon", "sserifer.fon"})
+        if (!QFile::exists(wine + file))
+            GLYPHORN_SKIP("Wine's bitmap fonts are missing (wine64)");
+    // Only the one font installed, so the family cannot resolve to anything else.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("fonts")));
+    ASSERT_TRUE(QFile::link(wine + "sserife.fon", path(QStringLiteral("fonts/sserife.fon"))));
+    const QString conf = path(QStringLiteral("fonts.conf"));
+    ASSERT_TRUE(
+        writeFile(conf, QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir>"
+                                       "<cachedir>%2</cachedir></fontconfig>\n")
+                            .arg(path(QStringLiteral("fonts")), path(QStringLiteral("cache")))
+                            .toUtf8()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+    const auto run = [&](const QStringList &arguments) {
+        return runProgram(QStringLiteral(GLYPHORN_CLI), QStringList{"convert", "-q"} + arguments,
+                          env);
+    };
+    const struct {
+        const char *points;
+        int cellHeight;
+    } sizes[] = {{"6", 13}, {"8", 13}, {"10", 16}, {"12", 20}, {"20", 20}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(std::string(size.points) + " pt");
+        const QString file = path(QStringLiteral("file.gdf")), installed = path("installed.gdf");
+        const RunResult fromFile =
+            run({"--font-file", wine + "sserife.fon", "--size", size.points, "-o", file});
+        ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err.toStdString();
+        EXPECT_EQ(loadGdf(file).Header.h, size.cellHeight);
+        const RunResult family =
+            run({"--font", "MS Sans Serif", "--size", size.points, "-o", installed});
+        ASSERT_EQ(family.exitCode, 0) << family.err.toStdString();
+        EXPECT_EQ(readAll(file), readAll(installed));
+    }
+    // The window's font, MS Sans Serif 13 px bold, is this one, emboldened.
+    const RunResult designFont = run({"-o", path("default.gdf")});
+    ASSERT_EQ(designFont.exitCode, 0) << designFont.err.toStdString();
+    const RunResult bold = run({"--font-file", wine + "sserife.fon", "--pixel-size", "13", "--bold",
+                                "-o", path("bold.gdf")});
+    ASSERT_EQ(bold.exitCode, 0) << bold.err.toStdString();
+    EXPECT_EQ(readAll(path("default.gdf")), readAll(path("bold.gdf")));
+    // The Cyrillic one is whole in windows-1251, and its Cyrillic is there in KOI8-R too.
+    for (const char *page : {"windows-1251", "KOI8-R"}) {
+        const RunResult cyrillic = run(
+            {"--font-file", wine + "sserifer.fon", "--encoding", page, "-o", path("cyrillic.gdf")});
+        EXPECT_EQ(cyrillic.exitCode, 0) << page << ": " << cyrillic.err.toStdString();
+    }
 }
 
 // convert without --preview, info, sample and fonts draw and read without the GUI: a platform
@@ -1150,6 +1206,27 @@ TEST_F(CliTest, DamagedFontsGiveALoadableFileOrAClearError) {
             }
         }
     }
+}
+
+// A font whose character map is sound but whose outlines draw nothing (a damaged file) is
+// refused naming the file, with or without lines drawn across it and for C output too; nothing
+// is written.
+TEST_F(CliTest, AFontWhoseGlyphsDrawNothingIsRefused) {
+    const QString damaged = QStringLiteral(GLYPHORN_FIXTURE_DIR "/../damaged/");
+    for (const char *file : {"FlippedLoca.ttf", "CutShort.ttf"})
+        for (const QStringList &options :
+             {QStringList{"-o", path("d.gdf")}, QStringList{"--underline", "-o", path("d.gdf")},
+              QStringList{"--strikeout", "--cell", "even", "-o", path("d.c")}}) {
+            SCOPED_TRACE(std::string(file) + " " + options.join(' ').toStdString());
+            const RunResult r =
+                runCli(QStringList{"convert", "--font-file", damaged + file} + options);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err.toStdString(),
+                      "glyphorn-cli: Cannot convert \"" + (damaged + file).toStdString() +
+                          "\": none of its 224 glyphs for the codes 32 to 255 draws a pixel, so "
+                          "the file would show nothing; the font file may be damaged.\n");
+            EXPECT_EQ(entries(), QStringList());
+        }
 }
 
 } // namespace

@@ -4,16 +4,24 @@
 #include "gdfont/gd_font_file.h"
 #include "graphics/canvas.h"
 #include "graphics/font_face.h"
+#include "graphics/glyph_set.h"
 #include "tests/fixture_font.h"
+#include "tests/skip.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -191,4 +199,98 @@ TEST(EvenCell, NarrowGlyphsKeepTheirRows) {
                 EXPECT_EQ(inkRows(even.glyph(ch), even.cell), inkRows(whole.glyph(ch), whole.cell));
             }
         }
+}
+
+namespace {
+
+// Returns the number of ink pixels of each glyph of a written file, from code 32.
+std::vector<int> inkPerGlyph(const Written &w) {
+    std::vector<int> counts;
+    const std::size_t cell = std::size_t(w.cell.Width) * w.cell.Height;
+    for (int code = 32; code < 256; ++code)
+        counts.push_back(int(std::count(w.glyph(code), w.glyph(code) + cell, 1)));
+    return counts;
+}
+
+// Returns row y of glyph as '#' (ink) and '.'.
+std::string rowOf(const std::uint8_t *glyph, const CellSize &cell, int y) {
+    std::string row;
+    for (int x = 0; x < cell.Width; ++x)
+        row += glyph[y * cell.Width + x] ? '#' : '.';
+    return row;
+}
+
+} // namespace
+
+// A bitmap glyph has no outline to narrow: where a proportional bitmap font draws wider than its
+// typical character, the even cell grows to hold it, and every glyph keeps all its pixels.
+TEST(EvenCell, ABitmapFontsWideGlyphsGrowTheCell) {
+    char folder[] = "/tmp/even_cell_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/wide.bdf";
+    const auto glyph = [](const char *name, int code, int advance, const char *box,
+                          const char *rows) {
+        return std::string("STARTCHAR ") + name + "\nENCODING " + std::to_string(code) +
+               "\nSWIDTH 500 0\nDWIDTH " + std::to_string(advance) + " 0\nBBX " + box +
+               "\nBITMAP\n" + rows + "ENDCHAR\n";
+    };
+    {
+        std::ofstream bdf(file);
+        // i and m make a typical width of 5; m's ink is 7 wide, W's 11: W fills the cell.
+        bdf << "STARTFONT 2.1\nFONT -glyphorn-test-medium-r-normal--8-80-75-75-p-50-iso10646-1\n"
+               "SIZE 8 75 75\nFONTBOUNDINGBOX 11 8 0 -1\nSTARTPROPERTIES 3\n"
+               "FONT_ASCENT 7\nFONT_DESCENT 1\nDEFAULT_CHAR 105\nENDPROPERTIES\nCHARS 3\n"
+            << glyph("i", 'i', 2, "1 6 0 0", "80\n00\n80\n80\n80\n80\n")
+            << glyph("m", 'm', 8, "7 4 0 0", "FC\n92\n92\n92\n")
+            << glyph("W", 'W', 11, "11 7 0 0", "8020\n8020\n8420\n4440\n4A40\n3180\n2080\n")
+            << "ENDFONT\n";
+    }
+    TFont font = FixtureFont(8);
+    font.FontFile = file;
+    const Written even = write(font, CellMode::Even);
+    const Written whole = write(font, CellMode::Whole);
+    EXPECT_EQ(even.cell, (CellSize{11, whole.cell.Height}));
+    EXPECT_EQ(inkPerGlyph(even), inkPerGlyph(whole));
+    const std::vector<std::string> w = {"#.........#", "#.........#", "#....#....#", ".#...#...#.",
+                                        ".#..#.#..#.", "..##...##..", "..#.....#.."};
+    const int top = inkRows(even.glyph('W'), even.cell).first;
+    for (int y = 0; y < 7; ++y)
+        EXPECT_EQ(rowOf(even.glyph('W'), even.cell, top + y), w[y]) << "row " << y;
+    // A width by hand narrower than every glyph is held the same way.
+    const Written narrow = write(font, CellChoice(CellMode::Even, 1));
+    EXPECT_EQ(narrow.cell.Width, 11);
+    EXPECT_EQ(inkPerGlyph(narrow), inkPerGlyph(whole));
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+// The proportional fonts of Debian's bitmap font packages, every one: the even cell holds all of
+// each glyph's pixels.
+TEST(EvenCell, EveryProportionalBitmapFontOfTheXPackagesKeepsItsPixels) {
+    int fonts = 0;
+    for (const char *folder : {"/usr/share/fonts/X11/75dpi", "/usr/share/fonts/X11/100dpi"}) {
+        std::vector<std::filesystem::path> files;
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().string().find(".pcf") != std::string::npos)
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const std::filesystem::path &file : files) {
+            SCOPED_TRACE(file.string());
+            TFont font = FixtureFont(12);
+            font.FontFile = file.string();
+            font.CodePage = "ISO-8859-1";
+            if (TooFewGlyphs(CoverageOf(font))) { // a symbol font (symb08): its own codes
+                font.CodePage.clear();
+                font.Charset = SYMBOL_CHARSET;
+            }
+            const Written whole = write(font, CellMode::Whole);
+            const Written even = write(font, CellMode::Even);
+            ASSERT_EQ(inkPerGlyph(even), inkPerGlyph(whole));
+            ++fonts;
+        }
+    }
+    if (fonts == 0)
+        GLYPHORN_SKIP("xfonts-75dpi and xfonts-100dpi give the fonts");
+    std::printf("%d bitmap fonts in the even cell\n", fonts);
 }

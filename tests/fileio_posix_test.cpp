@@ -35,6 +35,8 @@ namespace {
 // While set, fsync of a regular file fails with EIO: the kernel's report of a write that did not
 // reach the disk, which only fsync gives.
 std::atomic<bool> failFsyncOfFiles{false};
+// While not 0, fsync of a folder fails with this error number.
+std::atomic<int> failFsyncOfFolders{0};
 
 } // namespace
 
@@ -46,6 +48,10 @@ extern "C" int fsync(int fd) {
     struct stat st{};
     if (failFsyncOfFiles && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         errno = EIO;
+        return -1;
+    }
+    if (failFsyncOfFolders != 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = failFsyncOfFolders;
         return -1;
     }
     return real(fd);
@@ -243,6 +249,38 @@ TEST(SafeWriter, AFailingFsyncIsAnErrorAndKeepsTheOldFiles) {
     }
     writeSafely(folder / "a.gdf", "new a"); // and with fsync working again, the write goes through
     EXPECT_EQ(readFile(folder / "a.gdf"), "new a");
+}
+
+// The rename is durable only once the folder is synced after it: a folder that fails to sync is
+// an error (the new file is in place, the temporary name gone), except on a file system that
+// cannot sync folders at all, where the file itself is on disk already.
+TEST(SafeWriter, AFolderThatFailsToSyncAfterTheRenameIsAnError) {
+    const struct {
+        int error;
+        bool reported;
+    } cases[] = {{EIO, true}, {ENOSPC, true}, {EINVAL, false}, {EROFS, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        Folder folder;
+        writeFile(folder / "a.gdf", "old a");
+        failFsyncOfFolders = c.error;
+        const std::string one = errorOf([&] { writeSafely(folder / "a.gdf", "new a"); });
+        const std::string both = errorOf([&] {
+            PendingFile b(folder / "b.gdf"), c2(folder / "c.gdf");
+            b.Write("new b");
+            c2.Write("new c");
+            fileio::CommitTogether({&b, &c2});
+        });
+        failFsyncOfFolders = 0;
+        const std::string failed =
+            "Cannot write \"" + (folder / "a.gdf").string() + "\": " + std::strerror(c.error) + ".";
+        EXPECT_EQ(one, c.reported ? failed : "no error");
+        EXPECT_EQ(both, c.reported ? "Cannot write \"" + (folder / "b.gdf").string() +
+                                         "\": " + std::strerror(c.error) + "."
+                                   : "no error");
+        EXPECT_EQ(readFile(folder / "a.gdf"), "new a");
+        EXPECT_EQ(snapshot(folder.path()).size(), 3u); // a, b and c: no temporary or backup name
+    }
 }
 
 // Names are bytes: one that is not UTF-8 is written as given and shown with \xNN; the temporary

@@ -502,6 +502,12 @@ private slots:
         // Reading a value takes off blanks at its ends and a pair of quotes around it.
         for (const char *sample : {"\"quoted\"", "  two  ", "say \"hi\"", "'tis"})
             QTest::addRow("Sample: %s", sample) << "Sample" << sample << QByteArray();
+        // So a text with a blank at one end only is written in quotes, or it would lose it.
+        QTest::newRow("Sample: one blank at its end") << "Sample"
+                                                      << "end " << QByteArray("Sample=\"end \"");
+        QTest::newRow("Sample: one blank at its start")
+            << "Sample"
+            << " start" << QByteArray("Sample=\" start\"");
     }
 
     void eachOptionIsWrittenAtTheEndAndReadBack() {

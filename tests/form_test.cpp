@@ -358,6 +358,27 @@ private slots:
         QCOMPARE(readAll(installed), before);
     }
 
+    // A font file whose character map is sound but whose outlines draw nothing (a damaged
+    // file) is refused before a name is asked, naming the file and the reason; nothing is
+    // written and "Fontfile generated!" never shows.
+    void aFontWhoseGlyphsDrawNothingIsRefused() {
+        for (const char *name : {"FlippedLoca.ttf", "CutShort.ttf"}) {
+            const QString file = QStringLiteral(GLYPHORN_FIXTURE_DIR "/../damaged/") + name;
+            form_->OpenFontFile(file);
+            SeenMessage refused;
+            ModalScript script({acceptMessage(refused)});
+            QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
+            QCOMPARE(script.answered(), 1);
+            QCOMPARE(refused.icon, QMessageBox::Critical);
+            QVERIFY2(refused.text.contains(
+                         QStringLiteral("Cannot convert \"%1\": none of its 224 glyphs for the "
+                                        "codes 32 to 255 draws a pixel")
+                             .arg(file)),
+                     qPrintable(refused.text));
+            QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+        }
+    }
+
     // A file too big for PHP's usual memory limit is written only when the user confirms.
     void aFileAbove128MiBAsksWithItsSize() {
         form_->SetFont(FixtureFont(900)); // a cell of 720 x 900

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,7 +176,7 @@ TEST(GdFontCFiles, AHeaderThatIsItsSourceIsRefused) {
         SCOPED_TRACE(name);
         const fs::path source = folder / name;
         try {
-            writeGdFontCFiles(source.string(), font, "Test", {});
+            writeGdFontCFiles(source.string(), "Test", {}, producerOf(font));
             ADD_FAILURE() << "written";
         } catch (const GdFontError &e) {
             EXPECT_NE(std::string(e.what()).find("is the same file"), std::string::npos)
@@ -187,4 +189,88 @@ TEST(GdFontCFiles, AHeaderThatIsItsSourceIsRefused) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
     fs::remove_all(folder);
+}
+
+namespace {
+
+// Feeds the file of font to a GdFontCSourceWriter in pieces of piece bytes; returns the text and
+// sets largest to the largest piece of text the writer handed on.
+std::string sourceInPieces(const GdFont &font, std::size_t piece, std::size_t &largest) {
+    std::string file(kGdHeaderBytes, '\0');
+    EncodeGdFontHeader(font.Header, reinterpret_cast<std::uint8_t *>(file.data()));
+    file.append(font.Glyphs.begin(), font.Glyphs.end());
+    std::string text;
+    largest = 0;
+    GdFontCSourceWriter writer(
+        [&](const void *data, std::size_t size) {
+            largest = std::max(largest, size);
+            text.append(static_cast<const char *>(data), size);
+        },
+        "t.c", "Test", "test.h", {});
+    for (std::size_t at = 0; at < file.size(); at += piece)
+        writer.Write(file.data() + at, std::min(piece, file.size() - at));
+    writer.Finish();
+    return text;
+}
+
+} // namespace
+
+// The source comes out the same however the file's bytes arrive (a header split in two, a glyph
+// split across pieces, rows wrapped across pieces), and in pieces of at most 64 KiB of text
+// whatever the glyphs' size, so a huge font never needs its text in memory at once.
+TEST(GdFontCSource, ComesOutTheSameFromPiecesOfAnySizeAndInBoundedPieces) {
+    std::vector<std::uint8_t> glyphs(3 * 130 * 2);
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        glyphs[i] = (i * 7 % 5) == 0;
+    const GdFont small = fontOf(3, 65, 130, 2, glyphs);
+    const std::string whole = sourceOf(small);
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{131}, std::size_t{100000}}) {
+        SCOPED_TRACE(piece);
+        std::size_t largest = 0;
+        EXPECT_EQ(sourceInPieces(small, piece, largest), whole);
+    }
+
+    const GdFont big = fontOf(2, 32, 1024, 512, std::vector<std::uint8_t>(2 * 1024 * 512, 1));
+    std::size_t largest = 0;
+    const std::string text = sourceInPieces(big, 1 << 20, largest);
+    EXPECT_GT(text.size(), std::size_t{2 * 2 * 1024 * 512}); // "1," for each byte
+    EXPECT_LE(largest, std::size_t{64 * 1024 + 128});
+    EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+}
+
+// The header decides how many glyph bytes belong to the font: fewer or more is an error, and a
+// header GD cannot load is refused before any text is handed on.
+TEST(GdFontCSource, RefusesGlyphsThatDoNotMatchTheirHeader) {
+    const struct {
+        const char *name;
+        GdFontHeader header;
+        std::size_t glyphBytes;
+        const char *problem;
+    } cases[] = {
+        {"fewer bytes", {2, 32, 2, 2}, 7, "the glyph data ended sooner than the header announces"},
+        {"more bytes", {2, 32, 2, 2}, 9, "more glyph bytes came than the header announces"},
+        {"no width", {2, 32, 0, 2}, 0, "the cell width is 0; it must be positive"},
+        {"too large for GD", {224, 32, 7485, 5835}, 0, "more than GD can load"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file(kGdHeaderBytes, '\0');
+        EncodeGdFontHeader(c.header, reinterpret_cast<std::uint8_t *>(file.data()));
+        file.append(c.glyphBytes, '\1');
+        std::size_t handedOn = 0;
+        GdFontCSourceWriter writer([&](const void *, std::size_t size) { handedOn += size; }, "t.c",
+                                   "Test", "test.h", {});
+        try {
+            writer.Write(file.data(), file.size());
+            writer.Finish();
+            ADD_FAILURE() << "no error";
+        } catch (const GdFontError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot write \"t.c\": ", 0), 0u) << e.what();
+        }
+        if (c.glyphBytes == 0) { // refused at the header
+            EXPECT_EQ(handedOn, 0u);
+        }
+    }
 }

@@ -203,6 +203,42 @@ TEST_F(GdFontFileTest, FileReadersAgreeWithTheBufferDiagnosis) {
     EXPECT_EQ(LoadGdFontFile(path).Glyphs, kTwoGlyphs);
 }
 
+// A file is handed on in pieces of at most 64 KiB, header first, so copying one of any size
+// holds no more than a piece; the pieces put together are the file. A file that shrinks after it
+// was judged is an error, not a short copy (on Windows a file open for reading cannot shrink).
+TEST_F(GdFontFileTest, CopiesInBoundedPiecesAndNoticesAFileThatShrinks) {
+    Bytes glyphs(3 * 300 * 250);
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        glyphs[i] = static_cast<std::uint8_t>(i % 3 == 0);
+    const Bytes file = gdFile(3, 65, 300, 250, glyphs);
+    const std::string path = write(file);
+    GdFontFileReader reader(path);
+    EXPECT_EQ(reader.Header().w, 300);
+    Bytes copied;
+    std::vector<std::size_t> pieces;
+    reader.CopyTo([&](const void *data, std::size_t size) {
+        const auto *p = static_cast<const std::uint8_t *>(data);
+        copied.insert(copied.end(), p, p + size);
+        pieces.push_back(size);
+    });
+    EXPECT_EQ(copied, file);
+    ASSERT_GE(pieces.size(), 3u);
+    EXPECT_EQ(pieces.front(), 16u);
+    EXPECT_LE(*std::max_element(pieces.begin(), pieces.end()), std::size_t{1} << 16);
+
+#ifndef _WIN32
+    GdFontFileReader shrinking(path);
+    fs::resize_file(path, file.size() - 1);
+    try {
+        shrinking.CopyTo([](const void *, std::size_t) {});
+        ADD_FAILURE() << "no error";
+    } catch (const fileio::FileError &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read \"" + path + "\": the file ended sooner than expected.");
+    }
+#endif
+}
+
 #ifndef _WIN32
 // A pipe or folder is refused at once instead of being waited on or read without end. (The
 // messages carry the system's own reasons, and named pipes are a Unix matter.)
@@ -282,9 +318,32 @@ TEST(DrawGdText, DrawsLikeGdsStringDrawing) {
 TEST(DrawGdText, RefusesAnOversizedPicture) {
     const Bytes file = gdFile(1, 'A', 65536, 1, Bytes(65536, 1));
     const GdFont wide = ParseGdFont(file.data(), file.size(), "wide");
-    // 4097 cells of 65536 pixels are just over 2^28 pixels.
-    EXPECT_THROW(DrawGdText(wide, std::string(4097, 'A')), GdFontError);
     EXPECT_EQ(DrawGdText(wide, "AA").Width, 2 * 65536);
+    // The refusal comes before any glyph is read, so a header alone shows it for one huge cell.
+    GdFont huge;
+    huge.Header = {1, 'A', 16384, 16385};
+    const struct {
+        const GdFont &font;
+        std::string text;
+        const char *message;
+    } cases[] = {
+        // 4097 cells of 65536 pixels are just over 2^28 pixels.
+        {wide, std::string(4097, 'A'),
+         "Cannot draw 4097 characters of 65536 x 1 pixels: the picture would exceed 268435456 "
+         "pixels"},
+        {huge, "A",
+         "Cannot draw 1 character of 16384 x 16385 pixels: the picture would exceed 268435456 "
+         "pixels"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            DrawGdText(c.font, c.text);
+            ADD_FAILURE() << "drawn";
+        } catch (const GdFontError &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
 }
 
 // Mutates a sound font at random, as a fuzzer would, and hands each result to the fuzz entry

@@ -1,5 +1,6 @@
 // A .gdf shown in the main window, driven as a user drives it: "Open GD font...", a file dropped
 // on the window, damaged files, the way back to the chosen font, and the save dialog's C filter.
+#include "app/status_line.h"
 #include "gdfont/gd_font_file.h"
 #include "gdfont/preview.h"
 #include "tests/fixture_font.h"
@@ -333,6 +334,18 @@ private slots:
         QVERIFY2(line->text().startsWith(QStringLiteral("absurd.gdf: ")), qPrintable(line->text()));
         QVERIFY2(line->text().contains(QStringLiteral("not loadable by GD: ") + problem),
                  qPrintable(line->text()));
+        // However narrow, the line drawn fits and keeps the file's name in sight: a line too
+        // long for its figures alone is cut in its middle.
+        auto *status = control<StatusLine>(*form_, "Label2");
+        const QFontMetrics metrics = status->fontMetrics();
+        for (const int width : {status->width(), 300, 160}) {
+            status->resize(width, status->height());
+            const QString shown = status->Shown();
+            QVERIFY2(shown.startsWith(QStringLiteral("absu")), qPrintable(shown));
+            QVERIFY2(shown == line->text() || shown.contains(QChar(0x2026)), qPrintable(shown));
+            QVERIFY2(metrics.horizontalAdvance(shown) <= status->contentsRect().width(),
+                     qPrintable(shown));
+        }
         // Nothing of the font shown before: the paper colour alone, the glyphs being absent.
         const QImage picture = control<TImage>(*form_, "Image1")->Picture();
         QVERIFY(!picture.isNull());

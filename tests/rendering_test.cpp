@@ -380,3 +380,25 @@ TEST(Rendering, VariableFontInstancesAreFacesOfTheirOwn) {
     unknown.StyleName = "Heavy";
     EXPECT_THROW(DrawnFace(unknown), GraphicsError);
 }
+
+// A conversion opens its face several times (to find it, to count its characters, to draw it):
+// the file is read once while it stays as it was. A file changed just now is read afresh each
+// time, since a change within the file system's clock step may leave its time as it was, and
+// the contents always are those of the file when it was read.
+TEST(Rendering, AFontFileIsReadOnceWhileItStaysTheSame) {
+    const std::string fixture = GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf";
+    const std::shared_ptr<const std::string> first = ReadFontFile(fixture);
+    EXPECT_EQ(ReadFontFile(fixture).get(), first.get());
+
+    char pattern[] = "/tmp/rendering_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string fresh = std::string(pattern) + "/fresh.ttf";
+    std::ofstream(fresh, std::ios::binary) << "old bytes";
+    const std::shared_ptr<const std::string> old = ReadFontFile(fresh);
+    EXPECT_NE(ReadFontFile(fresh).get(), old.get());
+    std::ofstream(fresh, std::ios::binary) << "new bytes";
+    EXPECT_EQ(*ReadFontFile(fresh), "new bytes");
+    EXPECT_EQ(*old, "old bytes");
+    EXPECT_EQ(*ReadFontFile(fixture), *first);
+    std::filesystem::remove_all(pattern);
+}

@@ -40,6 +40,11 @@ const QString kDejaVuFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/Dej
 const QString kCollection = QStringLiteral("carlito.ttc");
 const QString kCarlitoDir = QStringLiteral("/usr/share/fonts/truetype/crosextra/");
 const QString kPcfFile = QStringLiteral("/usr/share/fonts/X11/misc/9x15-ISO8859-2.pcf.gz");
+// A proportional bitmap font, wider than its typical character.
+const QString kProportionalPcfFile = QStringLiteral("/usr/share/fonts/X11/75dpi/charR12.pcf.gz");
+// Windows bitmap fonts of three sizes each, Western and Cyrillic.
+const QString kFonFile = QStringLiteral("/usr/share/wine/fonts/sserife.fon");
+const QString kCyrillicFonFile = QStringLiteral("/usr/share/wine/fonts/sserifer.fon");
 const QString kGdFilter = QStringLiteral("GD Font (*.gdf)");
 const QString kCFilter = QStringLiteral("C source for libgd (*.c)");
 
@@ -219,6 +224,18 @@ private slots:
         QTest::newRow("a bitmap font in its own code page: 9x15-ISO8859-2, ISO-8859-2")
             << kPcfFile << "opened" << 11 << false << false << "ISO-8859-2" << false << "whole" << false << 0 << none
             << none << none << QStringList();
+        QTest::newRow("a proportional bitmap font in the even cell: charR12, ISO-8859-1")
+            << kProportionalPcfFile << "opened" << 12 << false << false << "ISO-8859-1" << false << "even" << false << 0 << none
+            << none << none << QStringList();
+        QTest::newRow("a Windows .fon in the even cell: MS Sans Serif, 10 pt, 4 px wide")
+            << kFonFile << "opened" << 10 << false << false << none << false << "even" << false << 4 << none
+            << none << none << QStringList();
+        QTest::newRow("a Windows .fon at one of its sizes: MS Sans Serif, 12 pt, from script")
+            << kFonFile << "opened" << 12 << false << false << none << false << "whole" << false << 0 << none
+            << none << none << QStringList();
+        QTest::newRow("a Windows .fon dropped: Cyrillic MS Sans Serif, 8 pt bold, KOI8-R, tight")
+            << kCyrillicFonFile << "dropped" << 8 << true << false << "KOI8-R" << false << "tight" << false << 0 << none
+            << none << none << QStringList();
         // clang-format on
     }
 
@@ -244,6 +261,10 @@ private slots:
                 (!QFile::exists(needed) || !InstalledInter()))
                 QSKIP("fonts-dejavu-extra, fonts-crosextra-carlito, fonts-inter-variable and "
                       "xfonts-base give the faces");
+        if ((font == kFonFile || font == kCyrillicFonFile) && !QFile::exists(font))
+            QSKIP("wine64 gives Wine's bitmap fonts");
+        if (font == kProportionalPcfFile && !QFile::exists(font))
+            QSKIP("xfonts-75dpi gives the proportional bitmap fonts");
         if (font == kCollection) {
             font = dir_.filePath(kCollection);
             QVERIFY(writeFile(font, carlitoCollection()));

@@ -16,6 +16,7 @@ bin/glyphorn                                          program
 bin/glyphorn-cli                                      cli
 share/applications/glyphorn.desktop                   desktop
 share/metainfo/io.github.glyphorn.glyphorn.metainfo.xml metainfo
+share/mime/packages/glyphorn.xml                      mime
 share/icons/hicolor/scalable/apps/glyphorn.svg        svg
 share/icons/hicolor/16x16/apps/glyphorn.png           png 16
 share/icons/hicolor/22x22/apps/glyphorn.png           png 22
@@ -28,6 +29,7 @@ share/icons/hicolor/256x256/apps/glyphorn.png         png 256
 share/man/man1/glyphorn.1.gz                          man GLYPHORN
 share/man/man1/glyphorn-cli.1.gz                      man GLYPHORN-CLI
 share/doc/glyphorn/README.md                          text Glyphorn
+share/doc/glyphorn/manual.md                          text Glyphorn manual
 share/doc/glyphorn/LICENSE                            text MIT License
 share/doc/glyphorn/copyright                          copyright
 share/doc/glyphorn/changelog.gz                       changelog
@@ -83,7 +85,23 @@ check() {
         out=$(desktop-file-validate "$file" 2>&1) || fail "desktop-file-validate: $out"
         [ -z "$out" ] || fail "desktop-file-validate: $out"
         grep -q '^Exec=glyphorn ' "$file" || fail "does not start glyphorn"
-        grep -q '^MimeType=.*font/ttf;' "$file" || fail "does not open .ttf files" ;;
+        grep -q '^MimeType=.*font/ttf;' "$file" || fail "does not open .ttf files"
+        grep -q '^MimeType=.*application/x-font-winfnt;' "$file" || fail "does not open .fon files" ;;
+    mime)
+        # The desktop's database with this type added calls a Windows .fon font by it, and a
+        # TrueType font still by its own.
+        mime=$(mktemp -d)
+        mkdir -p "$mime/mime/packages"
+        cp "$file" "$mime/mime/packages/"
+        update-mime-database "$mime/mime" 2>/dev/null || fail "update-mime-database refused it"
+        for pair in sserife.fon:application/x-font-winfnt courier.ttf:font/ttf; do
+            font=/usr/share/wine/fonts/${pair%%:*}
+            [ -f "$font" ] || { fail "needs $font (wine64)"; continue; }
+            type=$(XDG_DATA_DIRS="$mime:/usr/share" gio info -a standard::content-type "$font" |
+                sed -n 's/^ *standard::content-type: //p')
+            [ "$type" = "${pair#*:}" ] || fail "makes ${pair%%:*} $type, not ${pair#*:}"
+        done
+        rm -rf "$mime" ;;
     metainfo)
         out=$(appstreamcli validate --no-net "$file" 2>&1) || fail "appstreamcli: $out"
         # The whole tree, as lintian checks a package: the file's name, its desktop entry, icon.
