@@ -33,14 +33,15 @@ $FONT_PACKAGES librsvg2-bin dpkg-dev file"
 # metainfo and manual page validators, the MIME database with GLib's gio (which type a .fon file
 # gets), lintian for the Debian package, clang-format 19 for the format check (the one version
 # whose verdict counts: other versions format some lines differently), MinGW-w64 with Wine for the
-# Windows build of the Qt-free libraries, and bindfs for a FUSE mount, a file system without
+# Windows build of the Qt-free libraries, Wine's own fonts (the .fon bitmap fonts the Windows font
+# tests read, which wine64 only recommends), and bindfs for a FUSE mount, a file system without
 # unnamed temporary files.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
 $TEST_FONT_PACKAGES
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
 desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base lintian
 clang-format-19
-g++-mingw-w64-x86-64-posix wine64 bindfs"
+g++-mingw-w64-x86-64-posix wine64 fonts-wine bindfs"
 
 # Benchmarks (scripts/bench-*.sh): hyperfine, GNU time and strace for the measures, otf2bdf and
 # libgd-tools' bdftogd for the classic route, and a C compiler with FreeType for the floor program.
