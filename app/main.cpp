@@ -1,13 +1,24 @@
 // Glyphorn: turns a font into a GD bitmap font file.
 #include "app/signal_close.h"
 #include "app/unit1.h"
+#include "graphics/font_config.h"
 
 #include <QApplication>
 #include <QFile>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 int main(int argc, char *argv[]) {
+    // A font configuration fontconfig would wait on or read without end (a pipe, a device) reaches
+    // neither Qt nor the program's own font lookup: the window starts with the default one.
+    const std::string fontConfigProblem = FontConfigFileProblem();
+    if (!fontConfigProblem.empty()) {
+        std::fprintf(stderr, "glyphorn: %s The default font configuration is used.\n",
+                     fontConfigProblem.c_str());
+        qunsetenv("FONTCONFIG_FILE");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glyphorn"));
 

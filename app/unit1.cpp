@@ -209,7 +209,7 @@ void TForm1::FormCreate() {
 }
 
 QString TForm1::SettingsPath() const {
-    return SettingsPlaceFor(AppDir).path;
+    return foreignSettingsFile_ ? QString() : SettingsPlaceFor(AppDir).path;
 }
 
 void TForm1::showEvent(QShowEvent *event) {
@@ -294,6 +294,13 @@ void TForm1::LoadSettings() {
     }
     const WindowSettings stored =
         LoadWindowSettings(place.path, currentSettings(), DefaultSample());
+    if (!stored.foreignFileNote.isEmpty()) {
+        // Whatever is there stays as it is: nothing read from it, nothing saved over it, and a
+        // reset does not delete it.
+        foreignSettingsFile_ = true;
+        fontChoice_->SetNote(stored.foreignFileNote);
+        return;
+    }
     FontDialog1->Font = stored.font;
     if (!stored.fontFileNote.isEmpty())
         fontChoice_->SetNote(stored.fontFileNote);
@@ -310,7 +317,7 @@ void TForm1::LoadSettings() {
 
 void TForm1::SaveSettings() {
     const SettingsPlace place = SettingsPlaceFor(AppDir);
-    if (place.path.isEmpty())
+    if (place.path.isEmpty() || foreignSettingsFile_)
         return; // nowhere to keep them, as the window said at the start
     // The user's configuration folder may not exist yet.
     if (!place.besideProgram)

@@ -94,7 +94,8 @@ public:
 
     // Returns the path of the settings file (see SettingsPlaceFor): "settings.ini" beside a
     // portable copy, the user's ~/.config/Glyphorn/settings.ini for an installed one; empty when
-    // settings are not kept (a process without a home folder).
+    // settings are not kept (a process without a home folder, or a file in that place that holds
+    // no settings, such as a font a link leads to).
     QString SettingsPath() const;
 
 protected:
@@ -122,7 +123,8 @@ private:
     QString AppDir;    // folder of the executable, with a trailing separator
     bool Activated = false;
     bool SaveOnExit = true;
-    Launcher launch_; // starts the program again after a reset
+    bool foreignSettingsFile_ = false; // the file in the settings' place holds none: left alone
+    Launcher launch_;                  // starts the program again after a reset
 
     // The rooms, owned by the window as its QObject children.
     WindowPlacement *placement_ = nullptr;

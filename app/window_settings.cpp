@@ -174,6 +174,12 @@ WindowSettings LoadWindowSettings(const QString &path, const WindowSettings &cur
                                   const QString &defaultSample) {
     const IniFile ini = settingsFile(path);
     WindowSettings settings = current;
+    if (!ini.whyNoSettings().empty()) {
+        settings.foreignFileNote =
+            QStringLiteral("No settings are kept in \"%1\": %2")
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(ini.whyNoSettings()));
+        return settings;
+    }
     loadFont(ini, settings.font);
     settings.fontFileNote = loadFontFile(ini, settings.font);
     loadOptions(ini, settings, defaultSample);

@@ -55,6 +55,9 @@ struct WindowSettings {
     std::optional<bool> maximized;
     // After loading: why the stored font file is not drawn, or empty.
     QString fontFileNote;
+    // After loading: why no settings are kept, as the file at the path holds none (a font, say),
+    // or empty. Nothing else is then read from it.
+    QString foreignFileNote;
 };
 
 // Reads the settings file at path. The font, the save folder and the bounds keep the value in

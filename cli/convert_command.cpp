@@ -248,9 +248,8 @@ std::string fullReport(const std::string &report, const OutputPaths &paths,
            " pixels\n";
 }
 
-} // namespace
-
-int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
+// Returns convert's option parser.
+CommandParser convertParser() {
     CommandParser cp(
         "convert",
         "Writes the GD font file (.gdf) of a font: codes 32 to 255 (or --codes), each glyph a "
@@ -262,7 +261,24 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
         "etc. are given.");
     addConvertOptions(cp);
     addOutputFormatOptions(cp);
-    const std::optional<ParsedOptions> parsed = cp.parse(arguments, usage);
+    return cp;
+}
+
+} // namespace
+
+TFont fontOfConvert(const std::vector<std::string> &arguments) {
+    std::string usage;
+    const std::optional<ParsedOptions> parsed = convertParser().parse(arguments, usage);
+    if (!parsed)
+        throw UsageError("no font: the command line asks for help");
+    checkArguments(*parsed);
+    TFont font = fontFromOptions(*parsed);
+    applyNamedFamily(*parsed, font);
+    return font;
+}
+
+int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
+    const std::optional<ParsedOptions> parsed = convertParser().parse(arguments, usage);
     if (!parsed)
         return 0;
     const ParsedOptions &p = *parsed;

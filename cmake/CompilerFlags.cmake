@@ -21,3 +21,15 @@ if(GLYPHORN_SANITIZE)
     add_compile_options(${GLYPHORN_SANITIZER_FLAGS})
     add_link_options(${GLYPHORN_SANITIZER_FLAGS})
 endif()
+
+if(GLYPHORN_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "GLYPHORN_FUZZ needs clang's libFuzzer (CXX=clang++)")
+    endif()
+    # Every library is instrumented, so the fuzzer sees coverage of all the code an input
+    # reaches; any undefined behaviour ends the run as a finding.
+    set(GLYPHORN_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined
+        -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_compile_options(${GLYPHORN_FUZZ_FLAGS})
+    add_link_options(-fsanitize=address,undefined)
+endif()

@@ -247,7 +247,14 @@ void backUp(PendingFile::State &s) {
     if (s.inPlace)
         return;
     // The target is looked at again now: another program may have created or removed it since
-    // the output was prepared, and restore must give back what is there now.
+    // the output was prepared, and restore must give back what is there now. A target that is
+    // not there needs no backup, and no link is tried: some file systems (the web page's
+    // in-memory one) refuse links altogether.
+    struct stat st{};
+    if (::lstat(s.target.c_str(), &st) != 0 && errno == ENOENT) {
+        s.hadTarget = false;
+        return;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = drawName(s);
         if (::link(s.target.c_str(), name.c_str()) == 0) {

@@ -5,6 +5,7 @@
 
 #include "fileio/safe_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -75,6 +76,17 @@ std::string fillRandom(unsigned char *random, std::size_t size) {
         return {};
     return "no random name for its temporary file: getrandom failed (" + reason(error) +
            ") and /dev/urandom cannot be read (" + reason(deviceError) + ")";
+#elif defined(__EMSCRIPTEN__)
+    // In a web page the bytes come from the browser's cryptographic random source; getentropy
+    // takes at most 256 bytes at a time.
+    for (std::size_t got = 0; got < size;) {
+        const std::size_t piece = std::min<std::size_t>(size - got, 256);
+        if (::getentropy(random + got, piece) != 0)
+            return "no random name for its temporary file: getentropy failed (" + reason(errno) +
+                   ")";
+        got += piece;
+    }
+    return {};
 #else
     // macOS and the BSDs have no getrandom; arc4random_buf draws from the same kernel source.
     ::arc4random_buf(random, size);
@@ -176,6 +188,11 @@ int createNamedTemporary(const std::filesystem::path &folder, int &fd, std::stri
 }
 
 void removeAbandonedTemporaryFiles(const std::filesystem::path &folder) noexcept {
+#ifdef __EMSCRIPTEN__
+    // emscripten's flock grants every lock, so a live writer's file would look abandoned; its
+    // files live in the page's memory and end with it, so none is ever left behind.
+    (void)folder;
+#else
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return;
@@ -209,6 +226,7 @@ void removeAbandonedTemporaryFiles(const std::filesystem::path &folder) noexcept
     if (entries)
         ::closedir(entries);
     ::close(dir);
+#endif
 }
 
 } // namespace fileio::posix

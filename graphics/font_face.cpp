@@ -2,8 +2,8 @@
 
 #include "fileio/safe_file.h"
 #include "graphics/graphics_error.h"
+#include "graphics/installed_fonts.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
@@ -24,46 +24,16 @@ namespace {
 // make the program allocate.
 constexpr std::uint64_t kMaxFontFileBytes = 512u << 20;
 
-struct PatternDeleter {
-    void operator()(FcPattern *p) const { FcPatternDestroy(p); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+} // namespace
 
-std::string stringOf(const FcPattern *p, const char *object, int n = 0) {
-    FcChar8 *value = nullptr;
-    if (FcPatternGetString(p, object, n, &value) != FcResultMatch || !value)
-        return {};
-    return reinterpret_cast<const char *>(value);
-}
-
-int intOf(const FcPattern *p, const char *object, int fallback) {
-    int value = fallback;
-    FcPatternGetInteger(p, object, 0, &value);
-    return value;
-}
-
-bool sameName(const std::string &a, const std::string &b) {
-    return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8 *>(a.c_str()),
-                              reinterpret_cast<const FcChar8 *>(b.c_str())) == 0;
-}
-
-// Returns true when one of the values of object (a list of names) in the matched face p is name,
-// ignoring case.
-bool hasName(const FcPattern *p, const char *object, const std::string &name) {
-    FcChar8 *value = nullptr;
-    for (int n = 0; FcPatternGetString(p, object, n, &value) == FcResultMatch; ++n)
-        if (sameName(reinterpret_cast<const char *>(value), name))
-            return true;
-    return false;
-}
-
-// Returns names as a list for messages: A, B, C.
-std::string listOf(const std::vector<std::string> &names) {
+std::string NameList(const std::vector<std::string> &names) {
     std::string list;
     for (const std::string &name : names)
         list += (list.empty() ? "" : ", ") + name;
     return list;
 }
+
+namespace {
 
 // Owns a FreeType library for one lookup.
 class Library {
@@ -200,59 +170,6 @@ std::vector<FontFace> facesIn(const std::string &path, int only, int pixels = 0)
     return faces;
 }
 
-// Returns the values of object (FC_FAMILY, FC_STYLE) of the installed faces that match pattern,
-// sorted, each once.
-std::vector<std::string> listedValues(FcPattern *pattern, const char *object) {
-    FcObjectSet *objects = FcObjectSetBuild(object, nullptr);
-    FcFontSet *set = FcFontList(nullptr, pattern, objects);
-    FcObjectSetDestroy(objects);
-    std::vector<std::string> values;
-    for (int i = 0; set && i < set->nfont; ++i) {
-        const std::string value = stringOf(set->fonts[i], object);
-        if (!value.empty())
-            values.push_back(value);
-    }
-    if (set)
-        FcFontSetDestroy(set);
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    return values;
-}
-
-FontFace installedFace(const TFont &font) {
-    const bool bold = font.Style.Contains(fsBold), italic = font.Style.Contains(fsItalic);
-    Pattern request(FcPatternCreate());
-    FcPatternAddString(request.get(), FC_FAMILY,
-                       reinterpret_cast<const FcChar8 *>(font.Name().c_str()));
-    // A style name says weight, width and slant at once; bold and italic then add only what that
-    // face lacks.
-    if (!font.StyleName.empty()) {
-        FcPatternAddString(request.get(), FC_STYLE,
-                           reinterpret_cast<const FcChar8 *>(font.StyleName.c_str()));
-    } else {
-        FcPatternAddInteger(request.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(request.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    }
-    FcPatternAddDouble(request.get(), FC_PIXEL_SIZE, std::max(1, font.PixelSize()));
-    FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
-    FcDefaultSubstitute(request.get());
-    FcResult result = FcResultNoMatch;
-    const Pattern match(FcFontMatch(nullptr, request.get(), &result));
-    if (!match || stringOf(match.get(), FC_FILE).empty())
-        throw GraphicsError("No installed font can draw \"" + font.Name() + "\"");
-    FontFace face;
-    face.Family = stringOf(match.get(), FC_FAMILY);
-    face.Style = stringOf(match.get(), FC_STYLE);
-    face.File = stringOf(match.get(), FC_FILE);
-    face.Index = intOf(match.get(), FC_INDEX, 0);
-    face.Substitute = !hasName(match.get(), FC_FAMILY, font.Name());
-    if (!font.StyleName.empty() && !face.Substitute &&
-        !hasName(match.get(), FC_STYLE, font.StyleName))
-        throw GraphicsError("Font family \"" + font.Name() + "\" has no style \"" + font.StyleName +
-                            "\"; it has " + listOf(InstalledStyles(font.Name())));
-    return face;
-}
-
 // Returns face with the synthetic styles font asks for and own, the face as its file describes
 // it, lacks. The flags come from the font file itself: the matched pattern already says what the
 // platform would synthesise, so its weight and slant are not the face's own.
@@ -320,28 +237,28 @@ FontFace ChooseFace(const std::vector<FontFace> &faces, const std::string &famil
     for (const FontFace &face : faces) {
         if (std::find(families.begin(), families.end(), face.Family) == families.end())
             families.push_back(face.Family);
-        if (!sameName(face.Family, wanted))
+        if (!SameFaceName(face.Family, wanted))
             continue;
         if (std::find(styles.begin(), styles.end(), face.Style) == styles.end())
             styles.push_back(face.Style);
         const bool fits = styleName.empty() ? !best || distance(face, bold, italic) <
                                                            distance(*best, bold, italic)
-                                            : !best && sameName(face.Style, styleName);
+                                            : !best && SameFaceName(face.Style, styleName);
         if (fits)
             best = &face;
     }
     if (styles.empty())
         throw GraphicsError("Font file \"" + faces.front().File + "\" has no family \"" + wanted +
-                            "\"; it has " + listOf(families));
+                            "\"; it has " + NameList(families));
     if (!best)
         throw GraphicsError("Font family \"" + wanted + "\" in \"" + faces.front().File +
-                            "\" has no style \"" + styleName + "\"; it has " + listOf(styles));
+                            "\" has no style \"" + styleName + "\"; it has " + NameList(styles));
     return *best;
 }
 
 FontFace DrawnFace(const TFont &font) {
     if (font.FontFile.empty()) {
-        const FontFace installed = installedFace(font);
+        const FontFace installed = InstalledFace(font);
         return withSyntheticStyles(installed, facesIn(installed.File, installed.Index).front(),
                                    font);
     }
@@ -352,32 +269,4 @@ FontFace DrawnFace(const TFont &font) {
     FontFace face = facesIn(font.FontFile, font.FaceIndex, font.PixelSize()).front();
     face.Substitute = false;
     return withSyntheticStyles(face, face, font);
-}
-
-std::vector<std::string> InstalledStyles(const std::string &family) {
-    Pattern pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
-    return listedValues(pattern.get(), FC_STYLE);
-}
-
-std::vector<std::string> InstalledFamilies() {
-    Pattern all(FcPatternCreate());
-    return listedValues(all.get(), FC_FAMILY);
-}
-
-namespace {
-
-std::atomic<unsigned> fontFilesAdded{0};
-
-} // namespace
-
-bool AddFontFile(const std::string &path) {
-    if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>(path.c_str())))
-        return false;
-    ++fontFilesAdded;
-    return true;
-}
-
-unsigned FontFilesAdded() {
-    return fontFilesAdded.load();
 }

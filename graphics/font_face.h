@@ -55,7 +55,8 @@ FontFace ChooseFace(const std::vector<FontFace> &faces, const std::string &famil
                     const std::string &styleName, bool bold, bool italic);
 
 // Returns the style names of the installed faces of family (letter case aside), sorted, each once;
-// empty when the family is not installed.
+// empty when the family is not installed. Like every function here that asks fontconfig, it
+// throws GraphicsError when the font configuration cannot be used (CheckFontConfigFile).
 std::vector<std::string> InstalledStyles(const std::string &family);
 
 // Returns the installed font families, sorted, each once.

@@ -10,6 +10,7 @@
 #include "graphics/bitmap_codes.h"
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
+#include "graphics/glyph_bitmap.h"
 #include "graphics/graphics_error.h"
 
 #include <ft2build.h>
@@ -20,7 +21,9 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <map>
@@ -60,30 +63,6 @@ int roundPixels(FT_Pos value26_6) {
     return static_cast<int>((value26_6 + 32) >> 6);
 }
 
-// Returns the box of the pixels with any coverage in g, relative to g's cell.
-TRect coverageBox(const RenderedGlyph &g) {
-    int left = g.Width, right = -1, top = g.Height, bottom = -1;
-    for (int row = 0; row < g.Height; ++row) {
-        const std::uint8_t *line = g.Row(row);
-        const auto lit = [&](int x) { return g.Bits ? RenderedGlyph::BitSet(line, x) : line[x]; };
-        // Only each row's first and last ink count; the search stops at them.
-        int first = 0, last = g.Width - 1;
-        while (first < g.Width && !lit(first))
-            ++first;
-        if (first == g.Width)
-            continue;
-        while (!lit(last))
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, row);
-        bottom = row;
-    }
-    if (right < 0)
-        return {};
-    return {g.X + left, g.Y + top, g.X + right + 1, g.Y + bottom + 1};
-}
-
 TRect unite(const TRect &a, const TRect &b) {
     if (a.Width() <= 0 || a.Height() <= 0)
         return b;
@@ -91,29 +70,6 @@ TRect unite(const TRect &a, const TRect &b) {
         return a;
     return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
             std::max(a.Bottom, b.Bottom)};
-}
-
-// Copies a rendered FreeType bitmap into g's coverage: bits for a two-level bitmap, bytes of 0..255
-// for the others.
-void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g) {
-    const int width = static_cast<int>(bitmap.width), rows = static_cast<int>(bitmap.rows);
-    g.Bits = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-    const int rowBytes = g.Bits ? (width + 7) / 8 : width;
-    g.Coverage.assign(static_cast<std::size_t>(rowBytes) * rows, 0);
-    for (int y = 0; y < rows; ++y) {
-        const unsigned char *src = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        std::uint8_t *dst = g.Coverage.data() + static_cast<std::size_t>(y) * rowBytes;
-        if (g.Bits) {
-            std::copy(src, src + rowBytes, dst);
-            if (width % 8 != 0) // the bits past the width are not pixels
-                dst[rowBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (width % 8));
-        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
-            for (int x = 0; x < width; ++x)
-                dst[x] = src[4 * x + 3];
-        } else { // 8-bit grey
-            std::copy(src, src + width, dst);
-        }
-    }
 }
 
 } // namespace
@@ -328,6 +284,29 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     return *narrowed_[byte];
 }
 
+namespace {
+
+std::atomic<void (*)()> renderObserver{nullptr};
+
+// The most ems a glyph's outline may span across or down and still be drawn.
+constexpr int kMostEms = 8;
+
+// Returns true when the outline in slot spans more than kMostEms ems (and 64 pixels) across or
+// down: coordinates a damaged font makes up, whose bitmap alone could take gigabytes. Such a
+// glyph is drawn empty; the glyphs of real fonts stay within a few ems.
+bool drawnOutOfAllProportion(FT_GlyphSlot slot) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const FT_Pos most = 64 * (FT_Pos{kMostEms} * slot->face->size->metrics.y_ppem + 64);
+    return box.xMax - box.xMin > most || box.yMax - box.yMin > most;
+}
+
+} // namespace
+
+void SetRenderObserver(void (*observer)()) {
+    renderObserver.store(observer);
+}
+
 RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     RenderedGlyph result;
@@ -360,7 +339,8 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
                 g->Advance = maxAdvance;
                 g->Narrowed = true;
             }
-            FT_Render_Glyph(slot, e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+            if (!drawnOutOfAllProportion(slot))
+                FT_Render_Glyph(slot, e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
         } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&
                    FT_GlyphSlot_Own_Bitmap(slot) == 0) {
             FT_Bitmap_Embolden(library(), &slot->bitmap, e.boldPixels * 64, 0);
@@ -368,8 +348,6 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
         if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
             g->X = slot->bitmap_left;
             g->Y = ascent_ - slot->bitmap_top;
-            g->Width = static_cast<int>(slot->bitmap.width);
-            g->Height = static_cast<int>(slot->bitmap.rows);
             takeCoverage(slot->bitmap, *g);
             g->Ink = coverageBox(*g);
         }
@@ -377,6 +355,8 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     if (g->Advance > 0)
         for (const GlyphLine &line : lines_)
             g->Ink = unite(g->Ink, TRect{0, line.Top, g->Advance, line.Top + line.Rows});
+    if (void (*observer)() = renderObserver.load())
+        observer();
     return result;
 }
 

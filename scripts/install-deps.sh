@@ -1,16 +1,18 @@
 #!/bin/sh
 # Installs what Glyphorn needs on Debian 12 (bookworm) or Debian 13 (trixie), as root or through
-# sudo: to build and run it, and with --tests also what the whole test suite and the CI checks
-# use. Every name below is the same on both releases (checked with apt-cache policy on each).
+# sudo: to build and run it, with --web also what the web page's build and its browser test need,
+# with --bench what the benchmark scripts use, and with --tests everything the whole test suite and
+# the CI checks use, the web page included. Every name below is the same on both releases (checked
+# with apt-cache policy on each).
 set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 # The fonts: those the program falls back on, and those the tests pick faces from (weights and
 # widths, a variable font, PCF bitmap fonts in every code page Debian packages them in, a family in
-# separate files, CFF faces for the quality benchmark). The tests see these and their own fixtures
-# only, whatever else the machine has (tests/write_fonts_conf.sh, which asks for this list with
-# --font-packages).
+# separate files, CFF faces for the quality benchmark, OpenType and Type 1 files for the web page's
+# test). The tests see these and their own fixtures only, whatever else the machine has
+# (tests/write_fonts_conf.sh, which asks for this list with --font-packages).
 FONT_PACKAGES="fonts-dejavu-core fonts-liberation2"
 TEST_FONT_PACKAGES="fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base
 fonts-crosextra-carlito xfonts-75dpi xfonts-100dpi xfonts-terminus fonts-urw-base35"
@@ -27,17 +29,17 @@ qt6-base-dev qt6-qpa-plugins libfreetype-dev libfontconfig-dev libpng-dev
 $FONT_PACKAGES librsvg2-bin dpkg-dev file"
 
 # Testing: GoogleTest and Google Benchmark, a C compiler, libgd and PHP with GD (GD's own loaders
-# read the converted files), Python's fontTools for the test fonts, the test fonts, Xvfb with
-# openbox, xdotool, x11-utils, wmctrl and xrandr (x11-xserver-utils, for two monitors) for the
-# window under a real window manager, qt6ct for a desktop theme's font, the desktop entry,
-# metainfo and manual page validators, the MIME database with GLib's gio (which type a .fon file
-# gets), lintian for the Debian package, clang-format 19 for the format check (the one version
-# whose verdict counts: other versions format some lines differently), MinGW-w64 with Wine for the
-# Windows build of the Qt-free libraries, Wine's own fonts (the .fon bitmap fonts the Windows font
-# tests read, which wine64 only recommends), and bindfs for a FUSE mount, a file system without
-# unnamed temporary files.
+# read the converted files), Python's fontTools with brotli for the test fonts (WOFF2 too), the
+# test fonts, Xvfb with openbox, xdotool, x11-utils, wmctrl and xrandr (x11-xserver-utils, for two
+# monitors) for the window under a real window manager, qt6ct for a desktop theme's font, the
+# desktop entry, metainfo and manual page validators, the MIME database with GLib's gio (which type
+# a .fon file gets), lintian for the Debian package, clang-format 19 for the format check (the one
+# version whose verdict counts: other versions format some lines differently), MinGW-w64 with Wine
+# for the Windows build of the Qt-free libraries, Wine's own fonts (the .fon bitmap fonts the
+# Windows font tests read, which wine64 only recommends), and bindfs for a FUSE mount, a file
+# system without unnamed temporary files.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
-$TEST_FONT_PACKAGES
+python3-brotli $TEST_FONT_PACKAGES
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
 desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base lintian
 clang-format-19
@@ -47,9 +49,15 @@ g++-mingw-w64-x86-64-posix wine64 fonts-wine bindfs"
 # libgd-tools' bdftogd for the classic route, and a C compiler with FreeType for the floor program.
 BENCH_PACKAGES="hyperfine time strace otf2bdf libgd-tools g++ libfreetype-dev"
 
-if [ "${1:-}" = "--tests" ]; then PACKAGES="$PACKAGES $TEST_PACKAGES"; fi
-if [ "${1:-}" = "--bench" ]; then PACKAGES="$PACKAGES $BENCH_PACKAGES"; fi
+# The web page: emscripten with the JavaScript parser its tools need, dpkg-dev to unpack the source
+# packages of the libraries it is compiled against, and Chromium with node for its browser test
+# (with the sandbox helper that lets a normal user's Chromium sandbox itself where the kernel
+# gives it no user namespaces).
+# npm comes with Debian's package of it, or already with a node that bundles it.
+WEB_PACKAGES="emscripten node-acorn dpkg-dev chromium chromium-sandbox nodejs"
+if ! command -v npm >/dev/null; then WEB_PACKAGES="$WEB_PACKAGES npm"; fi
 
+release=unknown
 if [ -r /etc/os-release ]; then
     release=$(. /etc/os-release && echo "${ID:-}:${VERSION_ID:-}")
     case $release in
@@ -57,6 +65,19 @@ if [ -r /etc/os-release ]; then
     *) echo "install-deps.sh: made for Debian 12 and 13, this is ${release}; trying anyway" >&2 ;;
     esac
 fi
+
+# The fuzzers (scripts/fuzz.sh): Debian's clang and its libFuzzer and sanitizer runtimes, whose
+# package carries the release's clang version (14 on Debian 12, 19 on Debian 13).
+case $release in
+debian:13) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-19-dev" ;;
+*) TEST_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev" ;;
+esac
+
+case "${1:-}" in
+--tests) PACKAGES="$PACKAGES $TEST_PACKAGES $WEB_PACKAGES" ;;
+--web) PACKAGES="$PACKAGES $WEB_PACKAGES" ;;
+--bench) PACKAGES="$PACKAGES $BENCH_PACKAGES" ;;
+esac
 
 missing=""
 for p in $PACKAGES; do

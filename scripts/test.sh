@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets up a Debian 12 or 13 machine and runs every check CI runs, headless: the format check, the
 # build with warnings as errors and its whole test suite, the same tests built with AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the Windows build of the Qt-free libraries under Wine.
+# and UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, the Windows build of the
+# Qt-free libraries under Wine, and the web page in headless Chromium.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -53,6 +54,24 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure --no-tests=error --timeout 600 -j2
 done_step "sanitizer tests"
 
+step "fuzzing (libFuzzer, clang)"
+# Each fuzz target for a bounded time; any crash, leak or sanitizer report fails the run.
+# scripts/fuzz.sh TARGET SECONDS runs one for longer.
+if command -v clang++ >/dev/null || [ "${CI:-}" = true ]; then
+    scripts/fuzz.sh all "${GLYPHORN_FUZZ_SECONDS:-40}"
+else
+    echo "== fuzzing skipped: clang++ is not installed"
+fi
+done_step "fuzzing"
+
 step "Windows build of the Qt-free libraries, tests under Wine"
 scripts/check-windows.sh
 done_step "Windows build"
+
+step "web page in headless Chromium"
+# The libraries emscripten builds are kept outside the clone (scripts/build-web.sh); puppeteer-core
+# drives Debian's Chromium and downloads no browser.
+scripts/build-web.sh
+(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+GLYPHORN_CLI=$root/build/glyphorn-cli node --test tests/web/page_test.js
+done_step "web page"

@@ -31,6 +31,10 @@ void checkEntry(const fs::path &path, std::string_view section, std::string_view
         throw cannotWrite(path, "the key name is empty");
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         throw cannotWrite(path, "a name or value holds a line break");
+    // A NUL byte would make the file read as no settings file at the next start.
+    for (const std::string_view text : {section, key, value})
+        if (text.find('\0') != text.npos)
+            throw cannotWrite(path, "a name or value holds a NUL byte");
     if (section.find(']') != section.npos)
         throw cannotWrite(path, "the section name holds ']'");
     if (key.find('=') != key.npos)
@@ -149,6 +153,12 @@ IniFile::IniFile(const fs::path &path) {
         text_ = std::move(*text);
     } else {
         text_ = std::move(bytes);
+    }
+    // A font or any other file that a link or a mistake put in the settings file's place is
+    // neither read for values nor ever replaced by them.
+    if (std::optional<std::string> why = whyNotIniText(text_)) {
+        unreadable_ = notSettings_ = std::move(*why);
+        text_.clear();
     }
 }
 

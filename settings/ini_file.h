@@ -13,12 +13,18 @@
 class IniFile {
 public:
     /// Reads the settings file at the given path. A missing file, and one that is not a regular
-    /// file (a folder, a pipe, a device: never opened, so never waited on) or cannot be read,
-    /// gives every key its default.
+    /// file (a folder, a pipe, a device: never opened, so never waited on), cannot be read or
+    /// holds no settings (whyNoSettings), gives every key its default.
     explicit IniFile(const std::filesystem::path &path);
 
     /// Gives the full path of the settings file.
     const std::filesystem::path &path() const { return path_; }
+
+    /// Gives why the file at the path holds no settings (NUL or control bytes, a font's or a
+    /// picture's signature, text without a key=value line), or an empty string when it does or
+    /// there is none yet. Such a file is never replaced: every key reads as its default and save
+    /// throws.
+    const std::string &whyNoSettings() const { return notSettings_; }
 
     /// Reads a text value, or gives the default when the file, section or key is missing.
     std::string readString(std::string_view section, std::string_view key,
@@ -53,5 +59,6 @@ private:
     std::filesystem::path path_;
     std::string text_; // UTF-8, whatever the file's encoding
     Encoding encoding_ = Encoding::Utf8;
-    std::string unreadable_; // why the file that is there could not be taken, empty when it could
+    std::string unreadable_;  // why the file that is there could not be taken, empty when it could
+    std::string notSettings_; // why it holds no settings, when that is the reason
 };

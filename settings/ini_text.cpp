@@ -175,3 +175,67 @@ std::string setIniValue(std::string_view text, std::string_view section, std::st
     result.append(key).append("=").append(value).append(eol);
     return result;
 }
+
+std::optional<std::string> whyNotIniText(std::string_view bytes) {
+    // Files a settings path can end up naming through a link or a mistake; the text formats among
+    // them (BDF, PFA, SVG, XML) may well hold a line with an equals sign.
+    static constexpr std::string_view fonts[] = {std::string_view("\0\1\0\0", 4),
+                                                 "OTTO",
+                                                 "true",
+                                                 "typ1",
+                                                 "ttcf",
+                                                 "wOFF",
+                                                 "wOF2",
+                                                 "\x01"
+                                                 "fcp",
+                                                 "\x80\x01",
+                                                 "STARTFONT",
+                                                 "%!PS-AdobeFont",
+                                                 "%!FontType1",
+                                                 "\x1F\x8B"};
+    static constexpr std::string_view pictures[] = {"\x89PNG", "GIF87a", "GIF89a", "\xFF\xD8\xFF",
+                                                    "<svg"};
+    const auto startsWithAny = [bytes](const auto &signatures) {
+        for (const std::string_view signature : signatures)
+            if (bytes.substr(0, signature.size()) == signature)
+                return true;
+        return false;
+    };
+    if (startsWithAny(fonts))
+        return "it starts as a font file does, not as settings";
+    if (startsWithAny(pictures))
+        return "it starts as a picture file does, not as settings";
+    if (bytes.substr(0, 5) == "<?xml")
+        return "it starts as an XML file does, not as settings";
+    if (bytes.find('\0') != std::string_view::npos)
+        return "it holds NUL bytes, not settings text";
+    // A value may hold a control byte (a sample text pasted with one, a file name): only one
+    // outside every value marks binary bytes.
+    const auto hasControl = [](std::string_view text) {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 &&
+                whitespace.find(c) == std::string_view::npos)
+                return true;
+        return false;
+    };
+    bool keyLines = false, otherLines = false;
+    for (std::size_t begin = byteOrderMarkLength(bytes); begin < bytes.size();) {
+        const Line line = lineAt(bytes, begin);
+        begin = line.end;
+        const std::string_view content = bytes.substr(line.begin, line.contentEnd - line.begin);
+        const ParsedLine parsed = parseLine(content);
+        if (parsed.kind == LineKind::Key) {
+            keyLines = true;
+            continue;
+        }
+        if (hasControl(content))
+            return "it holds control bytes, not settings text";
+        const std::string_view text = trim(content);
+        if (parsed.kind == LineKind::Other && !text.empty() && text.front() != ';' &&
+            text.front() != '#')
+            otherLines = true;
+    }
+    if (otherLines && !keyLines)
+        return "it has no line of the form key=value";
+    return std::nullopt;
+}

@@ -15,3 +15,10 @@ std::optional<std::string> findIniValue(std::string_view text, std::string_view 
 /// and no name or value may hold a line break.
 std::string setIniValue(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view value);
+
+/// Gives why bytes, the contents found where a settings file belongs, are no settings file that
+/// may be replaced: they start as a font, picture or XML file does, hold NUL bytes or control
+/// bytes outside the values of key=value lines, or hold text but no line of the form key=value
+/// (only blank lines, comments and section headers make an empty settings file). Nothing for a
+/// settings file, an empty one included; a file this program wrote is always one.
+std::optional<std::string> whyNotIniText(std::string_view bytes);

@@ -431,6 +431,52 @@ TEST_F(CliFilesTest, AFolderTheUserCannotWriteIsAnErrorNamingTheFile) {
     EXPECT_TRUE(fs::is_empty(path("locked")));
 }
 
+// The font configuration handed to fontconfig is checked first, as the program's own readers
+// check their files: a pipe, a device, a huge file, or a folder holding one, named directly or
+// found through FONTCONFIG_PATH, is an error naming it, never a wait inside fontconfig.
+TEST_F(CliFilesTest, AFontConfigurationThatIsNoRegularFileIsAnErrorNotAWait) {
+    ASSERT_EQ(::mkfifo(path("fifo.conf").c_str(), 0644), 0);
+    fs::create_directory(path("conf.d"));
+    ASSERT_TRUE(writeBytes(path("conf.d/10-sound.conf"), "<fontconfig/>\n"));
+    ASSERT_EQ(::mkfifo(path("conf.d/20-pipe.conf").c_str(), 0644), 0);
+    ASSERT_TRUE(writeBytes(path("huge.conf"), std::string((1u << 20) + 1, ' ')));
+    const std::string fifo = "it is a named pipe (FIFO), not a regular file";
+    const struct {
+        const char *what;
+        std::string file, searchPath;
+        std::string named, reason; // named empty: the configuration is used
+    } cases[] = {
+        {"a FIFO", path("fifo.conf"), "", path("fifo.conf"), fifo},
+        {"a device", "/dev/zero", "", "/dev/zero", "it is a character device, not a regular file"},
+        {"a FIFO found through FONTCONFIG_PATH", "fifo.conf", "/nowhere:" + dir_.string(),
+         path("fifo.conf"), fifo},
+        {"a folder holding a FIFO", path("conf.d"), "", path("conf.d/20-pipe.conf"), fifo},
+        {"a file above 1 MiB", path("huge.conf"), "", path("huge.conf"),
+         "it is larger than 1048576 bytes"},
+        {"the tests' configuration found through FONTCONFIG_PATH", "test-fonts.conf",
+         fs::path(kFontsConf).parent_path().string(), "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RunOptions options;
+        options.set["FONTCONFIG_FILE"] = c.file;
+        if (!c.searchPath.empty())
+            options.set["FONTCONFIG_PATH"] = c.searchPath;
+        const CliRun r = runCli(
+            {"convert", "--font", "Glyphorn Fixture", "--pixel-size", "10", "-o", path("x.gdf")},
+            options);
+        if (c.named.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_TRUE(fs::is_regular_file(path("x.gdf")));
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err, "glyphorn-cli: FONTCONFIG_FILE: Cannot read \"" + c.named +
+                             "\": " + c.reason + ".\n");
+        EXPECT_FALSE(fs::exists(path("x.gdf")));
+    }
+}
+
 // An output that cannot be written is reported before any font is looked up: the font machinery
 // is not started, so neither its complaints (here about a setup file it cannot read) nor a font
 // error come before the one that matters.
@@ -938,6 +984,34 @@ TEST_F(CliFilesTest, InfoOnAHugeFileNeedsLittleMemory) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("verdict:   loadable by GD"), std::string::npos) << r.out;
     EXPECT_LT(r.maxResidentKiB, 50 * 1024) << "info held " << r.maxResidentKiB / 1024 << " MiB";
+}
+
+// A glyph a damaged font draws out of all proportion (32 by 24 em: at 1000 pixels a bitmap of
+// 768 MB) is drawn empty instead of rendered; the other glyphs are drawn as they are.
+TEST_F(CliFilesTest, AGlyphOutOfAllProportionIsDrawnEmpty) {
+    const std::string font = GLYPHORN_FIXTURE_DIR "/../damaged/HugeGlyph.ttf";
+    for (const char *pixels : {"12", "1000"}) {
+        SCOPED_TRACE(std::string(pixels) + " px");
+        const CliRun r = runCli({"convert", "--font-file", font, "--pixel-size", pixels, "--smooth",
+                                 "--codes", "65-67", "-q", "-o", path("abc.gdf")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_LT(r.maxResidentKiB, 50 * 1024) << "held " << r.maxResidentKiB / 1024 << " MiB";
+        const std::string bytes = readBytes(path("abc.gdf"));
+        ASSERT_GT(bytes.size(), 16u);
+        std::int32_t header[4];
+        std::memcpy(header, bytes.data(), sizeof header);
+        const std::size_t glyph = static_cast<std::size_t>(header[2]) * header[3];
+        ASSERT_EQ(bytes.size(), 16 + 3 * glyph);
+        EXPECT_LE(header[3], 2 * std::stoi(pixels)) << "the cell holds the huge B";
+        const auto inked = [&](int i) {
+            const auto first = bytes.begin() + 16 + static_cast<std::ptrdiff_t>(i * glyph);
+            return std::any_of(first, first + static_cast<std::ptrdiff_t>(glyph),
+                               [](char b) { return b != 0; });
+        };
+        EXPECT_TRUE(inked(0)) << "A";
+        EXPECT_FALSE(inked(1)) << "B";
+        EXPECT_TRUE(inked(2)) << "C";
+    }
 }
 
 // convert --from copies a .gdf, or turns it into C source, a piece at a time: one glyph of 64 MiB

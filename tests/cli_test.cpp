@@ -1208,6 +1208,69 @@ TEST_F(CliTest, DamagedFontsGiveALoadableFileOrAClearError) {
     }
 }
 
+// Bitmap fonts whose glyphs FreeType hands over in unusual forms: a glyph with a box but no
+// bitmap (a BDF glyph without BITMAP lines) is drawn empty rather than read from nowhere, and
+// 2-bit greys are taken pixel by pixel, not as bytes. The block of every other glyph stays as
+// the font draws it, in every cell and both modes.
+TEST_F(CliTest, BitmapGlyphsWithoutPixelsOrInFewBitsAreDrawnAsTheFontHasThem) {
+    const QString damaged = QStringLiteral(GLYPHORN_FIXTURE_DIR "/../damaged/");
+    const std::string block = "......\n"
+                              ".####.\n"
+                              ".####.\n"
+                              ".####.\n"
+                              ".####.\n"
+                              ".####.\n"
+                              ".####.\n"
+                              "......\n";
+    const std::string blockAndHalf = "......\n"
+                                     ".#####\n"
+                                     ".#####\n"
+                                     ".#####\n"
+                                     ".#####\n"
+                                     ".#####\n"
+                                     ".#####\n"
+                                     "......\n";
+    std::string empty;
+    for (int row = 0; row < 8; ++row)
+        empty += "......\n";
+    const struct {
+        const char *file;
+        std::string a, b; // the glyphs of A and B in the 6 x 8 cell of the font
+        int tightWidth;   // the tight cell's width: the ink of every glyph, half ink included
+    } cases[] = {
+        {"NoBitmap.bdf", empty, block, 4},
+        {"Grey2.bdf", blockAndHalf, blockAndHalf, 5},
+    };
+    for (const auto &c : cases) {
+        for (const char *cell : {"whole", "tight", "metrics", "even"}) {
+            for (const bool smooth : {false, true}) {
+                SCOPED_TRACE(std::string(c.file) + " " + cell + (smooth ? " smooth" : ""));
+                const QString out = path(QStringLiteral("b.gdf"));
+                QStringList arguments = {
+                    "convert", "--font-file", damaged + c.file, "--cell", cell, "-q", "-o", out};
+                if (smooth)
+                    arguments << "--smooth";
+                const RunResult r = runCli(arguments);
+                ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+                const GdFont font = loadGdf(out);
+                const GlyphCell a = glyphOf(font, 'A'), b = glyphOf(font, 'B');
+                if (QLatin1String(cell) == QLatin1String("tight")) {
+                    // The cell is the block's rows and the ink's columns, all of them ink.
+                    ASSERT_EQ(font.Header.w, c.tightWidth);
+                    ASSERT_EQ(font.Header.h, 6);
+                    EXPECT_EQ(inkCount(b), b.size()) << picture(b, font.Header.w);
+                    EXPECT_EQ(inkCount(a), c.a == empty ? 0u : a.size());
+                    continue;
+                }
+                ASSERT_EQ(font.Header.w, 6);
+                ASSERT_EQ(font.Header.h, 8);
+                EXPECT_EQ(picture(a, 6), c.a);
+                EXPECT_EQ(picture(b, 6), c.b);
+            }
+        }
+    }
+}
+
 // A font whose character map is sound but whose outlines draw nothing (a damaged file) is
 // refused naming the file, with or without lines drawn across it and for C output too; nothing
 // is written.

@@ -716,6 +716,78 @@ private slots:
                  qPrintable(status));
     }
 
+    // A file in the settings file's place that holds no settings (here reached through a link,
+    // as a link made by mistake leaves it) is left as it is: nothing is read from it, closing
+    // writes nothing over it, the reset does not delete it, and the status line names it.
+    void aFileThatHoldsNoSettingsIsNeverReplaced_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("reason");
+        const QByteArray font = readAll(kFixtureFile);
+        QTest::newRow("a link to a font") << font << true << "it starts as a font file does";
+        QTest::newRow("a font in its place") << font << false << "it starts as a font file does";
+        QTest::newRow("a link to a GD font")
+            << QByteArray("\xE0\0\0\0 \0\0\0\x01\0\0\0\x01\0\0\0", 16) + QByteArray(224, 1) << true
+            << "it holds NUL bytes";
+    }
+
+    void aFileThatHoldsNoSettingsIsNeverReplaced() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, link);
+        QFETCH(QString, reason);
+        const QString settingsPath = dir_.filePath("settings.ini");
+        const QString target = link ? dir_.filePath("mine") : settingsPath;
+        QVERIFY(writeFile(target, bytes));
+        if (link)
+            QVERIFY(QFile::link(target, settingsPath));
+        const QString note = QStringLiteral("No settings are kept in \"") + settingsPath + "\": ";
+        for (int start = 0; start < 2; ++start) {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            QVERIFY(form->Font() == design_);
+            QCOMPARE(form->SettingsPath(), QString());
+            const QString status = control<QLabel>(*form, "Label2")->text();
+            QVERIFY2(status.startsWith(note + reason), qPrintable(status));
+            // A changed choice has nowhere to go, and no box says so at the close.
+            changeFont(*form, [](TFont &f) { f.SetName("DejaVu Serif"); });
+            runAndQuitEventLoop();
+            SeenMessage seen;
+            ModalScript none({acceptMessage(seen)}, 2000);
+            form.reset();
+            QVERIFY2(none.answered() == 0, qPrintable(seen.text));
+        }
+        QStringList launches;
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        form->SetLauncher([&](const QString &program, const QString &) { launches << program; });
+        ModalScript yes({answerQuestion(QMessageBox::Yes)});
+        QTest::mouseClick(control<QPushButton>(*form, "Button3"), Qt::LeftButton);
+        QCOMPARE(yes.answered(), 1);
+        QCOMPARE(launches.size(), 1);
+        form.reset();
+        QCOMPARE(QFileInfo(settingsPath).isSymLink(), link);
+        QCOMPARE(readAll(target), bytes);
+    }
+
+    // A stored bitmap font one of whose glyphs has a box but no pixels is drawn, that glyph
+    // empty, at this start and every later one (the window used to crash at each).
+    void aStoredBitmapFontWithAGlyphWithoutPixelsIsDrawnAtEveryStart() {
+        const QString font = QStringLiteral(GLYPHORN_FIXTURE_DIR "/../damaged/NoBitmap.bdf");
+        QVERIFY(writeFile(dir_.filePath("settings.ini"),
+                          "[Font]\nBold=0\nFile=" + font.toUtf8() + "\n"));
+        for (int start = 0; start < 2; ++start) {
+            auto form = startWindow(dir_.path());
+            QVERIFY(form);
+            QCOMPARE(QString::fromStdString(form->Font().FontFile), font);
+            const QString status = control<QLabel>(*form, "Label2")->text();
+            QVERIFY2(status.startsWith("Glyphorn Damaged") &&
+                         status.contains("from NoBitmap.bdf, ") && status.contains("cell 6 x 8"),
+                     qPrintable(status));
+            runAndQuitEventLoop();
+        }
+        QVERIFY(readAll(dir_.filePath("settings.ini")).contains("File=" + font.toUtf8()));
+    }
+
     // A stored style name is taken only where the family has that style, spelled as the family
     // spells it; a font file's face index says which face is drawn, so its style is not read.
     void aStoredStyleIsTakenWhereTheFamilyHasIt_data() {

@@ -72,6 +72,39 @@ bool waitForCaughtSigterm(pid_t pid, int timeoutMs) {
     return false;
 }
 
+// Starts program off-screen in process with arguments, with FONTCONFIG_FILE set to fontConfig
+// when that is not empty.
+void startOffscreen(QProcess &process, const QString &program, const QStringList &arguments,
+                    const QString &fontConfig = QString()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!fontConfig.isEmpty())
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfig);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+}
+
+// Copies the program into dir, a portable copy that keeps its settings beside itself, with a
+// settings file there that names DejaVu Serif; returns the copy's path, or an empty string.
+QString portableCopyWithSettings(const QTemporaryDir &dir) {
+    const QString program = dir.filePath(QStringLiteral("glyphorn"));
+    if (!QFile::copy(QStringLiteral(GLYPHORN_EXE), program) ||
+        !writeFile(dir.filePath(QStringLiteral("settings.ini")), "[Font]\nName=DejaVu Serif\n"))
+        return QString();
+    return program;
+}
+
+// Sends SIGTERM to process and waits up to timeoutMs for it to end; kills it and returns false
+// when it does not.
+bool endsOnSigterm(QProcess &process, int timeoutMs) {
+    ::kill(pid_t(process.processId()), SIGTERM);
+    if (process.waitForFinished(timeoutMs))
+        return true;
+    process.kill();
+    process.waitForFinished();
+    return false;
+}
+
 } // namespace
 
 class SettingsEndToEndTest : public QObject {
@@ -295,10 +328,9 @@ private slots:
         QFETCH(QString, name);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString program = dir.filePath(QStringLiteral("glyphorn"));
-        QVERIFY(QFile::copy(QStringLiteral(GLYPHORN_EXE), program));
+        const QString program = portableCopyWithSettings(dir);
+        QVERIFY(!program.isEmpty());
         const QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
-        QVERIFY(writeFile(settingsPath, "[Font]\nName=DejaVu Serif\n"));
         const QString pipe = dir.filePath(name);
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
 
@@ -311,11 +343,8 @@ private slots:
                 0);
 
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir.path());
-        process.start(program, {pipe});
+        startOffscreen(process, program, {pipe});
         QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
         const bool up = waitForEvent(settingsWatch.fd, 60000);
         if (!up)
@@ -324,10 +353,7 @@ private slots:
         // The file given is opened right after the settings are loaded.
         const bool opened = waitForEvent(pipeWatch.fd, 2000);
 
-        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
-        const bool ended = process.waitForFinished(20000);
-        if (!ended)
-            process.kill();
+        const bool ended = endsOnSigterm(process, 20000);
         QVERIFY2(!opened, "the program opened the pipe");
         QVERIFY2(ended, "the program did not end: it waits on the pipe");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -335,6 +361,51 @@ private slots:
         const QByteArray text = readAll(settingsPath);
         QVERIFY2(text.startsWith("[Font]\nName=DejaVu Serif\n") && text.contains("\n[Window]\n"),
                  text);
+    }
+
+    // A font configuration that is a pipe or a device never reaches fontconfig, which would wait
+    // on it for ever: the window starts with the default configuration, says why on standard
+    // error, and SIGTERM ends it with its settings saved.
+    void aFontConfigurationThatIsNoRegularFileIsNotWaitedOn_data() {
+        QTest::addColumn<QString>("config"); // empty: a FIFO in the program's folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a FIFO") << "" << "it is a named pipe (FIFO), not a regular file";
+        QTest::newRow("a device") << "/dev/zero" << "it is a character device, not a regular file";
+    }
+
+    void aFontConfigurationThatIsNoRegularFileIsNotWaitedOn() {
+        QFETCH(QString, config);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = portableCopyWithSettings(dir);
+        QVERIFY(!program.isEmpty());
+        const QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
+        if (config.isEmpty()) {
+            config = dir.filePath(QStringLiteral("fonts.conf"));
+            QCOMPARE(::mkfifo(QFile::encodeName(config).constData(), 0644), 0);
+        }
+        Descriptor settingsWatch{::inotify_init1(IN_CLOEXEC)};
+        QVERIFY(settingsWatch.fd >= 0);
+        QVERIFY(::inotify_add_watch(settingsWatch.fd, QFile::encodeName(settingsPath).constData(),
+                                    IN_OPEN) >= 0);
+
+        QProcess process;
+        startOffscreen(process, program, {}, config);
+        QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
+        const bool up = waitForEvent(settingsWatch.fd, 60000);
+        if (!up)
+            process.kill();
+        QVERIFY2(up, "the program never read its settings file: it waits on the configuration");
+        QVERIFY2(endsOnSigterm(process, 20000), "the program did not end");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("glyphorn: FONTCONFIG_FILE: Cannot read \"") +
+                                 config + "\": " + reason +
+                                 ". The default font configuration is used."),
+                 qPrintable(errors));
+        QVERIFY(readAll(settingsPath).contains("\n[Window]\n"));
     }
 
     // A desktop session ending the program must not wait behind a message box: a settings file
@@ -348,21 +419,15 @@ private slots:
         QVERIFY(QDir().mkpath(settingsPath)); // a folder of that name, which is never opened
 
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.start(program, {});
+        startOffscreen(process, program, {});
         QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
         const bool up = waitForCaughtSigterm(pid_t(process.processId()), 60000);
         if (!up)
             process.kill();
         QVERIFY2(up, "the program never started to watch for SIGTERM");
 
-        QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
-        const bool ended = process.waitForFinished(10000);
-        if (!ended)
-            process.kill();
-        QVERIFY2(ended, "the program did not end: it waits for someone to answer");
+        QVERIFY2(endsOnSigterm(process, 10000),
+                 "the program did not end: it waits for someone to answer");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QString errors = QString::fromLocal8Bit(process.readAllStandardError());

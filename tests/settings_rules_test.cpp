@@ -272,6 +272,57 @@ TEST(IniText, SetsOneValueAndKeepsEverythingElse) {
     }
 }
 
+// What may stand in the settings file's place (a link to a font, a picture saved under the
+// wrong name) is told from settings by its first bytes and its lines, so that it is never
+// replaced; hand-edited settings, odd as they may be, still count.
+TEST(IniText, TellsFilesThatHoldNoSettingsFromSettings) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char *what;
+        std::string bytes;
+        const char *reason; // nullptr: a settings file
+    } cases[] = {
+        {"an empty file", "", nullptr},
+        {"only a byte order mark", bom, nullptr},
+        {"blank lines, comments and a section", "\n; mine\n# too\n[Font]\r\n\t\n", nullptr},
+        {"one key among stray lines", "junk\n[Font]\nSize=12\nmore junk", nullptr},
+        {"a key before any section, carriage returns", "A=1\r\n", nullptr},
+        {"Latin-1 text", "[Font]\nName=Caf\xE9\n", nullptr},
+        {"a TrueType font", std::string("\0\1\0\0\0\x0B\0\x80", 8), "as a font file does"},
+        {"an OpenType font", "OTTO\x01", "as a font file does"},
+        {"a collection", "ttcf", "as a font file does"},
+        {"a PCF font",
+         "\x01"
+         "fcp\x09",
+         "as a font file does"},
+        {"a BDF font with an equals sign in a comment", "STARTFONT 2.1\nCOMMENT a=b\nFONT x\n",
+         "as a font file does"},
+        {"a PFA font", "%!PS-AdobeFont-1.0: X\n/a=b\n", "as a font file does"},
+        {"a PFB font", "\x80\x01\x10\x02", "as a font file does"},
+        {"a gzipped PCF font", "\x1F\x8B\x08", "as a font file does"},
+        {"a PNG picture", "\x89PNG\r\n\x1A\n", "as a picture file does"},
+        {"an SVG picture", "<svg width=\"10\"\nheight=\"10\">", "as a picture file does"},
+        {"an XML file", "<?xml version=\"1.0\"?>\n<fontconfig/>", "as an XML file does"},
+        {"a NUL among keys", std::string("[Font]\nSize=12\0\n", 16), "holds NUL bytes"},
+        {"a GD font", std::string("\xE0\0\0\0 \0\0\0", 8), "holds NUL bytes"},
+        {"a control byte in a value", "[Preview]\nSample=a\x02\x1B\n", nullptr},
+        {"a control byte outside the values", "[Font]\nSize=12\n\x02\x03\n", "holds control bytes"},
+        {"text without a key", "Dear diary,\nno settings today.\n",
+         "no line of the form key=value"},
+        {"a key with an empty name only", "=1\n", "no line of the form key=value"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::string> why = whyNotIniText(c.bytes);
+        if (!c.reason) {
+            EXPECT_EQ(why, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(why.has_value());
+        EXPECT_NE(why->find(c.reason), std::string::npos) << *why;
+    }
+}
+
 } // namespace
 
 // An installed copy keeps its settings in the user's config folder, and without a home keeps

@@ -218,9 +218,9 @@ TEST_F(IniFileTest, RejectsNamesAndValuesThatWouldBreakTheFile) {
         std::string_view key;
         std::string_view value;
     } cases[] = {
-        {"", "A", "1"},       {"S", "  ", "1"},  {"S]", "A", "1"},
-        {"S", "A=B", "1"},    {"S", "[A", "1"},  {"S", ";A", "1"},
-        {"S", "A", "1\n[T]"}, {"S", "A", "1\r"}, {"S\nT", "A", "1"},
+        {"", "A", "1"},     {"S", "  ", "1"},    {"S]", "A", "1"},     {"S", "A=B", "1"},
+        {"S", "[A", "1"},   {"S", ";A", "1"},    {"S", "A", "1\n[T]"}, {"S", "A", "1\r"},
+        {"S\nT", "A", "1"}, {"S", "A", "1\0"sv}, {"S", "A\0"sv, "1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(printable(std::string(c.section) + "/" + std::string(c.key) + "=" +
@@ -328,6 +328,47 @@ TEST_F(IniFileTest, Utf16FileIsReadAndWrittenBackInItsOwnEncoding) {
     }
     EXPECT_EQ(readBytes(path).substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(IniFile(path).readString("Font", "Name", ""), name);
+}
+
+// A file in the settings file's place that holds no settings, behind a link (one to a font, as
+// a user's mistake can leave) or not, is read as no values and never replaced: saving names the
+// file and the reason and leaves every byte, and the link, as they were.
+TEST_F(IniFileTest, AFileThatHoldsNoSettingsIsReadAsNothingAndNeverReplaced) {
+    const std::string truetype("\0\1\0\0\0\x0E\0\x80\0\x03\0\x60[Font]\nSize=12\n", 26);
+    const struct {
+        const char *what;
+        std::string bytes;
+        bool throughLink;
+        const char *reason;
+    } cases[] = {
+        {"a link to a font", truetype, true, "it starts as a font file does, not as settings"},
+        {"a font", truetype, false, "it starts as a font file does, not as settings"},
+        {"UTF-16 text with a NUL", utf16("[Font]\r\nSize=12\r\n", false) + std::string(2, '\0'),
+         false, "it holds NUL bytes, not settings text"},
+        {"a link to a letter", "Dear user,\nthese are no settings.\n", true,
+         "it has no line of the form key=value"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        const fs::path target = c.throughLink ? folder.path() / "elsewhere" : path;
+        ASSERT_TRUE(writeBytes(target, c.bytes));
+        if (c.throughLink)
+            fs::create_symlink(target, path);
+        IniFile ini(path);
+        EXPECT_EQ(ini.whyNoSettings(), c.reason);
+        EXPECT_EQ(ini.readInteger("Font", "Size", 7), 7);
+        ini.writeInteger("Font", "Size", 9);
+        try {
+            ini.save();
+            ADD_FAILURE() << "saved over it";
+        } catch (const fileio::FileError &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write \"" + path.string() + "\": " + c.reason + ".");
+        }
+        EXPECT_EQ(fs::is_symlink(path), c.throughLink);
+        EXPECT_EQ(printable(readBytes(target)), printable(c.bytes));
+    }
 }
 
 TEST_F(IniFileTest, BrokenUtf16IsLeftAloneAndReported) {

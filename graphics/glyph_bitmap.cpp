@@ -1,0 +1,103 @@
+#include "graphics/glyph_bitmap.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Returns the index of the first byte of bytes[0, n) that is not zero, or n. A large glyph is
+// mostly paper, so the bytes are looked at eight at a time where they can be.
+std::size_t firstNonZero(const std::uint8_t *bytes, std::size_t n) {
+    std::size_t i = 0;
+    for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&word, bytes + i, sizeof word);
+        if (word != 0)
+            break;
+    }
+    while (i < n && bytes[i] == 0)
+        ++i;
+    return i;
+}
+
+// Returns one past the index of the last byte of bytes[0, n) that is not zero, or 0.
+std::size_t endOfNonZero(const std::uint8_t *bytes, std::size_t n) {
+    std::size_t end = n;
+    for (std::uint64_t word = 0; end >= 8; end -= 8) {
+        std::memcpy(&word, bytes + end - 8, sizeof word);
+        if (word != 0)
+            break;
+    }
+    while (end > 0 && bytes[end - 1] == 0)
+        --end;
+    return end;
+}
+
+} // namespace
+
+TRect coverageBox(const RenderedGlyph &g) {
+    int left = g.Width, right = -1, top = g.Height, bottom = -1;
+    const std::size_t rowBytes = static_cast<std::size_t>(g.Bits ? (g.Width + 7) / 8 : g.Width);
+    for (int row = 0; row < g.Height; ++row) {
+        const std::uint8_t *line = g.Row(row);
+        const std::size_t firstByte = firstNonZero(line, rowBytes);
+        if (firstByte == rowBytes)
+            continue;
+        const std::size_t lastByte = endOfNonZero(line, rowBytes) - 1;
+        int first = static_cast<int>(firstByte), last = static_cast<int>(lastByte);
+        if (g.Bits) { // the bits past the width are clear, so the last set bit is a pixel
+            first *= 8;
+            while (!RenderedGlyph::BitSet(line, first))
+                ++first;
+            last = last * 8 + 7;
+            while (!RenderedGlyph::BitSet(line, last))
+                --last;
+        }
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, row);
+        bottom = row;
+    }
+    if (right < 0)
+        return {};
+    return {g.X + left, g.Y + top, g.X + right + 1, g.Y + bottom + 1};
+}
+
+void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g) {
+    const unsigned char mode = bitmap.pixel_mode;
+    const int bits = mode == FT_PIXEL_MODE_GRAY2 ? 2 : mode == FT_PIXEL_MODE_GRAY4 ? 4 : 0;
+    const bool known = mode == FT_PIXEL_MODE_MONO || mode == FT_PIXEL_MODE_GRAY ||
+                       mode == FT_PIXEL_MODE_BGRA || bits > 0;
+    g.Bits = mode == FT_PIXEL_MODE_MONO;
+    g.Coverage.clear();
+    if (!bitmap.buffer || !known) {
+        g.Width = g.Height = 0;
+        return;
+    }
+    const int width = static_cast<int>(bitmap.width), rows = static_cast<int>(bitmap.rows);
+    g.Width = width;
+    g.Height = rows;
+    const int rowBytes = g.Bits ? (width + 7) / 8 : width;
+    g.Coverage.assign(static_cast<std::size_t>(rowBytes) * rows, 0);
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char *src = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        std::uint8_t *dst = g.Coverage.data() + static_cast<std::size_t>(y) * rowBytes;
+        if (g.Bits) {
+            std::copy(src, src + rowBytes, dst);
+            if (width % 8 != 0) // the bits past the width are not pixels
+                dst[rowBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (width % 8));
+        } else if (mode == FT_PIXEL_MODE_BGRA) {
+            for (int x = 0; x < width; ++x)
+                dst[x] = src[4 * x + 3];
+        } else if (bits > 0) { // pixels packed from the top bit, 8 / bits a byte
+            const int perByte = 8 / bits, top = (1 << bits) - 1;
+            for (int x = 0; x < width; ++x) {
+                const int shift = 8 - bits * (x % perByte + 1);
+                dst[x] = static_cast<std::uint8_t>(((src[x / perByte] >> shift) & top) * 255 / top);
+            }
+        } else { // 8-bit grey
+            std::copy(src, src + width, dst);
+        }
+    }
+}
