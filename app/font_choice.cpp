@@ -4,8 +4,11 @@
 
 #include "app/error_report.h"
 #include "app/font_file_faces.h"
+#include "app/status_line.h"
 #include "graphics/charset.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -15,12 +18,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -47,15 +52,29 @@ constexpr int kMaxCellWidth = 5000;
 // ASCII's printable characters.
 const GdCodeRange kOfferedCodes[] = {{32, 255}, {0, 255}, {32, 126}};
 
-QString codesText(const GdCodeRange &codes) {
-    return QStringLiteral("%1-%2").arg(codes.First).arg(codes.Last);
+// How the line under the preview starts when a typed encoding names no single code page.
+const QString kUnknownEncoding = QStringLiteral("Unknown encoding");
+
+// Returns the entries of the encoding list that typed names: the one of which it is a name
+// (cp1251, latin2, any letter case), else every entry whose name holds it.
+QStringList entriesNamed(const QComboBox &list, const QString &typed) {
+    if (typed.isEmpty())
+        return {};
+    QStringList holding;
+    const std::string listed = ListedCodePage(typed.toStdString());
+    for (int i = 0; i < list.count(); ++i) {
+        const QString entry = list.itemText(i);
+        if (entry.compare(typed, Qt::CaseInsensitive) == 0 ||
+            (!listed.empty() && entry == QString::fromStdString(listed)))
+            return {entry};
+        if (entry.contains(typed, Qt::CaseInsensitive))
+            holding << entry;
+    }
+    return holding;
 }
 
-bool isFontFileName(const QString &name) {
-    for (const char *ending : kFontFileEndings)
-        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
-            return true;
-    return false;
+QString codesText(const GdCodeRange &codes) {
+    return QStringLiteral("%1-%2").arg(codes.First).arg(codes.Last);
 }
 
 // Returns how a face is listed: its family and style, and where the file holds several fonts, the
@@ -131,24 +150,34 @@ QList<QWidget *> FontChoice::Controls() const {
     return {openFile_, encoding_, smooth_, cell_, cellWidth_, codes_};
 }
 
-void FontChoice::createControls() {
-    row_ = new QWidget(&window_);
-    auto *row = new QHBoxLayout(row_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+QList<QWidget *> FontChoice::CodePageRow() const {
+    return {encodingLabel_, encoding_, smooth_, codesLabel_, codes_};
+}
 
-    openFile_ = new QPushButton(QStringLiteral("Font &file..."), row_);
+QList<QWidget *> FontChoice::CellRow() const {
+    return {cellLabel_, cell_, widthLabel_, cellWidth_};
+}
+
+void FontChoice::SetEnabled(bool enabled) {
+    for (QWidget *control : CodePageRow() + CellRow())
+        control->setEnabled(enabled);
+    cellWidth_->setEnabled(enabled && Cell().Mode == CellMode::Even);
+    widthLabel_->setEnabled(cellWidth_->isEnabled());
+}
+
+void FontChoice::createControls() {
+    openFile_ = new QPushButton(QStringLiteral("Font &file..."), &window_);
     openFile_->setObjectName(QStringLiteral("ButtonOpenFontFile"));
     openFile_->setToolTip(QStringLiteral(
         "Draw a font file that is not installed (.ttf, .otf, .pfb, .pcf, .fon...), or drop one on "
         "the window"));
     openFile_->setAutoDefault(true);
 
-    encoding_ = new QComboBox(row_);
+    encoding_ = new QComboBox(&window_);
     encoding_->setObjectName(QStringLiteral("ComboEncoding"));
     encoding_->setToolTip(QStringLiteral(
         "Encoding: the code page whose characters become codes 32 to 255. From script: the "
-        "script chosen in the font dialog"));
+        "script chosen in the font dialog. Type a name or part of one (1251, latin2)"));
     encoding_->addItem(QStringLiteral("From script"), QString());
     for (const std::string &page : EightBitCodePages())
         encoding_->addItem(QString::fromStdString(page), QString::fromStdString(page));
@@ -158,15 +187,13 @@ void FontChoice::createControls() {
     encoding_->completer()->setFilterMode(Qt::MatchContains);
     encoding_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     encoding_->completer()->setCompletionMode(QCompleter::PopupCompletion);
-    encoding_->setMinimumContentsLength(7);
-    encoding_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
-    smooth_ = new QCheckBox(QStringLiteral("S&mooth"), row_);
+    smooth_ = new QCheckBox(QStringLiteral("S&mooth"), &window_);
     smooth_->setObjectName(QStringLiteral("CheckSmooth"));
     smooth_->setToolTip(
         QStringLiteral("Anti-aliased drawing: every pixel the glyph covers at all becomes ink"));
 
-    cell_ = new QComboBox(row_);
+    cell_ = new QComboBox(&window_);
     cell_->setObjectName(QStringLiteral("ComboCell"));
     cell_->addItem(QStringLiteral("Whole glyphs"),
                    QString::fromLatin1(CellModeName(CellMode::Whole)));
@@ -181,7 +208,7 @@ void FontChoice::createControls() {
         "wide as a typical character, each character centred and the wider ones narrowed, so "
         "text reads like the face)"));
 
-    cellWidth_ = new QSpinBox(row_);
+    cellWidth_ = new QSpinBox(&window_);
     cellWidth_->setObjectName(QStringLiteral("SpinCellWidth"));
     cellWidth_->setRange(0, kMaxCellWidth);
     cellWidth_->setSpecialValueText(QStringLiteral("Auto"));
@@ -190,27 +217,30 @@ void FontChoice::createControls() {
         "Width of the even text cell in pixels; Auto: the mean width of the face's lower-case "
         "letters and digits"));
 
-    codes_ = new QComboBox(row_);
+    codes_ = new QComboBox(&window_);
     codes_->setObjectName(QStringLiteral("ComboCodes"));
     for (const GdCodeRange &codes : kOfferedCodes)
         codes_->addItem(codesText(codes), codesText(codes));
-    // Short lists, each as wide as a few characters, so the row fits the smallest window.
-    for (QComboBox *list : {cell_, codes_})
-        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    for (QComboBox *list : {encoding_, cell_, codes_})
-        list->setIconSize(QSize(0, 0)); // no list shows icons
-    cell_->setMinimumContentsLength(6);
-    codes_->setMinimumContentsLength(5);
     codes_->setToolTip(QStringLiteral(
         "Character codes the file holds: 32-255, all 256 that GD can draw (codes below 32 are "
         "the code page's characters where it has them), or ASCII's 32-126"));
+    // Each list is as wide as its longest entry, so no entry is ever cut off.
+    for (QComboBox *list : {encoding_, cell_, codes_}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        list->setIconSize(QSize(0, 0)); // no list shows icons
+    }
 
-    row->addWidget(openFile_);
-    row->addWidget(encoding_, 1);
-    row->addWidget(smooth_);
-    row->addWidget(cell_);
-    row->addWidget(cellWidth_);
-    row->addWidget(codes_);
+    const auto label = [this](const char *text, QWidget *buddy) {
+        auto *shown = new QLabel(QString::fromLatin1(text), &window_);
+        shown->setBuddy(buddy);
+        shown->setObjectName(buddy->objectName() + QStringLiteral("Label"));
+        return shown;
+    };
+    encodingLabel_ = label("&Encoding:", encoding_);
+    codesLabel_ = label("Co&des:", codes_);
+    cellLabel_ = label("Ce&ll:", cell_);
+    widthLabel_ = label("&Width:", cellWidth_);
+    widthLabel_->setEnabled(false);
 }
 
 void FontChoice::connectControls() {
@@ -222,23 +252,66 @@ void FontChoice::connectControls() {
         font_.CodePage = encoding_->itemData(i).toString().toStdString();
         changed_();
     });
-    // Text typed that names no code page goes back to the one chosen.
-    connect(encoding_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        const int found = encoding_->findText(encoding_->currentText(), Qt::MatchFixedString);
-        if (found >= 0)
-            encoding_->setCurrentIndex(found);
-        encoding_->setEditText(encoding_->itemText(encoding_->currentIndex()));
-    });
+    connect(encoding_->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { takeTypedEncoding(); });
+    // While the list of names that fit is open, it takes Return and Tab itself.
+    encoding_->completer()->popup()->installEventFilter(this);
     connect(smooth_, &QCheckBox::toggled, this, [this](bool on) {
         font_.Smooth = on;
         changed_();
     });
     connect(cell_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
         cellWidth_->setEnabled(Cell().Mode == CellMode::Even);
+        widthLabel_->setEnabled(cellWidth_->isEnabled());
         changed_();
     });
     connect(cellWidth_, qOverload<int>(&QSpinBox::valueChanged), this, [this] { changed_(); });
     connect(codes_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { changed_(); });
+}
+
+bool FontChoice::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+            key == Qt::Key_Backtab)
+            QTimer::singleShot(0, this, [this] { takeTypedEncoding(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FontChoice::takeTypedEncoding() {
+    const QString typed = encoding_->currentText().trimmed();
+    const QStringList found = entriesNamed(*encoding_, typed);
+    QPalette colours = encoding_->palette();
+    if (found.size() == 1) {
+        const QString before = note_;
+        if (note_.startsWith(kUnknownEncoding))
+            note_.clear();
+        const int i = encoding_->findText(found.front(), Qt::MatchFixedString);
+        encoding_->setEditText(found.front());
+        colours.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+        encoding_->lineEdit()->setPalette(colours);
+        if (i != encoding_->currentIndex())
+            encoding_->setCurrentIndex(i);
+        else if (note_ != before)
+            changed_();
+        return;
+    }
+    // The name stays in the box, in the warning colour, to be mended; the page in use is kept.
+    const QString page = encoding_->itemText(encoding_->currentIndex());
+    note_ = found.isEmpty()
+                ? QStringLiteral("%1 \"%2\": no code page has that name or part of a name; "
+                                 "%3 is used")
+                      .arg(kUnknownEncoding, typed, page)
+                : QStringLiteral("%1 \"%2\": it is part of %3 code page names (%4); %5 is used")
+                      .arg(kUnknownEncoding, typed)
+                      .arg(found.size())
+                      .arg(found.mid(0, 6).join(QStringLiteral(", ")) +
+                               (found.size() > 6 ? QStringLiteral("...") : QString()),
+                           page);
+    colours.setColor(QPalette::Text, WarningColour(colours));
+    encoding_->lineEdit()->setPalette(colours);
+    changed_();
 }
 
 void FontChoice::askForFontFile() {
@@ -281,6 +354,7 @@ void FontChoice::ShowOptions(const CellChoice &cell, const GdCodeRange &codes) {
             cell_->setCurrentIndex(i);
     cellWidth_->setValue(cell.Width);
     cellWidth_->setEnabled(cell.Mode == CellMode::Even);
+    widthLabel_->setEnabled(cellWidth_->isEnabled());
     // A range stored by hand that the list does not offer is offered too.
     const QString shown = codesText(codes);
     if (codes_->findData(shown) < 0)
@@ -313,7 +387,23 @@ QString FontChoice::DroppedFontFile(const QMimeData *data) {
     if (!data || !data->hasUrls())
         return QString();
     for (const QUrl &url : data->urls())
-        if (url.isLocalFile() && isFontFileName(url.toLocalFile()))
+        if (url.isLocalFile() && IsFontFileName(url.toLocalFile()))
             return url.toLocalFile();
     return QString();
+}
+
+bool FontChoice::IsFontFileName(const QString &name) {
+    for (const char *ending : kFontFileEndings)
+        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString FontChoice::NotOpened(const QString &path) {
+    QStringList endings;
+    for (const char *ending : kFontFileEndings)
+        endings << QLatin1String(ending);
+    return QStringLiteral("\"%1\" is not opened: the window opens font files (%2) and GD fonts "
+                          "(.gdf)")
+        .arg(QDir::toNativeSeparators(path), endings.join(QStringLiteral(", ")));
 }

@@ -1,5 +1,5 @@
 // The font choice beyond the font dialog: a font file that is not installed, the encoding,
-// smoothing and the glyph cell, in the tool row above the preview.
+// smoothing, the codes and the glyph cell, in labelled option rows above the preview.
 #pragma once
 
 #include "gdfont/gd_font_file.h"
@@ -13,6 +13,7 @@
 class GdFontView;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QMimeData;
 class QPushButton;
 class QSpinBox;
@@ -20,15 +21,22 @@ class QWidget;
 
 class FontChoice : public QObject {
 public:
-    // Creates the tool row as a child of window with "ButtonOpenFontFile", "ComboEncoding",
-    // "CheckSmooth", "ComboCell", "SpinCellWidth" and "ComboCodes"; they change font (owned by the
-    // window's font dialog) and close view when a font file is opened; changed is called whenever
-    // the font or the cell changed.
+    // Creates, as children of window, "ButtonOpenFontFile", "ComboEncoding", "CheckSmooth",
+    // "ComboCell", "SpinCellWidth" and "ComboCodes" with their labels; they change font (owned by
+    // the window's font dialog) and close view when a font file is opened; changed is called
+    // whenever the font or the cell changed.
     FontChoice(QWidget &window, TFont &font, GdFontView &view, std::function<void()> changed);
 
-    QWidget *Row() const { return row_; }
-    // The row's controls in tab order.
+    QPushButton *FileButton() const { return openFile_; }
+    // The labels and controls of the code page row (encoding, smoothing, codes) and of the cell
+    // row (cell, even cell width), left to right, for the window to lay out.
+    QList<QWidget *> CodePageRow() const;
+    QList<QWidget *> CellRow() const;
+    // The controls in tab order.
     QList<QWidget *> Controls() const;
+    // Turns the options of the two rows on or off (the even cell's width stays off for the other
+    // cells); the file button is left as it is.
+    void SetEnabled(bool enabled);
 
     // Returns the cell the file and the preview cut glyphs to, as the cell list shows it, with
     // the width of the even cell (0: the face's typical width; always 0 for the other cells).
@@ -52,18 +60,31 @@ public:
     // Returns the font file dropped with data: the first local file whose name ends in a font
     // file extension (.ttf, .otf, .pfb, .pcf...), or an empty string.
     static QString DroppedFontFile(const QMimeData *data);
+    // Returns true when name ends in a font file extension the window opens, any letter case.
+    static bool IsFontFileName(const QString &name);
+    // Returns why the file at path, which has neither a font file's nor a GD font's name, is not
+    // opened: the kinds of file the window opens.
+    static QString NotOpened(const QString &path);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
     void connectControls();
     void askForFontFile();
+    // Takes the code page typed into the encoding box, or says that it names none.
+    void takeTypedEncoding();
 
     QWidget &window_;
     TFont &font_;
     GdFontView &view_;
     std::function<void()> changed_;
-    QWidget *row_ = nullptr;
     QPushButton *openFile_ = nullptr;
+    QLabel *encodingLabel_ = nullptr;
+    QLabel *codesLabel_ = nullptr;
+    QLabel *cellLabel_ = nullptr;
+    QLabel *widthLabel_ = nullptr;
     QComboBox *encoding_ = nullptr;
     QCheckBox *smooth_ = nullptr;
     QComboBox *cell_ = nullptr;

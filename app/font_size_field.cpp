@@ -39,7 +39,7 @@ FontSizeField::FontSizeField(QFontDialog &chooser, QLabel &note, QPushButton &ok
     note_.setText(
         QStringLiteral("The size is a whole number of points from 1 to %1.").arg(kMaxPoints));
     QPalette red = note_.palette();
-    red.setColor(QPalette::WindowText, kWarningColour);
+    red.setColor(QPalette::WindowText, WarningColour(red));
     note_.setPalette(red);
     note_.hide();
     if (!edit_)

@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 #include <utility>
 
@@ -31,16 +32,17 @@ void TForm1::OpenAtStart(const QString &path) {
         openDropped(std::exchange(openAtStart_, QString()));
 }
 
-QString TForm1::DroppedFontFile(const QMimeData *data) {
-    return FontChoice::DroppedFontFile(data);
-}
-
 QString TForm1::droppable(const QMimeData *data) const {
     // Nothing is opened while a file is written.
     if (generate_->Busy())
         return QString();
     const QString gdf = GdFontView::DroppedGdFont(data);
-    return gdf.isEmpty() ? DroppedFontFile(data) : gdf;
+    const QString font = FontChoice::DroppedFontFile(data);
+    // Any other local file is taken too, so that the drop can say why it is not opened.
+    const QString other = data && data->hasUrls() && data->urls().constFirst().isLocalFile()
+                              ? data->urls().constFirst().toLocalFile()
+                              : QString();
+    return !gdf.isEmpty() ? gdf : !font.isEmpty() ? font : other;
 }
 
 void TForm1::openDropped(const QString &path) {
@@ -76,5 +78,11 @@ void TForm1::dropEvent(QDropEvent *event) {
     }
     event->acceptProposedAction();
     // Opened once the drop has ended, so an error report does not hold up the drag.
-    QTimer::singleShot(0, this, [this, path] { openDropped(path); });
+    QTimer::singleShot(0, this, [this, path] {
+        if (FontChoice::IsFontFileName(path) ||
+            path.endsWith(QLatin1String(".gdf"), Qt::CaseInsensitive))
+            openDropped(path);
+        else
+            ShowErrorReport(FontChoice::NotOpened(path), this);
+    });
 }

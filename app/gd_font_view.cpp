@@ -60,6 +60,8 @@ QString statusText(const GdFontDiagnosis &d, const GdFont &readable) {
     parts << verdict;
     for (const std::string &note : d.Notes)
         parts << QStringLiteral("note: ") + QString::fromStdString(note);
+    // The options are off while the file is shown: say how to get the font back.
+    parts << QStringLiteral("Choose font or Font file... shows a font again");
     return QStringLiteral(": ") + parts.join(QStringLiteral("; "));
 }
 

@@ -1,20 +1,26 @@
 #include "app/generate_flow.h"
 
+#include "app/cli_command.h"
+#include "app/drawn_face.h"
 #include "app/error_report.h"
 #include "app/grouped_number.h"
 #include "fileio/safe_file.h"
 #include "gdfont/gd_font_c_source.h"
 #include "gdfont/gd_font_error.h"
 #include "gdfont/preview.h"
+#include "graphics/face_coverage.h"
 #include "graphics/font_face.h"
-#include "graphics/glyph_set.h"
 #include "graphics/graphics_error.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 
 #include <cstdint>
@@ -31,9 +37,35 @@ constexpr std::int64_t kLargeFileBytes = 128 * 1024 * 1024;
 } // namespace
 
 GenerateFlow::GenerateFlow(QWidget &window, TSaveDialog &saveDialog,
-                           std::function<void(bool busy)> busyChanged)
+                           std::function<void(bool busy)> busyChanged,
+                           std::function<Choice()> current)
     : QObject(&window), window_(window), saveDialog_(saveDialog),
-      busyChanged_(std::move(busyChanged)) {}
+      busyChanged_(std::move(busyChanged)), current_(std::move(current)) {
+    commandButton_ = new QPushButton(QStringLiteral("Co&py command"), &window);
+    commandButton_->setObjectName(QStringLiteral("ButtonCopyCommand"));
+    commandButton_->setToolTip(
+        QStringLiteral("Copy the glyphorn-cli command that writes the same file to the clipboard"));
+    commandButton_->setAutoDefault(true);
+    connect(commandButton_, &QPushButton::clicked, this, [this] {
+        const Choice now = current_();
+        const QString command =
+            EquivalentCommand(now.font, now.cell, now.codes, ProposedName(now.font));
+        QGuiApplication::clipboard()->setText(command);
+        QToolTip::showText(commandButton_->mapToGlobal(commandButton_->rect().bottomLeft()),
+                           QStringLiteral("Copied:\n") + command, commandButton_);
+    });
+}
+
+QString GenerateFlow::ProposedName(const TFont &font) {
+    // Named after the face the file really holds, not a name the system draws another face for.
+    QString face = QString::fromStdString(font.Name());
+    try {
+        face = FaceDrawnFor(font).family;
+    } catch (const GraphicsError &) {
+        // Nothing draws the font: writing it fails with the reason, whatever its name.
+    }
+    return face + QStringLiteral(".gdf");
+}
 
 void GenerateFlow::Run(const TFont &font, const std::string &chars, const CellChoice &cell,
                        const GdCodeRange &codes) {
@@ -91,7 +123,7 @@ bool GenerateFlow::fontIsWorthWriting(const TFont &font, const std::string &char
 }
 
 bool GenerateFlow::askFileName(const TFont &font, QString &fileName) {
-    saveDialog_.FileName = QString::fromStdString(font.Name()) + QStringLiteral(".gdf");
+    saveDialog_.FileName = ProposedName(font);
     saveDialog_.InitialDir = saveFolder_;
     for (;;) {
         if (!saveDialog_.Execute(&window_))
@@ -182,5 +214,9 @@ void GenerateFlow::write(const TFont &font, const CellChoice &cell, const GdCode
     QCoreApplication::processEvents();
     if (closeRequested_)
         return; // nobody waits for the message any more
-    ShowMessage(QStringLiteral("Fontfile generated!\n") + written, &window_);
+    // The window teaches the command line: the same file, written without it.
+    ShowMessage(QStringLiteral("Fontfile generated!\n") + written +
+                    QStringLiteral("\n\nThe same file from the command line:\n") +
+                    EquivalentCommand(font, cell, codes, fileName, saveDialog_.CSource),
+                &window_);
 }

@@ -14,14 +14,28 @@
 #include <functional>
 #include <string>
 
+class QPushButton;
 class QWidget;
 
 class GenerateFlow : public QObject {
 public:
+    // What would be written now: the font, its cell and its codes.
+    struct Choice {
+        TFont font;
+        CellChoice cell;
+        GdCodeRange codes;
+    };
+
     // Asks its questions over window with saveDialog (both owned by the caller); busyChanged is
-    // called with true before a file is written and with false once it is done.
+    // called with true before a file is written and with false once it is done. Creates the
+    // "Copy command" button ("ButtonCopyCommand") as a child of window, which copies the command
+    // line that writes the file of the choice current gives.
     GenerateFlow(QWidget &window, TSaveDialog &saveDialog,
-                 std::function<void(bool busy)> busyChanged);
+                 std::function<void(bool busy)> busyChanged, std::function<Choice()> current);
+
+    QPushButton *CommandButton() const { return commandButton_; }
+    // Returns the name the save dialog proposes for font: the family really drawn, then ".gdf".
+    static QString ProposedName(const TFont &font);
 
     // Returns the folder the save dialog opens in, and replaces it.
     const QString &SaveFolder() const { return saveFolder_; }
@@ -54,6 +68,8 @@ private:
     QWidget &window_;
     TSaveDialog &saveDialog_;
     std::function<void(bool)> busyChanged_;
+    std::function<Choice()> current_;
+    QPushButton *commandButton_ = nullptr;
     QString saveFolder_;
     bool busy_ = false;
     bool closeRequested_ = false;

@@ -1,31 +1,81 @@
 #include "app/image.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 TImage::TImage(QWidget *parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true); // the glyph under the pointer is described
 }
 
 void TImage::SetPicture(const QImage &picture, QPoint origin, QSize whole) {
     picture_ = picture;
     origin_ = origin;
     whole_ = whole.isEmpty() ? picture.size() : whole;
+    shrunk_ = QImage();
     updateScrollBars();
+    viewport()->update();
+}
+
+double TImage::ratio() const {
+    return viewport()->devicePixelRatioF();
+}
+
+QPoint TImage::offset() const {
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+QPoint TImage::device(QPointF logical) const {
+    return (logical * ratio()).toPoint();
+}
+
+void TImage::SetShrink(double factor) {
+    factor = std::clamp(factor, 0.001, 1.0);
+    const QPoint anchor = device(viewport()->rect().center());
+    const QPointF at =
+        QPointF(anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())) /
+        scale();
+    zoom_ = 1;
+    shrink_ = factor;
+    shrunk_ = QImage();
+    updateScrollBars();
+    scrollTo(at, anchor);
+}
+
+void TImage::scrollTo(QPointF at, QPoint anchor) {
+    const QPointF offset = at * scale() - QPointF(anchor);
+    horizontalScrollBar()->setValue(qRound(offset.x()));
+    verticalScrollBar()->setValue(qRound(offset.y()));
     viewport()->update();
 }
 
 void TImage::SetZoom(int zoom) {
     zoom = std::clamp(zoom, 1, kMaxZoom);
+    if (shrink_ < 1) {
+        const QPoint anchor = device(viewport()->rect().center());
+        const QPointF at =
+            QPointF(anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())) /
+            shrink_;
+        shrink_ = 1;
+        shrunk_ = QImage();
+        zoom_ = zoom;
+        updateScrollBars();
+        scrollTo(at, anchor);
+        return;
+    }
     // The picture pixel under the anchor, and where in it the anchor is, in screen pixels.
-    const QPoint anchor = zoomAnchor_ ? zoomAnchor_->toPoint() : viewport()->rect().center();
+    const QPoint anchor = device(zoomAnchor_ ? *zoomAnchor_ : QPointF(viewport()->rect().center()));
     const QPoint at = anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QPoint pixel(at.x() / zoom_, at.y() / zoom_);
     const QPoint within((at.x() % zoom_) * zoom / zoom_, (at.y() % zoom_) * zoom / zoom_);
@@ -42,33 +92,41 @@ void TImage::SetGrid(bool on) {
     viewport()->update();
 }
 
-void TImage::SetCells(int cellWidth, int cellHeight, int rowsHeight) {
+void TImage::SetCells(int cellWidth, int cellHeight, int rowsTop, int rowsHeight) {
     cellWidth_ = cellWidth;
     cellHeight_ = cellHeight;
+    rowsTop_ = rowsTop;
     rowsHeight_ = rowsHeight;
     viewport()->update();
 }
 
-QSize TImage::RoomFor(int contentWidth, int contentHeight, int zoom) const {
+QSize TImage::RoomFor(int contentWidth, int contentHeight, double zoom) const {
     // A scroll bar takes room from the other direction, which may then need one too.
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    int width = this->width(), height = this->height();
+    // In device pixels: each picture pixel is zoom of them, whatever the screen's pixel ratio.
+    const int bar =
+        qRound(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) * ratio());
+    const int fullWidth = qRound(this->width() * ratio()),
+              fullHeight = qRound(this->height() * ratio());
+    int width = fullWidth, height = fullHeight;
     bool horizontal = false, vertical = false;
     for (int pass = 0; pass < 2; ++pass) {
-        vertical = vertical || contentHeight * zoom > height;
+        vertical = vertical || std::ceil(contentHeight * zoom) > height;
         if (vertical)
-            width = this->width() - bar;
-        horizontal = horizontal || contentWidth * zoom > width;
+            width = fullWidth - bar;
+        horizontal = horizontal || std::ceil(contentWidth * zoom) > width;
         if (horizontal)
-            height = this->height() - bar;
+            height = fullHeight - bar;
     }
-    return {std::max(0, width) / zoom, std::max(0, height) / zoom};
+    return {int(std::max(0, width) / zoom), int(std::max(0, height) / zoom)};
 }
 
 void TImage::updateScrollBars() {
-    const QSize shown = whole_ * zoom_;
-    const QSize room = RoomFor(whole_.width(), whole_.height(), zoom_) * zoom_;
-    const bool horizontal = shown.width() > width(), vertical = shown.height() > height();
+    const QSize shown(int(std::ceil(whole_.width() * scale())),
+                      int(std::ceil(whole_.height() * scale())));
+    const QSize room =
+        (QSizeF(RoomFor(whole_.width(), whole_.height(), scale())) * scale()).toSize();
+    const bool horizontal = shown.width() > qRound(width() * ratio()),
+               vertical = shown.height() > qRound(height() * ratio());
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     horizontalScrollBar()->setRange(0, std::max(0, shown.width() - room.width()));
@@ -84,24 +142,67 @@ void TImage::resizeEvent(QResizeEvent *event) {
     updateScrollBars();
 }
 
-void TImage::scrollContentsBy(int dx, int dy) {
-    QAbstractScrollArea::scrollContentsBy(dx, dy);
+void TImage::scrollContentsBy(int, int) {
+    // The scroll bars count device pixels: the view is drawn again rather than moved.
+    viewport()->update();
     emit viewMoved();
 }
 
 QRect TImage::Visible() const {
-    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QSize view = viewport()->size();
-    return QRect(offset / zoom_, QSize(view.width() / zoom_ + 2, view.height() / zoom_ + 2));
+    const QPoint offset = this->offset();
+    const QSize view = (QSizeF(viewport()->size()) * ratio()).toSize();
+    return QRect(QPoint(int(offset.x() / scale()), int(offset.y() / scale())),
+                 QSize(int(view.width() / scale()) + 2, int(view.height() / scale()) + 2));
 }
 
 void TImage::paintEvent(QPaintEvent *event) {
+    QPainter painter(viewport());
+    paintPicture(painter, event);
+    // The keyboard works the view (scroll, zoom): where it has the focus, it shows.
+    if (hasFocus()) {
+        painter.resetTransform();
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = viewport()->rect();
+        frame.backgroundColor = palette().color(QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void TImage::focusInEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TImage::focusOutEvent(QFocusEvent *event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TImage::paintPicture(QPainter &painter, QPaintEvent *event) {
     if (picture_.isNull())
         return;
-    QPainter painter(viewport());
-    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.save();
+    const auto restore = qScopeGuard([&painter] { painter.restore(); });
+    // Drawn in device pixels, so each picture pixel is exactly zoom x zoom of them.
+    painter.scale(1 / ratio(), 1 / ratio());
+    const QPoint offset = this->offset();
+    if (shrink_ < 1) {
+        // Each screen pixel the mean of the picture pixels it stands for: an overview.
+        if (shrunk_.isNull())
+            shrunk_ = picture_.scaled(std::max(1, int(std::ceil(picture_.width() * shrink_))),
+                                      std::max(1, int(std::ceil(picture_.height() * shrink_))),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage(QPointF(origin_) * shrink_ - QPointF(offset), shrunk_);
+        return;
+    }
     // The picture pixels under the exposed part, each drawn as a square: no smoothing.
-    const QRect exposed = event->rect().translated(offset);
+    const QRect exposed =
+        QRectF(QPointF(event->rect().topLeft()) * ratio(), QSizeF(event->rect().size()) * ratio())
+            .toAlignedRect()
+            .translated(offset);
     const QRect source(exposed.left() / zoom_, exposed.top() / zoom_, exposed.width() / zoom_ + 2,
                        exposed.height() / zoom_ + 2);
     const QRect pixels = source.intersected(QRect(origin_, picture_.size()));
@@ -114,21 +215,21 @@ void TImage::paintEvent(QPaintEvent *event) {
     // Lines between pixels, half-transparent so they show on ink and background alike; the
     // cells' edges stronger.
     const QColor pixelLine(128, 128, 128, 70), cellLine(128, 128, 128, 170);
+    const int top = pixels.top(), bottom = pixels.bottom() + 1;
+    const int rowsTop = std::max(top, rowsTop_),
+              rowsBottom = std::min(bottom, rowsTop_ + rowsHeight_);
     for (int x = pixels.left(); x <= pixels.right() + 1; ++x) {
-        const bool cellEdge = cellWidth_ > 0 && x % cellWidth_ == 0;
-        painter.setPen(cellEdge ? cellLine : pixelLine);
-        const int bottom =
-            cellEdge ? std::min(pixels.bottom() + 1, rowsHeight_) : pixels.bottom() + 1;
-        painter.drawLine(x * zoom_ - offset.x(), pixels.top() * zoom_ - offset.y(),
-                         x * zoom_ - offset.x(), bottom * zoom_ - offset.y());
-        if (cellEdge && bottom < pixels.bottom() + 1) {
-            painter.setPen(pixelLine);
-            painter.drawLine(x * zoom_ - offset.x(), bottom * zoom_ - offset.y(),
-                             x * zoom_ - offset.x(), (pixels.bottom() + 1) * zoom_ - offset.y());
+        const int at = x * zoom_ - offset.x();
+        painter.setPen(pixelLine);
+        painter.drawLine(at, top * zoom_ - offset.y(), at, bottom * zoom_ - offset.y());
+        if (cellWidth_ > 0 && x % cellWidth_ == 0 && rowsTop < rowsBottom) {
+            painter.setPen(cellLine);
+            painter.drawLine(at, rowsTop * zoom_ - offset.y(), at, rowsBottom * zoom_ - offset.y());
         }
     }
-    for (int y = pixels.top(); y <= pixels.bottom() + 1; ++y) {
-        const bool cellEdge = cellHeight_ > 0 && y % cellHeight_ == 0 && y <= rowsHeight_;
+    for (int y = top; y <= bottom; ++y) {
+        const bool cellEdge = cellHeight_ > 0 && y >= rowsTop_ && y <= rowsTop_ + rowsHeight_ &&
+                              (y - rowsTop_) % cellHeight_ == 0;
         painter.setPen(cellEdge ? cellLine : pixelLine);
         painter.drawLine(pixels.left() * zoom_ - offset.x(), y * zoom_ - offset.y(),
                          (pixels.right() + 1) * zoom_ - offset.x(), y * zoom_ - offset.y());
@@ -147,4 +248,16 @@ void TImage::wheelEvent(QWheelEvent *event) {
         return;
     }
     QAbstractScrollArea::wheelEvent(event);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent *event) {
+    const QPoint at = device(event->position()) + offset();
+    emit pointerMoved(QPoint(int(std::floor(at.x() / scale())), int(std::floor(at.y() / scale()))));
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+bool TImage::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::Leave)
+        emit pointerLeft();
+    return QAbstractScrollArea::viewportEvent(event);
 }

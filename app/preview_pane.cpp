@@ -3,8 +3,10 @@
 #include "app/drawn_face.h"
 #include "app/grouped_number.h"
 #include "app/status_line.h"
+#include "app/zoom_field.h"
 #include "gdfont/gd_font_c_source.h"
-#include "graphics/glyph_set.h"
+#include "graphics/charset.h"
+#include "graphics/face_coverage.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,7 +18,9 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -39,12 +43,11 @@ PreviewPane::PreviewPane(QWidget &window, TImage &image, StatusLine &statusLine,
                          std::function<void()> redraw)
     : QObject(&window), window_(window), image_(image), status_(statusLine),
       redraw_(std::move(redraw)) {
-    zoom_ = new QSpinBox(&window);
+    zoom_ = new ZoomField(&window);
     zoom_->setObjectName(QStringLiteral("SpinZoom"));
-    zoom_->setRange(1, TImage::kMaxZoom);
-    zoom_->setSuffix(QStringLiteral("x"));
-    zoom_->setToolTip(
-        QStringLiteral("Zoom: each pixel of the file as a square (Ctrl+wheel, Ctrl++, Ctrl+-)"));
+    zoom_->setToolTip(QStringLiteral(
+        "Zoom: each pixel of the file as a square from 1x on; 1/2x, 1/4x and Fit shrink the "
+        "picture to see the whole font (Ctrl+wheel, Ctrl++, Ctrl+-)"));
     grid_ = new QCheckBox(QStringLiteral("Grid"), &window);
     grid_->setObjectName(QStringLiteral("CheckGrid"));
     grid_->setChecked(true);
@@ -68,6 +71,8 @@ void PreviewPane::connectControls() {
             [this](int zoom) { setZoom(zoom); });
     connect(grid_, &QCheckBox::toggled, this, [this](bool on) { image_.SetGrid(on); });
     connect(&image_, &TImage::viewMoved, this, [this] { viewMoved(); });
+    connect(&image_, &TImage::pointerMoved, this, [this](QPoint at) { describeGlyphAt(at); });
+    connect(&image_, &TImage::pointerLeft, this, [this] { status_.ShowAside(QString()); });
     connect(&image_, &TImage::zoomStepRequested, this,
             [this](int step) { zoom_->setValue(zoom_->value() + step); });
     const auto shortcut = [this](const QKeySequence &keys, int step) {
@@ -82,7 +87,11 @@ void PreviewPane::connectControls() {
 }
 
 int PreviewPane::Zoom() const {
-    return zoom_->value();
+    return std::max(1, zoom_->value());
+}
+
+QString PreviewPane::ZoomOut() const {
+    return zoom_->value() < 1 ? zoom_->text() : QString();
 }
 
 bool PreviewPane::Grid() const {
@@ -93,22 +102,34 @@ QString PreviewPane::Sample() const {
     return sample_->text();
 }
 
-void PreviewPane::ShowOptions(int zoom, bool grid, const QString &sample) {
+void PreviewPane::ShowOptions(int zoom, const QString &zoomOut, bool grid, const QString &sample) {
     const QSignalBlocker blockers[] = {QSignalBlocker(zoom_), QSignalBlocker(grid_),
                                        QSignalBlocker(sample_)};
     zoom_->setValue(zoom);
+    // A zoom below 1x, kept by its name, stands for the zoom.
+    for (int value = ZoomField::kFit; value < 1 && !zoomOut.isEmpty(); ++value)
+        if (zoomOut.compare(ZoomField::Text(value), Qt::CaseInsensitive) == 0)
+            zoom_->setValue(value);
     grid_->setChecked(grid);
-    grid_->setEnabled(zoom >= TImage::kGridZoom);
-    image_.SetZoom(zoom_->value());
+    grid_->setEnabled(zoom_->value() >= TImage::kGridZoom);
+    showZoom(zoom_->value());
     image_.horizontalScrollBar()->setValue(0); // a window opens on the first glyphs
     image_.verticalScrollBar()->setValue(0);
     image_.SetGrid(grid);
     sample_->setText(sample);
 }
 
+void PreviewPane::showZoom(int value) {
+    // Fit's factor depends on what is shown: Draw sets it.
+    if (value >= 1)
+        image_.SetZoom(value);
+    else if (value != ZoomField::kFit)
+        image_.SetShrink(ZoomField::ShrinkOf(value));
+}
+
 void PreviewPane::setZoom(int zoom) {
     grid_->setEnabled(zoom >= TImage::kGridZoom);
-    image_.SetZoom(zoom);
+    showZoom(zoom);
     redraw_();
 }
 
@@ -120,7 +141,14 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCo
     QString text = face.family;
     if (!face.style.isEmpty() && !plainStyles.contains(face.style, Qt::CaseInsensitive))
         text += QLatin1Char(' ') + face.style;
-    if (face.substituted)
+    // The design face exists on Windows only: elsewhere its stand-in is what a user expects, and
+    // only a substitute for a face the user asked for is a warning.
+    const bool expected =
+        face.substituted && EqualsIgnoringAsciiCase(font.Name(), DesignFont().Name());
+    if (expected)
+        text = QStringLiteral("%1 (for %2, a Windows font)")
+                   .arg(text, QString::fromStdString(font.Name()));
+    else if (face.substituted)
         text = QStringLiteral("Substitute: %1 (for %2)")
                    .arg(text, QString::fromStdString(font.Name()));
     const QString file = QFile::decodeName(QByteArray::fromStdString(font.FontFile));
@@ -144,8 +172,8 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCo
     if (!before.isEmpty())
         before[0] = before[0].toUpper();
     // A substitute is shown in red: the file will not hold the face the user asked for.
-    status_.Show(before, text, figures, face.substituted || !fontFileNote.isEmpty() || fewGlyphs,
-                 QDir::toNativeSeparators(file));
+    const bool warn = (face.substituted && !expected) || !fontFileNote.isEmpty() || fewGlyphs;
+    status_.Show(before, text, figures, warn, QDir::toNativeSeparators(file));
 }
 
 void PreviewPane::showSampleNote(const TFont &font, const GdSampleText &sample) {
@@ -206,6 +234,23 @@ const GdFont *PreviewPane::sampleGlyphs(const TFont &font, const CellChoice &cho
 void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellChoice &mode,
                        const GdCodeRange &codes, const GdFontView &view,
                        const QString &fontFileNote) {
+    try {
+        draw(font, chars, mode, codes, view, fontFileNote);
+        lastError_.clear();
+    } catch (const std::exception &e) {
+        // The same font failing the same way on the next redraw (the first resize, the zoom) is
+        // not reported again: once is enough until a picture could be drawn.
+        if (lastError_ == e.what() && lastFailed_ == font)
+            return;
+        lastError_ = e.what();
+        lastFailed_ = font;
+        throw;
+    }
+}
+
+void PreviewPane::draw(const TFont &font, const std::string &chars, const CellChoice &mode,
+                       const GdCodeRange &codes, const GdFontView &view,
+                       const QString &fontFileNote) {
     // The glyphs GD will draw the sample with: the file shown, or the one the font gives.
     const GdFont *drawn = nullptr;
     sampleLeftOut_.clear();
@@ -225,12 +270,14 @@ void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellCh
     const int sampleLength = drawn ? static_cast<int>(sample.Bytes.size()) : 0;
 
     // The glyphs are laid out for the room at 1x, so a zoom only enlarges the picture and the
-    // pixel under the pointer can stay there. The room shrinks by the scroll bars the content
-    // needs, which may change the columns.
-    QSize room = image_.RoomFor(0, 0, 1);
+    // pixel under the pointer can stay there; a shrunk picture is laid out for the room it has
+    // shrunk, so more of it is seen. The room shrinks by the scroll bars the content needs,
+    // which may change the columns.
+    const double shrink = shrinkFor(cell, count, sampleLength);
+    QSize room = image_.RoomFor(0, 0, shrink);
     PreviewPlan plan = PlanPreview(cell, count, sampleLength, room.width(), room.height());
     for (int pass = 0; pass < 3; ++pass) {
-        const QSize needed = image_.RoomFor(plan.Width, plan.Height, 1);
+        const QSize needed = image_.RoomFor(plan.Width, plan.Height, shrink);
         if (needed == room)
             break;
         room = needed;
@@ -246,16 +293,23 @@ void PreviewPane::Draw(const TFont &font, const std::string &chars, const CellCh
                    .intersected(whole);
     }
     const PreviewOrigin origin{part.x(), part.y()};
+    // The glyph rows start under the sample line.
+    const PreviewOrigin rowsOrigin{part.x(), part.y() - plan.RowsTop};
     TBitmap work(part.width(), part.height());
     if (view.IsOpen())
-        view.Draw(work, font.Color, plan.Columns, origin); // the file itself
+        view.Draw(work, font.Color, plan.Columns, rowsOrigin); // the file itself
     else
-        showStatus(font, RenderPreview(work, font, chars, mode, plan.Columns, origin), codes,
+        showStatus(font, RenderPreview(work, font, chars, mode, plan.Columns, rowsOrigin), codes,
                    fontFileNote);
     if (drawn && sampleLength > 0)
         DrawSampleLine(work, plan.SampleTop, *drawn, sample, font.Color, origin);
     showSampleNote(font, sample);
-    image_.SetCells(cell.Width, cell.Height, plan.RowsHeight);
+    image_.SetCells(cell.Width, cell.Height, plan.RowsTop, plan.RowsHeight);
+    shownPlan_ = plan;
+    shownCell_ = cell;
+    shownFirst_ = view.IsOpen() ? view.Shown().Header.offset : codes.First;
+    shownCount_ = count;
+    shownPage_ = font.EffectiveCodePage();
     if (work.Width() == 0 || work.Height() == 0) {
         image_.SetPicture(QImage());
         return;
@@ -270,4 +324,53 @@ void PreviewPane::viewMoved() {
     const QRect needed = image_.Visible().intersected(QRect(QPoint(), image_.WholeSize()));
     if (!drawn.contains(needed))
         redraw_();
+}
+
+void PreviewPane::describeGlyphAt(QPoint at) {
+    const int w = shownCell_.Width, h = shownCell_.Height;
+    const int y = at.y() - shownPlan_.RowsTop;
+    const int column = w > 0 ? at.x() / w : shownPlan_.Columns;
+    const int index = h > 0 && y >= 0 ? y / h * shownPlan_.Columns + column : -1;
+    if (index < 0 || column >= shownPlan_.Columns || index >= shownCount_) {
+        status_.ShowAside(QString());
+        return;
+    }
+    const int code = shownFirst_ + index;
+    const QString hex = QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+    QString text = QStringLiteral("Code %1 = 0x%2, \"\\x%2\" in a PHP string").arg(code).arg(hex);
+    char32_t c = 0xFFFD;
+    try {
+        if (code >= 0 && code < 256)
+            c = DecodeTableOf(shownPage_)[code];
+    } catch (const std::invalid_argument &) {
+        // A symbol font's codes stand for no characters of a code page.
+    }
+    const QString number = QStringLiteral("U+%1").arg(
+        QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    if (c == 0xFFFD)
+        text += QStringLiteral(": no character in %1")
+                    .arg(shownPage_.empty() ? QStringLiteral("the symbol set")
+                                            : QString::fromStdString(shownPage_));
+    else if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        text += QStringLiteral(": control character %1").arg(number);
+    else
+        text += QStringLiteral(": %1 %2").arg(QString::fromUcs4(&c, 1), number);
+    status_.ShowAside(text);
+}
+
+double PreviewPane::shrinkFor(const CellSize &cell, int count, int sampleLength) {
+    const int value = zoom_->value();
+    if (value >= 1)
+        return 1;
+    // A shrunk picture is drawn whole: no smaller than holds at most the largest one drawn so.
+    const QSize view = image_.RoomFor(0, 0, 1);
+    const double least =
+        std::min(1.0, std::sqrt(double(view.width()) * view.height() / kLargestWholePreview));
+    double shrink = ZoomField::ShrinkOf(value);
+    if (value == ZoomField::kFit)
+        shrink = FitPreview(cell, count, sampleLength, view.width(), view.height(), least);
+    shrink = std::max(shrink, least);
+    if (shrink != image_.Shrink())
+        image_.SetShrink(shrink);
+    return shrink;
 }

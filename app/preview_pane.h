@@ -4,6 +4,7 @@
 
 #include "app/gd_font_view.h"
 #include "app/image.h"
+#include "app/zoom_field.h"
 #include "gdfont/gd_font_file.h"
 #include "gdfont/preview.h"
 #include "graphics/font.h"
@@ -37,24 +38,38 @@ public:
     QCheckBox *GridBox() const { return grid_; }
     QLineEdit *SampleEdit() const { return sample_; }
 
-    // Returns the zoom (1 to 8), whether the grid is on, and the sample text.
+    // Returns the zoom from 1x on (1 to 8; 1 below 1x), the zoom below 1x by name ("1/2x",
+    // "1/4x", "Fit"; empty from 1x on), whether the grid is on, and the sample text.
     int Zoom() const;
+    QString ZoomOut() const;
     bool Grid() const;
     QString Sample() const;
-    // Shows zoom, grid and sample in their controls without asking for a redraw.
-    void ShowOptions(int zoom, bool grid, const QString &sample);
+    // Shows zoom (or zoomOut, a zoom below 1x by name, where it is one), grid and sample in their
+    // controls without asking for a redraw.
+    void ShowOptions(int zoom, const QString &zoomOut, bool grid, const QString &sample);
 
     // Draws the glyphs of chars (the characters of codes) in font cut to cell, or the .gdf view
-    // shows when it is open, with the sample line under them as GD draws it with that file;
-    // fontFileNote is put before the status (FontChoice::Note; empty: nothing to say).
+    // shows when it is open, with the sample line above them as GD draws it with that file;
+    // fontFileNote is put before the status (FontChoice::Note; empty: nothing to say). Throws
+    // why it cannot draw, but not twice in a row for the same font and reason.
     void Draw(const TFont &font, const std::string &chars, const CellChoice &cell,
               const GdCodeRange &codes, const GdFontView &view, const QString &fontFileNote);
 
 private:
+    void draw(const TFont &font, const std::string &chars, const CellChoice &cell,
+              const GdCodeRange &codes, const GdFontView &view, const QString &fontFileNote);
     void setZoom(int zoom);
+    // Shows the picture at the zoom box's value (Fit's factor is set when drawing).
+    void showZoom(int value);
+    // Returns the shrink factor the picture is laid out and shown at (1 from 1x on), Fit's for
+    // count glyphs in cell with a sample of sampleLength, and shows the picture at it.
+    double shrinkFor(const CellSize &cell, int count, int sampleLength);
     void connectControls();
     // Asks for a redraw when the part in view was not drawn.
     void viewMoved();
+    // Describes the glyph at the picture pixel at on the status line: its code, the character
+    // it stands for in the code page, and that character's Unicode number.
+    void describeGlyphAt(QPoint at);
     void showStatus(const TFont &font, const CellSize &cell, const GdCodeRange &codes,
                     const QString &fontFileNote);
     void showSampleNote(const TFont &font, const GdSampleText &sample);
@@ -68,7 +83,7 @@ private:
     TImage &image_;
     StatusLine &status_;
     std::function<void()> redraw_;
-    QSpinBox *zoom_;
+    ZoomField *zoom_;
     QCheckBox *grid_;
     QLineEdit *sample_;
     std::optional<GdFont> sampleGlyphs_;
@@ -77,4 +92,12 @@ private:
     TFont sampleFont_;
     CellChoice sampleCell_ = CellMode::Whole;
     GdCodeRange sampleCodes_;
+    std::string lastError_; // why the last picture could not be drawn, or empty
+    TFont lastFailed_;      // and for which font
+    // What the picture shows, for the glyph under the pointer.
+    PreviewPlan shownPlan_;
+    CellSize shownCell_;
+    int shownFirst_ = 0; // the code of the first glyph
+    int shownCount_ = 0;
+    std::string shownPage_; // the code page the codes stand for
 };

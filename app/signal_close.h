@@ -30,3 +30,11 @@ private:
     std::function<void()> close_;
     QSocketNotifier *notifier_ = nullptr;
 };
+
+class TForm1;
+
+// Ends the program as a close of window by the user would, but without a message box: the window
+// closes quietly (see TForm1::closeQuietly), and every running event loop ends, the main one as
+// well as that of an open dialog or message box, even one opened after the main loop has ended;
+// the program's exit code is 1 when saving the settings failed. window may be null.
+void CloseForSignal(TForm1 *window);

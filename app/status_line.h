@@ -4,10 +4,17 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QString>
 
-// The colour of text that warns: a face drawn for another, a size out of range.
+// The red of text that warns (a face drawn for another, a size out of range) on a light
+// background.
 inline const QColor kWarningColour(0xb0, 0x00, 0x00);
+
+// Returns the colour of text that warns on palette's window background: kWarningColour where it
+// is readable there, else that red lightened (on a dark background) or darkened until the
+// contrast ratio is at least 4.5:1, as for any body text.
+QColor WarningColour(const QPalette &palette);
 
 class StatusLine : public QLabel {
     Q_OBJECT
@@ -21,6 +28,9 @@ public:
     // alone, and then the whole line is cut in its middle, keeping the name's start.
     void Show(const QString &before, const QString &name, const QString &after, bool warn,
               const QString &tip = QString());
+    // Shows text instead of the line until it is called with an empty text (the glyph under the
+    // pointer, while it is there); text() is then that text.
+    void ShowAside(const QString &text);
     // Returns the line as it is drawn at the current width.
     QString Shown() const;
 
@@ -29,4 +39,5 @@ protected:
 
 private:
     QString before_, name_, after_;
+    QString aside_;
 };

@@ -2,64 +2,58 @@
 
 #include "app/error_report.h"
 #include "app/font_choice.h"
+#include "app/form_layout.h"
 #include "app/gd_font_view.h"
 #include "app/generate_flow.h"
 #include "app/palette_colors.h"
 #include "app/preview_pane.h"
 #include "app/status_line.h"
+#include "app/tool_tips.h"
+#include "app/toolkit_settings.h"
 #include "app/window_placement.h"
 #include "app/window_settings.h"
 #include "glyphorn_version.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 
 #include <algorithm>
-#include <iterator>
-#include <stdexcept>
 #include <utility>
 
 namespace {
 
-// Design sizes, in pixels on a 96 pixels-per-inch screen whose window font is 13 pixels high.
+// Design sizes, in pixels on a 96 pixels-per-inch screen whose window font is 13 pixels high:
+// the window's inside is 471 wide, the window with its frame 479 x 256 at least, the preview
+// 180 high at first and 56 at least, the rows 3 apart.
 constexpr int kClientWidth = 471;
-// 285, and under the preview a sample line of 22 and a status line of 16, above it a tool row
-// of 24.
-constexpr int kClientHeight = 347;
-constexpr int kStatusHeight = 16;
-constexpr int kSampleHeight = 22;
-constexpr int kToolRowHeight = 24;
-constexpr int kMinClientWidth = 471;  // an outer minimum of 479 less the frame
-constexpr int kMinClientHeight = 229; // an outer minimum of 256 less frame and title
+constexpr int kMinOuterWidth = 479, kMinOuterHeight = 256; // frame included
+constexpr int kPreviewHeight = 180;
+constexpr int kMinPreviewHeight = 56;
+constexpr int kRowSpacing = 3;
 constexpr int kDesignFontHeight = 13;
 
 static_assert(kStoredZoom.max == TImage::kMaxZoom, "the stored zoom is the preview's");
 
 const char kCaption[] = "Glyphorn " GLYPHORN_VERSION " - by the Glyphorn team";
 
-int screenDpi() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-}
-
 } // namespace
 
 TForm1::TForm1(const QString &appDir, QWidget *parent) : QWidget(parent) {
     usePaletteSystemColors(); // the preview draws clWindowText as this window shows text
+    new ToolTipWrapper(this);
+    KeepNoToolkitSettings(); // a portable copy leaves nothing of Qt's behind
     createControls();
     connectHandlers();
     FormCreate();
@@ -72,31 +66,16 @@ TForm1::~TForm1() {
     RunGuarded([this] { FormDestroy(); });
 }
 
-const TFont &TForm1::Font() const {
-    return FontDialog1->Font;
-}
-
-void TForm1::SetFont(const TFont &font) {
-    FontDialog1->Font = font;
-}
-
 QString TForm1::SaveFolder() const {
     return generate_->SaveFolder();
 }
 
-void TForm1::SetLauncher(Launcher launch) {
-    launch_ = std::move(launch);
-}
-
-QString TForm1::DefaultSample() {
-    return PreviewPane::DefaultSample();
-}
-
 void TForm1::createControls() {
     setWindowTitle(QString::fromUtf8(kCaption));
-    // The window font: 8 points, 11 pixels high.
+    // The window font: 8 points, 11 pixels high, or as large as the desktop's font where a user has
+    // made that larger to read it: the window's text is then as readable as every dialog's.
     QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
+    windowFont.setPixelSize(std::max(11, QFontInfo(QApplication::font()).pixelSize()));
     setFont(windowFont);
     scale_ = std::max(1.0, QFontMetrics(windowFont).height() / double(kDesignFontHeight));
 
@@ -113,34 +92,30 @@ void TForm1::createControls() {
     Button1->setObjectName(QStringLiteral("Button1"));
     Button3 = new QPushButton(QStringLiteral("&Reset all settings to default"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
-    setTabOrder(Button2, Button1);
-    setTabOrder(Button1, Button3);
     // Return presses the focused button, as it does in a dialog.
     for (QPushButton *button : {Button1, Button2, Button3})
         button->setAutoDefault(true);
 
     FontDialog1 = std::make_unique<TFontDialog>();
-    FontDialog1->Font = DesignFont(screenDpi()); // not scaled with the window
+    // Points are taken at 96 pixels per inch on every screen, as glyphorn-cli takes them, so the
+    // window and the command line write the same file for the same size.
+    FontDialog1->Font = DesignFont(96);
     SaveDialog1 = std::make_unique<TSaveDialog>();
     placement_ = new WindowPlacement(*this);
     const auto redraw = [this] { RunGuarded([this] { UpdatePreview(); }, this); };
     preview_ = new PreviewPane(*this, *Image1, *Label2, redraw);
-    generate_ = new GenerateFlow(*this, *SaveDialog1,
-                                 [this](bool generating) { setGenerating(generating); });
+    generate_ = new GenerateFlow(
+        *this, *SaveDialog1, [this](bool generating) { setGenerating(generating); },
+        [this] { return GenerateFlow::Choice{FontDialog1->Font, fontChoice_->Cell(), Codes()}; });
     gdFontView_ = new GdFontView(this, Label2, [this] {
-        // Generating writes the chosen font, so it waits until that font is shown again.
+        // Generating writes the chosen font, and the options change how it is drawn: both wait
+        // until that font is shown again.
         Button1->setEnabled(!gdFontView_->IsOpen());
+        fontChoice_->SetEnabled(!gdFontView_->IsOpen());
         UpdatePreview();
     });
     fontChoice_ = new FontChoice(*this, FontDialog1->Font, *gdFontView_, redraw);
     setAcceptDrops(true); // font files and .gdf files
-    const QList<QWidget *> order =
-        QList<QWidget *>{Button2, preview_->ZoomBox(), preview_->GridBox(),
-                         gdFontView_->OpenButton()} +
-        fontChoice_->Controls() +
-        QList<QWidget *>{Image1, preview_->SampleEdit(), Button1, Button3};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
 
     TimerResize = new QTimer(this);
     TimerResize->setObjectName(QStringLiteral("TimerResize"));
@@ -149,8 +124,6 @@ void TForm1::createControls() {
     // A coarse timer may fire up to 5% early; the redraw must wait the full interval.
     TimerResize->setTimerType(Qt::PreciseTimer);
 
-    setMinimumSize(scaled(kMinClientWidth), scaled(kMinClientHeight));
-    resize(scaled(kClientWidth), scaled(kClientHeight));
     layoutControls();
     Button2->setFocus();
 
@@ -175,30 +148,29 @@ int TForm1::scaled(int designPixels) const {
 }
 
 void TForm1::layoutControls() {
-    const int w = width(), h = height();
-    // Buttons are anchored left and right, one pixel short of the right edge as designed.
-    Button2->setGeometry(0, scaled(2), w - scaled(1), scaled(25));
-    // Beside the label, from the right: "Open GD font...", the grid and the zoom.
-    const int openLeft = w - scaled(101);
-    gdFontView_->OpenButton()->setGeometry(openLeft, scaled(29), scaled(100), scaled(18));
-    QCheckBox *grid = preview_->GridBox();
-    const int gridWidth = grid->sizeHint().width();
-    const int gridLeft = openLeft - scaled(6) - gridWidth;
-    grid->setGeometry(gridLeft, scaled(30), gridWidth, scaled(16));
-    QSpinBox *zoom = preview_->ZoomBox();
-    const int zoomWidth = std::max(scaled(40), zoom->sizeHint().width());
-    zoom->setGeometry(gridLeft - scaled(4) - zoomWidth, scaled(29), zoomWidth, scaled(18));
-    Label1->setGeometry(0, scaled(32), std::min(w, zoom->x() - scaled(2)), scaled(13));
-    fontChoice_->Row()->setGeometry(0, scaled(49), w - scaled(1),
-                                    scaled(kToolRowHeight) - scaled(2));
-    const int imageTop = scaled(48) + scaled(kToolRowHeight);
-    const int under = scaled(57) + scaled(kStatusHeight) + scaled(kSampleHeight);
-    Image1->setGeometry(0, imageTop, w, std::max(0, h - imageTop - under));
-    preview_->SampleEdit()->setGeometry(0, h - under + scaled(2), w - scaled(1),
-                                        scaled(kSampleHeight) - scaled(2));
-    Label2->setGeometry(0, h - scaled(57) - scaled(kStatusHeight) + scaled(1), w, scaled(13));
-    Button1->setGeometry(0, h - scaled(53), w - scaled(1), scaled(25));
-    Button3->setGeometry(0, h - scaled(25), w - scaled(1), scaled(25));
+    auto *zoomLabel = new QLabel(QStringLiteral("&Zoom:"), this);
+    zoomLabel->setBuddy(preview_->ZoomBox());
+    // The status line is shortened to its room, so it never widens the window.
+    Label2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Image1->setMinimumSize(1, 1);
+    const std::vector<FormRow> rows = {
+        {{Button2}, false, true},
+        {{fontChoice_->FileButton(), gdFontView_->OpenButton(), generate_->CommandButton(), nullptr,
+          zoomLabel, preview_->ZoomBox(), preview_->GridBox()}},
+        {fontChoice_->CodePageRow()},
+        {fontChoice_->CellRow()},
+        {{Label1}},
+        {{Image1}, true, true},
+        {{preview_->SampleEdit()}, false, true},
+        {{Label2}, false, true},
+        {{Button1}, false, true},
+        {{Button3}, false, true},
+    };
+    QBoxLayout *layout = LayOutForm(*this, rows, scaled(kRowSpacing));
+    const QSize least = LeastFormSize(*layout, *Image1, scaled(kMinPreviewHeight));
+    placement_->SetOuterMinimum(QSize(scaled(kMinOuterWidth), scaled(kMinOuterHeight)),
+                                least.expandedTo(QSize(scaled(kClientWidth), 0)));
+    resize(minimumWidth(), LeastFormSize(*layout, *Image1, scaled(kPreviewHeight)).height());
 }
 
 void TForm1::FormCreate() {
@@ -231,7 +203,6 @@ void TForm1::changeEvent(QEvent *event) {
 
 void TForm1::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    layoutControls();
     placement_->Changed(event->spontaneous());
     RunGuarded([this] { FormResize(); }, this);
 }
@@ -276,11 +247,14 @@ WindowSettings TForm1::currentSettings() const {
     settings.cell = fontChoice_->Cell();
     settings.codes = fontChoice_->Codes();
     settings.zoom = preview_->Zoom();
+    settings.zoomOut = preview_->ZoomOut();
     settings.grid = preview_->Grid();
     settings.sample = preview_->Sample();
     settings.saveFolder = generate_->SaveFolder();
-    const QRect bounds = placement_->StoredBounds();
-    settings.bounds = StoredBounds{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+    for (const auto &[bounds, kept] :
+         {std::pair{placement_->StoredBounds(), &settings.bounds},
+          std::pair{placement_->NormalBounds(), &settings.normalBounds}})
+        *kept = StoredBounds{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
     settings.maximized = isMaximized();
     return settings;
 }
@@ -293,7 +267,7 @@ void TForm1::LoadSettings() {
         return;
     }
     const WindowSettings stored =
-        LoadWindowSettings(place.path, currentSettings(), DefaultSample());
+        LoadWindowSettings(place.path, currentSettings(), PreviewPane::DefaultSample());
     if (!stored.foreignFileNote.isEmpty()) {
         // Whatever is there stays as it is: nothing read from it, nothing saved over it, and a
         // reset does not delete it.
@@ -305,12 +279,15 @@ void TForm1::LoadSettings() {
     if (!stored.fontFileNote.isEmpty())
         fontChoice_->SetNote(stored.fontFileNote);
     fontChoice_->ShowOptions(stored.cell, stored.codes);
-    preview_->ShowOptions(stored.zoom, stored.grid, stored.sample);
+    preview_->ShowOptions(stored.zoom, stored.zoomOut, stored.grid, stored.sample);
     generate_->SetSaveFolder(stored.saveFolder);
     // Position and size are the outer bounds, kept on the screen that holds them.
-    if (stored.bounds)
-        placement_->Restore(stored.bounds->left, stored.bounds->top, stored.bounds->width,
-                            stored.bounds->height);
+    // A window closed maximized gets the bounds it had before, to go back to.
+    const auto &bounds = stored.maximized.value_or(false) && stored.normalBounds
+                             ? stored.normalBounds
+                             : stored.bounds;
+    if (bounds)
+        placement_->Restore(*bounds);
     if (stored.maximized)
         placement_->RestoreMaximized(*stored.maximized);
 }
@@ -342,7 +319,8 @@ void TForm1::setGenerating(bool generating) {
     Button1->setEnabled(!generating);
     Button2->setEnabled(!generating);
     gdFontView_->OpenButton()->setEnabled(!generating);
-    fontChoice_->Row()->setEnabled(!generating);
+    fontChoice_->FileButton()->setEnabled(!generating);
+    fontChoice_->SetEnabled(!generating && !gdFontView_->IsOpen());
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
@@ -361,14 +339,7 @@ void TForm1::Button3Click() {
                                  "again?"),
                   this))
         return;
-    // Without a settings file (no home folder) there is nothing to delete: the program starts
-    // again with its defaults all the same.
-    const QString path = SettingsPath();
-    QFile file(path);
-    if (!path.isEmpty() && (file.exists() || QFileInfo(path).isSymLink()) && !file.remove())
-        throw std::runtime_error(QStringLiteral("Cannot delete \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                                     .toStdString());
+    RemoveSettingsFile(SettingsPath());
     SaveOnExit = false;
     close();
     launch_(QCoreApplication::applicationFilePath(), AppDir);
@@ -388,10 +359,4 @@ void TForm1::UpdatePreview() {
     Chars = GdCharacterSet(Codes());
     preview_->Draw(FontDialog1->Font, Chars, fontChoice_->Cell(), Codes(), *gdFontView_,
                    fontChoice_->Note());
-}
-
-void CloseForSignal(TForm1 *window) {
-    const bool saved = !window || window->closeQuietly();
-    // Unlike quit(), exit() also ends the loop of a dialog or message box.
-    QCoreApplication::exit(saved ? 0 : 1);
 }

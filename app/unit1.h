@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class FontChoice;
 class GdFontView;
@@ -40,15 +41,15 @@ public:
     ~TForm1() override;
 
     // Returns the selected font.
-    const TFont &Font() const;
+    const TFont &Font() const { return FontDialog1->Font; }
     // Replaces the selected font; the preview shows it from the next UpdatePreview.
-    void SetFont(const TFont &font);
+    void SetFont(const TFont &font) { FontDialog1->Font = font; }
     // Returns the character set: the chosen codes in order (at first 32 to 255).
     const std::string &Characters() const { return Chars; }
     // Returns the folder the save dialog opens in.
     QString SaveFolder() const;
     // Replaces what starts the program again after a reset (tests start nothing).
-    void SetLauncher(Launcher launch);
+    void SetLauncher(Launcher launch) { launch_ = std::move(launch); }
     // Returns true once the window has been activated and has loaded its settings.
     bool IsActivated() const { return Activated; }
     // Sets whether closing the window writes the settings file, and returns it.
@@ -58,8 +59,6 @@ public:
     // Redraws the preview of all glyphs into Image1.
     void UpdatePreview();
 
-    // Returns the sample text the window starts with.
-    static QString DefaultSample();
     // Returns the cell the file and the preview cut glyphs to, as ComboCell shows it.
     CellMode Cell() const;
     // Returns the character codes the file and the preview hold, as ComboCodes shows them.
@@ -72,9 +71,6 @@ public:
     // Opens path once the settings have been loaded: a .gdf is shown, any other file is used
     // as the font; a failure is reported then.
     void OpenAtStart(const QString &path);
-    // Returns the font file dropped with data: the first local file whose name ends in a font
-    // file extension (.ttf, .otf, .pfb, .pcf...), or an empty string.
-    static QString DroppedFontFile(const QMimeData *data);
 
     // Event handlers.
     void FormCreate();
@@ -135,6 +131,7 @@ private:
 
     void createControls();
     void connectHandlers();
+    // Lays the controls out in rows and gives the window its design and smallest sizes.
     void layoutControls();
     int scaled(int designPixels) const;
     // Turns the controls that change the font or the file off while a file is written.
@@ -149,9 +146,3 @@ private:
     QString openAtStart_; // a file to open once the settings are loaded
     double scale_ = 1.0;
 };
-
-// Ends the program as a close of window by the user would, but without a message box: the window
-// closes quietly (see TForm1::closeQuietly), and every running event loop ends, the main one as
-// well as that of an open dialog or message box, even one opened after the main loop has ended;
-// the program's exit code is 1 when saving the settings failed. window may be null.
-void CloseForSignal(TForm1 *window);

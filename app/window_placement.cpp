@@ -100,25 +100,61 @@ void WindowPlacement::Shown() {
     }
 }
 
-void WindowPlacement::Restore(std::int32_t left, std::int32_t top, std::int32_t width,
-                              std::int32_t height) {
+void WindowPlacement::Restore(const ::StoredBounds &stored) {
+    if (const std::optional<QMargins> reading = frameReading(false); reading && !frameKnown_)
+        frame_ = *reading;
     // The screen that holds the stored bounds, not the one the window opened on: on two screens
-    // side by side a window left on the second comes back there.
+    // side by side a window left on the second comes back there. Without a stored position the
+    // window is centred on the screen it opened on.
     const QList<QScreen *> screens = QGuiApplication::screens();
     QList<QRect> areas;
     for (const QScreen *screen : screens)
         areas << screen->geometry();
-    const int holding = ScreenHolding(left, top, width, height, areas);
-    if (const std::optional<QMargins> reading = frameReading(false); reading && !frameKnown_)
-        frame_ = *reading;
-    const QRect available = holding >= 0 ? screens[holding]->availableGeometry()
-                                         : window_.geometry().marginsAdded(frame_);
+    const QSize own = window_.size().grownBy(frame_);
+    const int holding = stored.left || stored.top
+                            ? ScreenHolding(stored.left.value_or(0), stored.top.value_or(0),
+                                            stored.width.value_or(own.width()),
+                                            stored.height.value_or(own.height()), areas)
+                            : int(screens.indexOf(window_.screen()));
+    wanted_ = holding >= 0 ? screens[holding]->availableGeometry()
+                           : window_.geometry().marginsAdded(frame_);
+    stored_ = stored;
     goal_ = Goal::Bounds;
-    wanted_ =
-        FitOnScreen(left, top, width, height, available, window_.minimumSize().grownBy(frame_));
-    normal_ = wanted_;
+    normal_ = storedOuter();
     startFrameWatch();
     place();
+}
+
+QRect WindowPlacement::storedOuter() const {
+    // What the file lacks is the window's own: its size with the frame, a centred position.
+    const QSize own = window_.size().grownBy(frame_);
+    const std::int32_t w = stored_.width.value_or(own.width());
+    const std::int32_t h = stored_.height.value_or(own.height());
+    const auto centred = [](int low, int room, std::int32_t size) {
+        return std::int32_t(low + (room - std::clamp<std::int32_t>(size, 0, room)) / 2);
+    };
+    return FitOnScreen(stored_.left.value_or(centred(wanted_.x(), wanted_.width(), w)),
+                       stored_.top.value_or(centred(wanted_.y(), wanted_.height(), h)), w, h,
+                       wanted_, window_.minimumSize().grownBy(frame_));
+}
+
+void WindowPlacement::SetOuterMinimum(const QSize &minimum, const QSize &floor) {
+    outerMinimum_ = minimum;
+    floor_ = floor;
+    applyMinimum();
+}
+
+void WindowPlacement::applyMinimum() {
+    // Until the frame is known the inside's own minimum holds, so the design size can be had.
+    // A window the new minimum grows is grown by the placement, not moved by the program.
+    placing_ = true;
+    window_.setMinimumSize(frameKnown_ ? outerMinimum_.shrunkBy(frame_).expandedTo(floor_)
+                                       : floor_);
+    placing_ = false;
+}
+
+QRect WindowPlacement::NormalBounds() const {
+    return normal_.isValid() ? normal_ : window_.geometry().marginsAdded(frame_);
 }
 
 void WindowPlacement::RestoreMaximized(bool maximized) {
@@ -158,11 +194,13 @@ void WindowPlacement::watchFrame() {
     if (reading && reading == lastReading_) {
         frameWatch_.stop();
         frameKnown_ = true;
-        if (*reading != frame_) {
-            frame_ = *reading;
-            if (!movedByProgram_)
-                place();
-        }
+        const QSize before = window_.size();
+        const bool newFrame = *reading != frame_;
+        frame_ = *reading;
+        // The outer minimum holds from now on, which may grow the window: placed again.
+        applyMinimum();
+        if ((newFrame || window_.size() != before) && !movedByProgram_)
+            place();
         goal_ = Goal::None;
         return;
     }
@@ -189,7 +227,7 @@ void WindowPlacement::mapped() {
 void WindowPlacement::place() {
     if (goal_ == Goal::None || !isNormal(window_))
         return;
-    QRect outer = wanted_;
+    QRect outer = goal_ == Goal::Bounds ? storedOuter() : wanted_;
     if (goal_ == Goal::Centre) {
         const QSize size = window_.size().grownBy(frame_);
         outer = FitOnScreen(wanted_.x() + (wanted_.width() - size.width()) / 2,

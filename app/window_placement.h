@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QTimer>
 
+#include "app/window_settings.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -36,10 +38,11 @@ public:
 
     // Centres the window, frame included, on its screen the first time it is shown.
     void Shown();
-    // Gives the window the outer bounds stored at left, top, width, height (frame included),
-    // fitted on the screen that holds them, now and again once the window manager has taken the
-    // window and once its frame is known.
-    void Restore(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+    // Gives the window the outer bounds stored (frame included), fitted on the screen that holds
+    // them, now and again once the window manager has taken the window and once its frame is
+    // known; a size not stored is the window's own with its frame, a position not stored centres
+    // it. The fit is made again with the frame known, so the window lies on the screen whole.
+    void Restore(const StoredBounds &stored);
     // Maximizes the window or makes it normal, now and again once the window manager has taken
     // the window.
     void RestoreMaximized(bool maximized);
@@ -49,6 +52,11 @@ public:
     // Returns the outer bounds to store: the current ones, or for a minimized window those it
     // has when neither minimized nor maximized.
     QRect StoredBounds() const;
+    // Returns the outer bounds the window has when neither maximized nor minimized.
+    QRect NormalBounds() const;
+    // Keeps the window's outer size at least minimum whatever frame the window manager draws,
+    // once that frame is known, and its inside at least floor.
+    void SetOuterMinimum(const QSize &minimum, const QSize &floor);
 
 private:
     enum class Goal { None, Centre, Bounds };
@@ -58,12 +66,18 @@ private:
     void mapped();
     void place();
     std::optional<QMargins> frameReading(bool mappedOnly) const;
+    // Returns the outer bounds stored_ stands for with the frame known now.
+    QRect storedOuter() const;
+    // Makes the inside's minimum the outer minimum less the frame known now.
+    void applyMinimum();
 
     QWidget &window_;
     bool shown_ = false;
     Goal goal_ = Goal::None; // what is held until the frame is known
-    QRect wanted_;           // Bounds: the outer bounds; Centre: the free area to centre on
-    QMargins frame_;         // the frame the outer bounds are reckoned with: zero until known
+    QRect wanted_;           // the free area to centre or fit on
+    ::StoredBounds stored_;  // Bounds: the bounds as stored
+    QSize outerMinimum_, floor_;
+    QMargins frame_; // the frame the outer bounds are reckoned with: zero until known
     bool frameKnown_ = false;
     std::optional<QMargins> lastReading_; // the previous believable frame reading
     QTimer frameWatch_;                   // looks for the window manager's frame

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,25 +130,35 @@ void loadOptions(const IniFile &ini, WindowSettings &settings, const QString &de
         settings.cell.Mode == CellMode::Even ? ReadInRange(ini, kStoredCellWidth).value_or(0) : 0;
     settings.codes = storedCodes(ini.readString(kFont, "Codes", ""));
     settings.zoom = ReadInRange(ini, kStoredZoom).value_or(1);
+    // Kept beside Zoom, which stays a whole zoom: a reader that knows only Zoom opens at 1x.
+    settings.zoomOut = QString::fromStdString(ini.readString(kPreview, "ZoomOut", ""));
     settings.grid = ini.readBool(kPreview, "Grid", true);
     settings.sample =
         QString::fromStdString(ini.readString(kPreview, "Sample", defaultSample.toStdString()));
 }
 
+// Returns the integer stored under key of [Window], or nothing where it is missing or cannot be
+// read (two defaults that differ tell a number read from one that is not there).
+std::optional<std::int32_t> storedInteger(const IniFile &ini, const std::string &key) {
+    const std::int32_t read = ini.readInteger(kWindow, key, 0);
+    return read == ini.readInteger(kWindow, key, 1) ? std::optional<std::int32_t>(read)
+                                                    : std::nullopt;
+}
+
+// Returns the bounds stored under the keys prefix + Left, Top, Width, Height, or nothing where
+// none of them can be read.
+std::optional<StoredBounds> storedBounds(const IniFile &ini, const std::string &prefix) {
+    const StoredBounds bounds{
+        storedInteger(ini, prefix + "Left"), storedInteger(ini, prefix + "Top"),
+        storedInteger(ini, prefix + "Width"), storedInteger(ini, prefix + "Height")};
+    if (!bounds.left && !bounds.top && !bounds.width && !bounds.height)
+        return std::nullopt;
+    return bounds;
+}
+
 void loadPlacement(const IniFile &ini, WindowSettings &settings) {
-    const char *const boundsKeys[] = {"Left", "Top", "Width", "Height"};
-    const bool stored =
-        std::any_of(std::begin(boundsKeys), std::end(boundsKeys),
-                    [&ini](const char *key) { return !ini.readString(kWindow, key, "").empty(); });
-    if (stored) {
-        const StoredBounds current = settings.bounds.value_or(StoredBounds{});
-        settings.bounds = StoredBounds{ini.readInteger(kWindow, "Left", current.left),
-                                       ini.readInteger(kWindow, "Top", current.top),
-                                       ini.readInteger(kWindow, "Width", current.width),
-                                       ini.readInteger(kWindow, "Height", current.height)};
-    } else {
-        settings.bounds.reset();
-    }
+    settings.bounds = storedBounds(ini, "");
+    settings.normalBounds = storedBounds(ini, "Normal");
     // A window that opened minimized would be nowhere to be seen: it opens normal, as any
     // program started anew does.
     const std::string state = ini.readString(kWindow, "WindowState", "");
@@ -191,6 +202,14 @@ WindowSettings LoadWindowSettings(const QString &path, const WindowSettings &cur
     return settings;
 }
 
+void RemoveSettingsFile(const QString &path) {
+    QFile file(path);
+    if (!path.isEmpty() && (file.exists() || QFileInfo(path).isSymLink()) && !file.remove())
+        throw std::runtime_error(QStringLiteral("Cannot delete \"%1\": %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .toStdString());
+}
+
 void SaveWindowSettings(const QString &path, const WindowSettings &settings,
                         const QString &firstSaveFolder) {
     IniFile ini = settingsFile(path);
@@ -203,10 +222,10 @@ void SaveWindowSettings(const QString &path, const WindowSettings &settings,
     ini.writeInteger(kFont, "Charset", font.Charset);
 
     const StoredBounds bounds = settings.bounds.value_or(StoredBounds{});
-    ini.writeInteger(kWindow, "Left", bounds.left);
-    ini.writeInteger(kWindow, "Top", bounds.top);
-    ini.writeInteger(kWindow, "Width", bounds.width);
-    ini.writeInteger(kWindow, "Height", bounds.height);
+    ini.writeInteger(kWindow, "Left", bounds.left.value_or(0));
+    ini.writeInteger(kWindow, "Top", bounds.top.value_or(0));
+    ini.writeInteger(kWindow, "Width", bounds.width.value_or(0));
+    ini.writeInteger(kWindow, "Height", bounds.height.value_or(0));
     // Minimizing is the user's doing (the program never minimizes itself) and leaves the
     // window's own state as it was: normal, or maximized.
     ini.writeString(kWindow, "WindowState",
@@ -231,6 +250,12 @@ void SaveWindowSettings(const QString &path, const WindowSettings &settings,
     ini.writeInteger(kPreview, "Zoom", settings.zoom);
     ini.writeBool(kPreview, "Grid", settings.grid);
     ini.writeString(kPreview, "Sample", verbatimValue(settings.sample.toStdString()));
+    ini.writeString(kPreview, "ZoomOut", settings.zoomOut.toStdString());
+    const StoredBounds normal = settings.normalBounds.value_or(bounds);
+    ini.writeInteger(kWindow, "NormalLeft", normal.left.value_or(0));
+    ini.writeInteger(kWindow, "NormalTop", normal.top.value_or(0));
+    ini.writeInteger(kWindow, "NormalWidth", normal.width.value_or(0));
+    ini.writeInteger(kWindow, "NormalHeight", normal.height.value_or(0));
     ini.save();
 }
 

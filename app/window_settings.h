@@ -35,9 +35,10 @@ inline constexpr StoredRange kStoredZoom{"Preview", "Zoom", 1, 8};
 // Returns the number stored under range's key when it lies in the range, otherwise nothing.
 std::optional<std::int32_t> ReadInRange(const IniFile &ini, const StoredRange &range);
 
-// The window's outer bounds as the file holds them (any 32-bit values).
+// The window's outer bounds as the file holds them (any 32-bit values); nothing for a key the
+// file lacks or cannot be read, for which the window's own size, or a centred position, stands.
 struct StoredBounds {
-    std::int32_t left = 0, top = 0, width = 0, height = 0;
+    std::optional<std::int32_t> left, top, width, height;
 };
 
 // What the window keeps between runs.
@@ -46,6 +47,7 @@ struct WindowSettings {
     CellChoice cell = CellMode::Whole;
     GdCodeRange codes; // the character codes the file holds
     int zoom = 1;
+    QString zoomOut; // a zoom below 1x by name ("1/2x", "1/4x", "Fit"), or empty
     bool grid = true;
     QString sample;
     QString saveFolder; // where the save dialog opens
@@ -53,12 +55,20 @@ struct WindowSettings {
     std::optional<StoredBounds> bounds;
     // Whether the window is maximized; after loading, nothing when no state is stored.
     std::optional<bool> maximized;
+    // The outer bounds the window has when neither maximized nor minimized ("NormalLeft"...), so
+    // that a window closed maximized gets its own size back; nothing when none is stored.
+    std::optional<StoredBounds> normalBounds;
     // After loading: why the stored font file is not drawn, or empty.
     QString fontFileNote;
     // After loading: why no settings are kept, as the file at the path holds none (a font, say),
     // or empty. Nothing else is then read from it.
     QString foreignFileNote;
 };
+
+// Deletes the settings file at path (a link itself, not what it points to); nothing where path
+// is empty (settings are not kept) or there is no file. Throws std::runtime_error naming the
+// file and the reason when it cannot be deleted.
+void RemoveSettingsFile(const QString &path);
 
 // Reads the settings file at path. The font, the save folder and the bounds keep the value in
 // current where the file holds none the window can take; the options and the sample text then

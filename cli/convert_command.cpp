@@ -12,9 +12,9 @@
 #include "gdfont/gd_font_file.h"
 #include "gdfont/preview.h"
 #include "graphics/canvas.h"
+#include "graphics/face_coverage.h"
 #include "graphics/font.h"
 #include "graphics/font_face.h"
-#include "graphics/glyph_set.h"
 #include "graphics/graphics_error.h"
 
 #include <filesystem>

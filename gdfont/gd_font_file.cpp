@@ -81,16 +81,6 @@ int EvenCellWidth(const TCanvas &canvas) {
 
 namespace {
 
-// Returns the union of two boxes, either of which may be empty.
-TRect unite(const TRect &a, const TRect &b) {
-    if (b.Width() <= 0 || b.Height() <= 0)
-        return a;
-    if (a.Width() <= 0 || a.Height() <= 0)
-        return b;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
-}
-
 // Returns a / 2 rounded down, for negative a too.
 int halfDown(int a) {
     return a >= 0 ? a / 2 : -((1 - a) / 2);
@@ -99,7 +89,7 @@ int halfDown(int a) {
 CellLayout wholeOrTight(const TCanvas &canvas, CellMode mode, const std::string &chars) {
     TRect ink;
     for (char ch : chars)
-        ink = unite(ink, canvas.TextInk(std::string_view(&ch, 1)));
+        ink = Unite(ink, canvas.TextInk(std::string_view(&ch, 1)));
     const CellSize metrics = MeasureCell(canvas, chars); // the glyphs are rendered by now
     if (ink.Width() <= 0)                                // nothing draws ink: nothing to hold
         return mode == CellMode::Tight
@@ -149,7 +139,7 @@ CellLayout even(const TCanvas &canvas, int width, const std::string &chars) {
             p.advance = narrow.TextWidth(one);
         }
         placed.push_back(p);
-        ink = unite(ink, p.ink);
+        ink = Unite(ink, p.ink);
     }
     // A face whose characters all have the typical width (or none) needs no centring and no
     // narrowing: its even cell is its whole cell, byte for byte.

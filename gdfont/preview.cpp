@@ -3,29 +3,11 @@
 #include "gdfont/gd_font_sample.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-// Relative luminance of a direct colour, 0 (black) to 1 (white), from its linearised channels.
-double luminance(TColor rgb) {
-    double sum = 0;
-    const double weights[] = {0.2126, 0.7152, 0.0722}; // red, green, blue
-    for (int i = 0; i < 3; ++i) {
-        const double c = ((rgb >> (8 * i)) & 0xFF) / 255.0;
-        sum += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return sum;
-}
-
-// Contrast ratio of two direct colours, 1 (the same) to 21 (black and white).
-double contrast(TColor a, TColor b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The smallest contrast at which glyph shapes are told apart from their background.
 constexpr double kMinContrast = 3.0;
@@ -38,9 +20,9 @@ constexpr std::int64_t kMaxPlan = 1 << 27;
 TColor PreviewBackground(TColor color) {
     const TColor ink = ColorToRGB(color);
     const TColor inverse = InvertColor(ink);
-    if (contrast(ink, inverse) >= kMinContrast)
+    if (ContrastRatio(ink, inverse) >= kMinContrast)
         return inverse;
-    return contrast(ink, clBlack) >= contrast(ink, clWhite) ? clBlack : clWhite;
+    return ContrastRatio(ink, clBlack) >= ContrastRatio(ink, clWhite) ? clBlack : clWhite;
 }
 
 namespace {
@@ -161,18 +143,32 @@ PreviewPlan PlanPreview(const CellSize &cell, int count, int sampleLength, int r
         const std::int64_t rows = (count + plan.Columns - 1) / plan.Columns;
         plan.RowsHeight = static_cast<int>(std::min<std::int64_t>(rows * cell.Height, kMaxPlan));
         width = std::int64_t{plan.Columns} * cell.Width;
-        height = plan.RowsHeight;
         if (sampleLength > 0) {
-            plan.SampleTop = plan.RowsHeight + std::max(1, cell.Height / 2);
-            height = plan.SampleTop + std::int64_t{cell.Height};
+            plan.RowsTop = static_cast<int>(std::min<std::int64_t>(
+                std::int64_t{cell.Height} + std::max(1, cell.Height / 2), kMaxPlan));
             width = std::max(width, std::int64_t{sampleLength} * cell.Width);
         }
+        height = std::int64_t{plan.RowsTop} + plan.RowsHeight;
     }
     plan.Width = static_cast<int>(
         std::min<std::int64_t>(std::max<std::int64_t>(roomWidth, width), kMaxPlan));
     plan.Height = static_cast<int>(
         std::min<std::int64_t>(std::max<std::int64_t>(roomHeight, height), kMaxPlan));
     return plan;
+}
+
+double FitPreview(const CellSize &cell, int count, int sampleLength, int viewWidth, int viewHeight,
+                  double leastScale) {
+    double best = leastScale;
+    if (cell.Width <= 0 || cell.Height <= 0 || viewWidth <= 0 || viewHeight <= 0)
+        return std::max(best, std::min(1.0, leastScale));
+    for (int columns = 1; columns <= std::max(1, count); ++columns) {
+        const PreviewPlan plan = PlanPreview(cell, count, sampleLength, columns * cell.Width, 0);
+        const double scale = std::min(
+            {1.0, double(viewWidth) / plan.Width, double(viewHeight) / std::max(1, plan.Height)});
+        best = std::max(best, scale);
+    }
+    return std::min(1.0, best);
 }
 
 GdSampleText EncodeSampleText(const std::u32string &text, const std::string &codePage) {

@@ -53,16 +53,24 @@ struct PreviewPlan {
     int Width = 0;      // of the whole picture
     int Height = 0;     // of the whole picture
     int Columns = 0;    // glyph columns
-    int RowsHeight = 0; // of the glyph rows, from the top
-    int SampleTop = 0;  // top of the sample line, below the glyph rows
+    int RowsTop = 0;    // top of the glyph rows: under the sample line, or 0 without one
+    int RowsHeight = 0; // of the glyph rows
+    int SampleTop = 0;  // top of the sample line, at the top of the picture
 };
 
 // Returns the plan of a preview of count glyphs in cell and a sample line of sampleLength
-// bytes, shown in room (picture pixels): as many columns as fit in the room's width (at least
-// one), the sample line half a cell below the last row, and the picture as large as the room or
-// as large as its content, whichever is larger.
+// bytes, shown in room (picture pixels): the sample line at the top, where it is seen however
+// many rows follow, the glyph rows half a cell below it in as many columns as fit in the room's
+// width (at least one), and the picture as large as the room or as large as its content,
+// whichever is larger.
 PreviewPlan PlanPreview(const CellSize &cell, int count, int sampleLength, int roomWidth,
                         int roomHeight);
+
+// Returns the scale (at most 1, and never below leastScale) at which the whole preview of count
+// glyphs in cell with a sample line of sampleLength bytes is largest while it fits in viewWidth x
+// viewHeight screen pixels, trying every number of columns.
+double FitPreview(const CellSize &cell, int count, int sampleLength, int viewWidth, int viewHeight,
+                  double leastScale);
 
 // The sample line's text as GD is given it: one byte per character.
 struct GdSampleText {

@@ -1,6 +1,8 @@
 #include "graphics/color.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -43,4 +45,18 @@ TColor ColorToRGB(TColor c) {
 
 void SetSystemColorSource(SystemColorSource source) {
     systemColorSource.store(source, std::memory_order_release);
+}
+
+double ContrastRatio(TColor a, TColor b) {
+    const auto luminance = [](TColor rgb) {
+        double sum = 0;
+        const double weights[] = {0.2126, 0.7152, 0.0722}; // red, green, blue
+        for (int i = 0; i < 3; ++i) {
+            const double c = ((rgb >> (8 * i)) & 0xFF) / 255.0;
+            sum += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }

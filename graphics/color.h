@@ -40,6 +40,10 @@ constexpr bool IsSystemColor(TColor c) {
 // value for that index.
 TColor ColorToRGB(TColor c);
 
+// Returns the contrast ratio of two direct colours (their relative luminances, linearised as
+// sRGB): 1 for the same colour up to 21 for black on white.
+double ContrastRatio(TColor a, TColor b);
+
 // A source of system colours: sets rgb to the direct colour of the system colour index (0..255)
 // and returns true, or returns false to leave that index to the classic scheme.
 using SystemColorSource = bool (*)(int index, TColor &rgb);

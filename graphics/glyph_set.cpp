@@ -63,15 +63,6 @@ int roundPixels(FT_Pos value26_6) {
     return static_cast<int>((value26_6 + 32) >> 6);
 }
 
-TRect unite(const TRect &a, const TRect &b) {
-    if (a.Width() <= 0 || a.Height() <= 0)
-        return b;
-    if (b.Width() <= 0 || b.Height() <= 0)
-        return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
-}
-
 } // namespace
 
 struct GlyphSet::Engine {
@@ -354,7 +345,7 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     }
     if (g->Advance > 0)
         for (const GlyphLine &line : lines_)
-            g->Ink = unite(g->Ink, TRect{0, line.Top, g->Advance, line.Top + line.Rows});
+            g->Ink = Unite(g->Ink, TRect{0, line.Top, g->Advance, line.Top + line.Rows});
     if (void (*observer)() = renderObserver.load())
         observer();
     return result;
@@ -363,36 +354,6 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
 bool GlyphSet::HasGlyph(unsigned char byte) const {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     return engine_->face && engine_->glyphIndex(byte) != 0;
-}
-
-FaceCoverage CoverageOf(const TFont &font) {
-    TFont sized = font;
-    if (sized.PixelSize() == 0) // the character map is the same at every size
-        sized.SetHeight(-1);
-    const std::shared_ptr<GlyphSet> set = GlyphSet::Of(sized);
-    const std::string page = font.EffectiveCodePage();
-    const ByteDecodeTable &decode = DecodeTableOf(page);
-    FaceCoverage coverage;
-    for (int byte = 32; byte < 256; ++byte) {
-        const char32_t c = decode[byte];
-        if (c == 0xFFFD || c < 0x20 || (c >= 0x7F && c <= 0x9F))
-            continue;
-        ++coverage.Printable;
-        if (set->HasGlyph(static_cast<unsigned char>(byte)))
-            ++coverage.Present;
-    }
-    return coverage;
-}
-
-bool TooFewGlyphs(const FaceCoverage &coverage) {
-    return coverage.Present * 4 < coverage.Printable;
-}
-
-std::string CoverageText(const TFont &font, const FaceCoverage &coverage) {
-    const std::string page = font.EffectiveCodePage();
-    return "the face has " + std::to_string(coverage.Present) + " of the " +
-           std::to_string(coverage.Printable) + " printable characters of " +
-           (page.empty() ? std::string("the symbol set") : page);
 }
 
 void ForgetGlyphSets() {

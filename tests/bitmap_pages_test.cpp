@@ -2,6 +2,7 @@
 // one: read in the page its charset registry names, each byte draws the font's own glyph for it,
 // pixel for pixel, and a missing-glyph box only where the font has none.
 #include "graphics/charset.h"
+#include "graphics/face_coverage.h"
 #include "graphics/glyph_set.h"
 #include "tests/fixture_font.h"
 #include "tests/freetype_bitmap.h"

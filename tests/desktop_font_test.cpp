@@ -1,7 +1,7 @@
-// The window under a desktop theme whose font differs from the window's (qt6ct with a large
-// general font, as a desktop configures it): the line under the preview keeps the window's font
-// in red too, and shows its figures whole. The theme is chosen before the application starts,
-// so this program has one test of its own.
+// The window under a desktop theme with a large font (qt6ct with a large general font, as a
+// desktop configures it): the window's text follows it, and the line under the preview keeps
+// the window's font in red too, and shows its figures whole. The theme is chosen before the
+// application starts, so this program has one test of its own.
 #include "app/status_line.h"
 #include "tests/fixture_font.h"
 #include "tests/window_support.h"
@@ -30,7 +30,7 @@ private slots:
         QVERIFY(LoadFixtureFont());
     }
 
-    // The design font's face is not installed, so the line names a substitute, in red.
+    // A face that is not installed is drawn by a substitute, named in red.
     void theRedStatusLineKeepsTheWindowFont() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -38,12 +38,19 @@ private slots:
         QVERIFY(form);
         form->SetSaveOnExit(false);
         form->resize(form->minimumSize());
+        changeFont(*form, [](TFont &f) { f.SetName("No Such Face"); });
         form->UpdatePreview();
         auto *status = control<StatusLine>(*form, "Label2");
         const QString whole = status->text();
         QVERIFY2(whole.startsWith(QStringLiteral("Substitute: ")), qPrintable(whole));
         QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0xb0, 0x00, 0x00));
-        QVERIFY(QFontInfo(form->font()).pixelSize() < QFontInfo(QApplication::font()).pixelSize());
+        // The window's text is as large as the desktop's, as every dialog's is, and whole at the
+        // smallest size.
+        QCOMPARE(QFontInfo(form->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+        for (const char *button : {"Button1", "Button2", "Button3", "ButtonCopyCommand"})
+            QVERIFY2(control<QWidget>(*form, button)->width() >=
+                         control<QWidget>(*form, button)->sizeHint().width(),
+                     button);
         QCOMPARE(QFontInfo(status->font()).pixelSize(), QFontInfo(form->font()).pixelSize());
         QCOMPARE(QFontInfo(status->font()).family(), QFontInfo(form->font()).family());
         const QString figures = whole.mid(whole.indexOf(QStringLiteral(" px, cell ")));

@@ -3,8 +3,8 @@
 // draws them; a monospaced face's file the whole cell's, byte for byte.
 #include "gdfont/gd_font_file.h"
 #include "graphics/canvas.h"
+#include "graphics/face_coverage.h"
 #include "graphics/font_face.h"
-#include "graphics/glyph_set.h"
 #include "tests/fixture_font.h"
 #include "tests/skip.h"
 

@@ -1,8 +1,10 @@
 // The window's settings file driven through the real window: what the first activation loads,
 // what the end of the window saves, the reset, and termination signals asking for a close.
 #include "app/drawn_face.h"
+#include "app/preview_pane.h"
 #include "app/signal_close.h"
 #include "app/window_placement.h"
+#include "app/zoom_field.h"
 #include "tests/fixture_font.h"
 #include "tests/packaged_fonts.h"
 #include "tests/root_config_watch.h"
@@ -115,6 +117,12 @@ void setOption(TForm1 &form, const QString &option, const QString &value) {
             QTest::keyClick(control<QSpinBox>(form, "SpinZoom"), Qt::Key_Up);
         if (option == "Grid")
             QTest::mouseClick(control<QCheckBox>(form, "CheckGrid"), Qt::LeftButton);
+    } else if (option == "ZoomOut") {
+        // Down from 1x until the box shows it, as a user steps there.
+        while (control<QSpinBox>(form, "SpinZoom")->text() != value &&
+               control<QSpinBox>(form, "SpinZoom")->value() > ZoomField::kFit)
+            QTest::keyClick(control<QSpinBox>(form, "SpinZoom"), Qt::Key_Down);
+        QCOMPARE(control<QSpinBox>(form, "SpinZoom")->text(), value);
     } else if (option == "Sample") {
         QTest::keyClick(control<QLineEdit>(form, "EditSample"), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(control<QLineEdit>(form, "EditSample"), Qt::Key_Backspace);
@@ -426,6 +434,14 @@ private slots:
         const QRect bounds = state == Qt::WindowMaximized
                                  ? QGuiApplication::primaryScreen()->availableGeometry()
                                  : normal;
+        // The bounds the window had before it was maximized or minimized, kept beside.
+        const QByteArray normalKeys = QStringLiteral("NormalLeft=%1\nNormalTop=%2\nNormalWidth=%3\n"
+                                                     "NormalHeight=%4\n")
+                                          .arg(normal.x())
+                                          .arg(normal.y())
+                                          .arg(normal.width())
+                                          .arg(normal.height())
+                                          .toLatin1();
         const QByteArray expected =
             QStringLiteral("[Font]\n"
                            "Name=DejaVu Serif\n"
@@ -453,8 +469,9 @@ private slots:
                 .arg(bounds.width())
                 .arg(bounds.height())
                 .toLatin1() +
-            stateText + "\n[Preview]\nZoom=1\nGrid=1\nSample=" + TForm1::DefaultSample().toUtf8() +
-            "\n";
+            stateText + "\n" + normalKeys +
+            "[Preview]\nZoom=1\nGrid=1\nSample=" + PreviewPane::DefaultSample().toUtf8() +
+            "\nZoomOut=\n";
         QCOMPARE(readAll(dir_.filePath("settings.ini")), expected);
 
         // The next start comes back with the same font and state.
@@ -490,6 +507,9 @@ private slots:
             QTest::addRow("Codes: %s", codes) << "Codes" << codes << QByteArray("Codes=") + codes;
         for (const char *zoom : {"2", "5", "8"})
             QTest::addRow("Zoom: %s", zoom) << "Zoom" << zoom << QByteArray("Zoom=") + zoom;
+        for (const char *zoomOut : {"1/2x", "1/4x", "Fit"})
+            QTest::addRow("ZoomOut: %s", zoomOut)
+                << "ZoomOut" << zoomOut << QByteArray("ZoomOut=") + zoomOut;
         QTest::newRow("Grid: off at 4x") << "Grid"
                                          << "0" << QByteArray("Grid=0");
         QTest::newRow("Sample: letters outside ASCII")
@@ -554,12 +574,16 @@ private slots:
         const int zoom = option == "Zoom"   ? value.toInt()
                          : option == "Grid" ? TImage::kGridZoom
                                             : 1;
-        QCOMPARE(control<QSpinBox>(*again, "SpinZoom")->value(), zoom);
+        QCOMPARE(control<QSpinBox>(*again, "SpinZoom")->value() < 1, option == "ZoomOut");
+        if (option == "ZoomOut")
+            QCOMPARE(control<QSpinBox>(*again, "SpinZoom")->text(), value);
+        else
+            QCOMPARE(control<QSpinBox>(*again, "SpinZoom")->value(), zoom);
         QCOMPARE(control<TImage>(*again, "Image1")->Zoom(), zoom);
         QCOMPARE(control<QCheckBox>(*again, "CheckGrid")->isChecked(), option != "Grid");
         QCOMPARE(control<QCheckBox>(*again, "CheckGrid")->isEnabled(), zoom >= TImage::kGridZoom);
         QCOMPARE(control<QLineEdit>(*again, "EditSample")->text(),
-                 option == "Sample" ? value : TForm1::DefaultSample());
+                 option == "Sample" ? value : PreviewPane::DefaultSample());
     }
 
     // A stored option the window cannot take leaves its default; the numbers and flags read as
@@ -617,7 +641,7 @@ private slots:
         QCOMPARE(control<QSpinBox>(*form, "SpinZoom")->value(), zoom);
         QCOMPARE(control<TImage>(*form, "Image1")->Zoom(), zoom);
         QCOMPARE(control<QCheckBox>(*form, "CheckGrid")->isChecked(), grid);
-        QCOMPARE(control<QLineEdit>(*form, "EditSample")->text(), TForm1::DefaultSample());
+        QCOMPARE(control<QLineEdit>(*form, "EditSample")->text(), PreviewPane::DefaultSample());
         QVERIFY(font.FontFile.empty());
     }
 
@@ -938,8 +962,10 @@ private slots:
              << "Style";
         const QList<QPair<QString, QStringList>> expected{
             {"Font", font},
-            {"Window", {"Left", "Top", "Width", "Height", "WindowState"}},
-            {"Preview", {"Zoom", "Grid", "Sample"}}};
+            {"Window",
+             {"Left", "Top", "Width", "Height", "WindowState", "NormalLeft", "NormalTop",
+              "NormalWidth", "NormalHeight"}},
+            {"Preview", {"Zoom", "Grid", "Sample", "ZoomOut"}}};
         const QByteArray saved = readAll(dir_.filePath("settings.ini"));
         QCOMPARE(keysBySection(saved), expected);
     }

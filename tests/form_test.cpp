@@ -145,8 +145,13 @@ private slots:
         QVERIFY(sawGenerating);
         QVERIFY(button3Enabled);
         // The fixture's cell at 10 pixels is 8 x 10: 16 + 224 x 80 bytes.
-        QCOMPARE(done.text, QStringLiteral("Fontfile generated!\n") + target +
-                                QStringLiteral(": cell 8 x 10 pixels, 17,936 bytes"));
+        QCOMPARE(done.text.section(QLatin1Char('\n'), 0, 1),
+                 QStringLiteral("Fontfile generated!\n") + target +
+                     QStringLiteral(": cell 8 x 10 pixels, 17,936 bytes"));
+        QVERIFY2(done.text.section(QLatin1Char('\n'), 2)
+                     .startsWith(QStringLiteral(
+                         "\nThe same file from the command line:\nglyphorn-cli convert ")),
+                 qPrintable(done.text));
         QCOMPARE(done.title, QStringLiteral("Glyphorn"));
         QCOMPARE(done.buttons, 1);
         QCOMPARE(readAll(target), gdFontBytes(FixtureFont(10)));
@@ -484,9 +489,15 @@ private slots:
             << "glyphorn fixture" << 20 << "^Glyphorn Fixture, 20 px, cell 16 x 20, 71,696 bytes$"
             << false;
         QTest::newRow("a face that is not installed")
-            << "MS Sans Serif" << 13
-            << "^Substitute: .+ \\(for MS Sans Serif\\), 13 px, cell \\d+ x \\d+, [\\d,]+ bytes$"
+            << "No Such Face" << 13
+            << "^Substitute: .+ \\(for No Such Face\\), 13 px, cell \\d+ x \\d+, [\\d,]+ bytes$"
             << true;
+        // Only Windows has the design face: its stand-in is expected, no warning.
+        QTest::newRow("the design face")
+            << "MS Sans Serif" << 13
+            << "^[^:]+ \\(for MS Sans Serif, a Windows font\\), 13 px, cell \\d+ x \\d+, [\\d,]+ "
+               "bytes$"
+            << false;
     }
 
     void theStatusLineNamesTheFaceDrawn() {
@@ -514,7 +525,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shownFrom"); // how the line starts
         QTest::newRow("an installed face") << "Glyphorn Fixture" << "Glyphorn Fixture";
-        QTest::newRow("a substitute, in red") << "MS Sans Serif" << "Substitute: ";
+        QTest::newRow("a substitute, in red") << "No Such Face" << "Substitute: ";
     }
 
     void theStatusLineKeepsTheWindowFontAndItsFigures() {

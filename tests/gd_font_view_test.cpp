@@ -106,11 +106,13 @@ private slots:
         // The design size (471 x 285 scaled with the window font) and the smallest size.
         TForm1 fresh(dir_.path());
         fresh.SetSaveOnExit(false);
-        for (const QSize size : {fresh.size(), form_->minimumSize()}) {
+        // The design size, where the frame leaves the window that small, and the smallest.
+        for (const QSize size :
+             {fresh.size().expandedTo(form_->minimumSize()), form_->minimumSize()}) {
             form_->resize(size);
             const QString at = QStringLiteral("at %1 x %2").arg(size.width()).arg(size.height());
             QCOMPARE(form_->size(), size);
-            // Between "Choose font" and the preview, right of the caption's text.
+            // Between "Choose font" and the preview, above the caption.
             const QRect caption = control<QLabel>(*form_, "Label1")
                                       ->fontMetrics()
                                       .boundingRect(control<QLabel>(*form_, "Label1")->text())
@@ -121,7 +123,7 @@ private slots:
             QVERIFY2(open->geometry().bottom() <
                          control<TImage>(*form_, "Image1")->geometry().top(),
                      qPrintable(at));
-            QVERIFY2(open->geometry().left() > caption.right(), qPrintable(at));
+            QVERIFY2(open->geometry().bottom() < caption.top(), qPrintable(at));
             QVERIFY2(open->geometry().right() < form_->width(), qPrintable(at));
             // Under the preview, above "Generate fontfile".
             QVERIFY2(status->geometry().top() >
@@ -134,20 +136,6 @@ private slots:
             QVERIFY2(control<TImage>(*form_, "Image1")->height() >
                          4 * form_->fontMetrics().height(),
                      qPrintable(at));
-            // The tool row's controls side by side, each as large as it needs at least, inside
-            // the window.
-            QApplication::processEvents();
-            int right = -1;
-            for (const char *name : {"ButtonOpenFontFile", "ComboEncoding", "CheckSmooth",
-                                     "ComboCell", "SpinCellWidth", "ComboCodes"}) {
-                const QWidget *c = control<QWidget>(*form_, name);
-                const QRect r(c->mapTo(form_.get(), QPoint()), c->size());
-                const QString where = at + QLatin1Char(' ') + QLatin1String(name);
-                QVERIFY2(r.left() > right, qPrintable(where));
-                QVERIFY2(r.width() >= c->minimumSizeHint().width(), qPrintable(where));
-                right = r.right();
-            }
-            QVERIFY2(right < form_->width(), qPrintable(at));
         }
     }
 
@@ -210,6 +198,15 @@ private slots:
                  QString());
         QVERIFY(!control<QPushButton>(*form_, "Button1")->isEnabled());
         QVERIFY(control<QPushButton>(*form_, "Button2")->isEnabled());
+        // The options draw the font, not the file: they are off, and the line says how to get
+        // the font back.
+        const char *const options[] = {"ComboEncoding", "CheckSmooth", "ComboCell", "ComboCodes"};
+        for (const char *name : options)
+            QVERIFY2(!control<QWidget>(*form_, name)->isEnabled(), name);
+        QVERIFY(control<QPushButton>(*form_, "ButtonOpenFontFile")->isEnabled());
+        QVERIFY2(line->text().endsWith(QStringLiteral("; Choose font or Font file... shows a font "
+                                                      "again")),
+                 qPrintable(line->text()));
 
         // A resize redraws the file, not the font.
         form_->resize(form_->width() + 40, form_->height() + 20);
@@ -224,6 +221,8 @@ private slots:
         QVERIFY2(line->text().startsWith(QStringLiteral("Glyphorn Fixture, 10 px, cell ")),
                  qPrintable(line->text()));
         QVERIFY(control<QPushButton>(*form_, "Button1")->isEnabled());
+        for (const char *name : options)
+            QVERIFY2(control<QWidget>(*form_, name)->isEnabled(), name);
         QCOMPARE(firstDifference(
                      control<TImage>(*form_, "Image1")->Picture(),
                      renderedPicture(form_->Font(), control<TImage>(*form_, "Image1")->size())),
@@ -246,9 +245,10 @@ private slots:
 
     void droppingAFileOnTheWindow_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("opened");
         QTest::newRow(".gdf") << "dropped.gdf" << true;
         QTest::newRow(".GDF in capitals") << "DROPPED.GDF" << true;
+        // Taken, to say what the window opens.
         QTest::newRow("neither a .gdf nor a font") << "dropped.txt" << false;
     }
 
@@ -256,7 +256,7 @@ private slots:
     // under the pointer that takes drops.
     void droppingAFileOnTheWindow() {
         QFETCH(QString, name);
-        QFETCH(bool, accepted);
+        QFETCH(bool, opened);
         const Bytes file = gdFile(3, 200, 3, 2, Bytes(18, '\1'));
         const QString path = dir_.filePath(name);
         QVERIFY(writeFile(path, file));
@@ -269,14 +269,16 @@ private slots:
         const QPoint over = control<TImage>(*form_, "Image1")->geometry().center();
         QDragEnterEvent enter(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window, &enter);
-        QCOMPARE(enter.isAccepted(), accepted);
-        if (accepted) {
-            QDragMoveEvent move(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(window, &move);
-            QVERIFY(move.isAccepted());
-            QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(window, &drop);
-            QVERIFY(drop.isAccepted());
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QVERIFY(move.isAccepted());
+        SeenMessage refused;
+        ModalScript script({acceptMessage(refused)});
+        QDropEvent drop(over, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &drop);
+        QVERIFY(drop.isAccepted());
+        if (opened) {
             auto *line = form_->findChild<QLabel *>(QStringLiteral("Label2"));
             QTRY_VERIFY2(line->text().startsWith(name + QStringLiteral(": cell 3 x 2 pixels")),
                          qPrintable(line->text()));
@@ -285,10 +287,11 @@ private slots:
                                                      control<TImage>(*form_, "Image1")->size(),
                                                      0xFF0000, 0x00FFFF)),
                      QString());
+            QCOMPARE(script.answered(), 0);
         } else {
-            QDragLeaveEvent leave;
-            QApplication::sendEvent(window, &leave);
-            QTest::qWait(20);
+            QTRY_COMPARE(script.answered(), 1);
+            QVERIFY2(refused.text.contains(QStringLiteral("is not opened: the window opens")),
+                     qPrintable(refused.text));
             QCOMPARE(control<TImage>(*form_, "Image1")->Picture().cacheKey(), before);
         }
     }

@@ -2,6 +2,7 @@
 // the sample line drawn as GD draws it, the encoding, smoothing and cell lists, and a font file
 // dropped on the window.
 #include "app/grouped_number.h"
+#include "app/zoom_field.h"
 #include "gdfont/gd_font_file.h"
 #include "gdfont/gd_font_reader.h"
 #include "gdfont/gd_font_sample.h"
@@ -238,18 +239,78 @@ private slots:
             {"Ctrl+-", [&] { QTest::keyClick(form_.get(), Qt::Key_Minus, Qt::ControlModifier); },
              3},
             {"Ctrl+0", [&] { QTest::keyClick(form_.get(), Qt::Key_0, Qt::ControlModifier); }, 1},
-            {"Ctrl+wheel down at 1x", [&] { wheel(-120, Qt::ControlModifier); }, 1},
+            // Below 1x the picture is shrunk, at zoom 1.
+            {"Ctrl+wheel down at 1x", [&] { wheel(-120, Qt::ControlModifier); }, 0},
+            {"Ctrl+- at 1/2x",
+             [&] { QTest::keyClick(form_.get(), Qt::Key_Minus, Qt::ControlModifier); }, -1},
+            {"Ctrl+wheel down at 1/4x", [&] { wheel(-120, Qt::ControlModifier); }, -2},
+            {"Ctrl+wheel down at Fit", [&] { wheel(-120, Qt::ControlModifier); }, -2},
+            {"Ctrl+0 at Fit", [&] { QTest::keyClick(form_.get(), Qt::Key_0, Qt::ControlModifier); },
+             1},
         };
         form_->activateWindow();
         control<QPushButton>(*form_, "Button2")->setFocus();
         for (const auto &step : steps) {
             step.act();
             QVERIFY2(control<QSpinBox>(*form_, "SpinZoom")->value() == step.zoom, step.action);
-            QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), step.zoom);
+            QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), std::max(1, step.zoom));
+            if (step.zoom == 0 || step.zoom == -1)
+                QCOMPARE(control<TImage>(*form_, "Image1")->Shrink(), step.zoom == 0 ? 0.5 : 0.25);
         }
         control<QSpinBox>(*form_, "SpinZoom")->setValue(8);
         wheel(120, Qt::ControlModifier);
         QCOMPARE(control<TImage>(*form_, "Image1")->Zoom(), 8);
+    }
+
+    // Below 1x the picture is laid out for the room the view holds once shrunk, so more of the
+    // font is seen; Fit shows all of it, the last glyph included, without scrolling.
+    void zoomBelowOneShowsMoreOfTheFont_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<double>("factor"); // 0: whatever fits
+        QTest::newRow("1/2x") << int(ZoomField::kHalf) << 0.5;
+        QTest::newRow("1/4x") << int(ZoomField::kQuarter) << 0.25;
+        QTest::newRow("Fit") << int(ZoomField::kFit) << 0.0;
+    }
+
+    void zoomBelowOneShowsMoreOfTheFont() {
+        QFETCH(int, value);
+        QFETCH(double, factor);
+        form_->SetFont(FixtureFont(40));
+        control<QLineEdit>(*form_, "EditSample")->setText(QStringLiteral("AB"));
+        auto *image = control<TImage>(*form_, "Image1");
+        const GdFont file = fileGlyphs(form_->Font(), CellMode::Whole);
+        const int w = file.Header.w, h = file.Header.h;
+        QVERIFY(image->WholeSize().height() > image->viewport()->height()); // at 1x it scrolls
+        control<QSpinBox>(*form_, "SpinZoom")->setValue(value);
+        const double shrink = image->Shrink();
+        if (factor > 0)
+            QCOMPARE(shrink, factor);
+        QVERIFY(shrink < 1);
+        QCOMPARE(image->Zoom(), 1);
+        // As many columns as the shrunk room holds.
+        const int columns = image->WholeSize().width() / w;
+        QCOMPARE(columns, std::max(1, image->RoomFor(image->WholeSize().width(),
+                                                     image->WholeSize().height(), shrink)
+                                              .width() /
+                                          w));
+        if (factor == 0) {
+            // Fit: everything in view, the last glyph's cell included.
+            QVERIFY(!image->verticalScrollBar()->isVisible());
+            QVERIFY(!image->horizontalScrollBar()->isVisible());
+            const int rowsTop = h + std::max(1, h / 2);
+            const QRect last(223 % columns * w, rowsTop + 223 / columns * h, w, h);
+            QVERIFY(image->Visible().contains(last));
+            QVERIFY(image->WholeSize().height() * shrink <= image->viewport()->height() + 1);
+        }
+        // Shown smoothly shrunk: the view holds the picture's ink, greyed where a pixel stands
+        // for ink and background.
+        const QImage shown = image->viewport()->grab().toImage();
+        const QRgb paper = image->Picture().pixel(image->Picture().width() - 1, h);
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                inked += (shown.pixel(x, y) & 0xFFFFFF) != (paper & 0xFFFFFF);
+        QVERIFY(inked > 0);
     }
 
     void ctrlWheelZoomsAroundThePixelUnderThePointer_data() {
@@ -415,13 +476,20 @@ private slots:
         const QImage picture = control<TImage>(*form_, "Image1")->Picture();
         const int w = file.Header.w, h = file.Header.h;
         const int columns = picture.width() / w;
-        const int top = (file.Header.nchars + columns - 1) / columns * h + h / 2;
+        // The sample line is at the top; the glyph rows follow half a cell below it.
+        const int top = 0, rowsTop = h + std::max(1, h / 2);
+        const QSize rows(picture.width(), picture.height() - rowsTop);
+        QCOMPARE(firstDifference(picture.copy(QRect(QPoint(0, rowsTop), rows)),
+                                 gridPicture(font, even ? CellMode::Even : CellMode::Whole, rows,
+                                             columns, ranges[codes])),
+                 QString());
         // GD's drawing of the bytes the file's code page gives, in the font's colour.
         const GdSampleText sample =
             EncodeSampleText(text.toStdU32String(), font.EffectiveCodePage());
         QCOMPARE(int(sample.MissingAt.size()), missing.size());
         const GdTextPicture gd = DrawGdText(file, sample.Bytes);
-        const QRgb ink = picture.pixel(0, 0) ^ 0xFFFFFF; // the background is the ink's complement
+        // The background, as in the gap under the sample line, is the ink's complement.
+        const QRgb ink = picture.pixel(0, h) ^ 0xFFFFFF;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < gd.Width; ++x) {
                 const int at = x / w;
@@ -438,6 +506,28 @@ private slots:
             QVERIFY(!tip.contains(QStringLiteral("Not in")));
     }
 
+    // Where the glyphs do not fit, the sample line is still in view: it is above them, and the
+    // glyph rows scroll under it.
+    void theSampleLineIsInViewWhereTheGlyphsAreNot() {
+        form_->SetFont(FixtureFont(30));
+        control<QLineEdit>(*form_, "EditSample")->setText(QStringLiteral("AB"));
+        auto *image = control<TImage>(*form_, "Image1");
+        QTRY_VERIFY(image->verticalScrollBar()->isVisible());
+        QCOMPARE(image->verticalScrollBar()->value(), 0);
+        const GdFont file = fileGlyphs(form_->Font(), CellMode::Whole, GdCodeRange{});
+        const int h = file.Header.h;
+        QVERIFY(image->WholeSize().height() > image->viewport()->height());
+        QVERIFY(image->Visible().contains(QRect(0, 0, 2 * file.Header.w, h)));
+        // The sample's ink is there, in the first cell height of the picture.
+        const QImage picture = image->Picture();
+        const QRgb background = picture.pixel(picture.width() - 1, h);
+        int ink = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 2 * file.Header.w; ++x)
+                ink += picture.pixel(x, y) != background;
+        QVERIFY(ink > 0);
+    }
+
     // A .gdf shown in the window draws the sample with its own glyphs.
     void aShownGdFontDrawsTheSampleWithItsGlyphs() {
         const QString path = QDir(dir_.path()).filePath(QStringLiteral("shown.gdf"));
@@ -450,8 +540,7 @@ private slots:
             control<QLabel>(*form_, "Label2")->text().startsWith(QStringLiteral("shown.gdf: ")));
         const GdFont file = LoadGdFontFile(QFile::encodeName(path).toStdString());
         const QImage picture = control<TImage>(*form_, "Image1")->Picture();
-        const int columns = picture.width() / file.Header.w;
-        const int top = (224 + columns - 1) / columns * file.Header.h + file.Header.h / 2;
+        const int top = 0; // the sample line, above the glyphs
         const GdTextPicture gd = DrawGdText(file, "AB");
         const QRgb background = picture.pixel(picture.width() - 1, picture.height() - 1);
         int inkSeen = 0;
@@ -522,22 +611,55 @@ private slots:
         }
     }
 
-    // A file named like a font that holds none is reported and changes nothing.
-    void droppingAFileThatIsNoFontIsReported() {
-        const QString bogus = QDir(dir_.path()).filePath(QStringLiteral("bogus.otf"));
-        QFile file(bogus);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a font");
-        file.close();
+    // A dropped file that cannot be drawn is reported and changes nothing: one named like a font
+    // that holds none, with the reader's reason; any other, with what the window opens.
+    void aDroppedFileThatIsNoFontIsReported_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("said"); // parts of the message, the path first
+        QTest::newRow("named like a font") << "bogus.otf" << QStringList{""};
+        QTest::newRow("neither a font file nor a .gdf")
+            << "notes.txt"
+            << QStringList{"\" is not opened: the window opens font files (.ttf, ",
+                           "and GD fonts (.gdf)"};
+    }
+
+    void aDroppedFileThatIsNoFontIsReported() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, said);
+        const QString path = QDir(dir_.path()).filePath(name);
+        QVERIFY(writeFile(path, QByteArray("not a font")));
         const TFont before = form_->Font();
         SeenMessage error;
         ModalScript script({acceptMessage(error)});
-        QVERIFY(dropFileOn(*form_, bogus));
+        QVERIFY(dropFileOn(*form_, path));
         QTRY_COMPARE(script.answered(), 1);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(error.icon, QMessageBox::Critical);
-        QVERIFY2(error.text.contains(QStringLiteral("bogus.otf")), qPrintable(error.text));
+        said[0] = QDir::toNativeSeparators(path) + said[0];
+        for (const QString &part : said)
+            QVERIFY2(error.text.contains(part), qPrintable(error.text));
         QVERIFY(form_->Font() == before);
+    }
+
+    // The preview takes the keyboard (arrows scroll, Ctrl++ zooms): with the focus it is framed.
+    void thePreviewShowsItHasTheFocus() {
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        auto *image = control<TImage>(*form_, "Image1");
+        control<QPushButton>(*form_, "Button2")->setFocus();
+        QTRY_VERIFY(!image->hasFocus());
+        const QImage without = image->viewport()->grab().toImage();
+        image->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(image->hasFocus());
+        const QImage with = image->viewport()->grab().toImage();
+        QCOMPARE(with.size(), without.size());
+        // The frame runs along the edges; the middle is the picture as before.
+        int framed = 0;
+        for (int x = 0; x < with.width(); ++x)
+            framed += with.pixel(x, 1) != without.pixel(x, 1);
+        QVERIFY2(framed > with.width() / 2, qPrintable(QString::number(framed)));
+        const QPoint middle(with.width() / 2, with.height() / 2);
+        QCOMPARE(with.pixel(middle), without.pixel(middle));
     }
 
     void aSampleLineLeftOutSaysWhy_data() {

@@ -2,6 +2,7 @@
 // on a face that lacks them, the face really drawn, and characters text shaping would hide.
 #include "gdfont/gd_font_file.h"
 #include "graphics/canvas.h"
+#include "graphics/face_coverage.h"
 #include "graphics/font_face.h"
 #include "graphics/glyph_set.h"
 #include "graphics/graphics_error.h"

@@ -181,6 +181,10 @@ private slots:
                             "Width=600\n"
                             "Height=400\n"
                             "WindowState=Normal\n"
+                            "NormalLeft=30\n"
+                            "NormalTop=40\n"
+                            "NormalWidth=600\n"
+                            "NormalHeight=400\n"
                             "\n"
                             "[Other]\n"
                             "Key=Value\n"
@@ -188,7 +192,8 @@ private slots:
                             "Zoom=1\n"
                             "Grid=1\n"
                             "Sample=The quick brown fox jumps over the lazy dog "
-                            "0123456789\n"));
+                            "0123456789\n"
+                            "ZoomOut=\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("glyphorn"), QStringLiteral("settings.ini")}));
     }

@@ -102,6 +102,24 @@ QString runCli(const QStringList &arguments, bool *failed) {
     return QString::fromUtf8(cli.readAllStandardError());
 }
 
+// Runs command with sh, glyphorn-cli on its path, as runCli runs the program; returns its
+// standard error, or why it did not end with exit code 0.
+QString runShell(const QString &command) {
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), QString::fromUtf8(kTestFontsConf));
+    env.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(GLYPHORN_CLI)).absolutePath() +
+                                           QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    if (!shell.waitForFinished(240000) || shell.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("sh did not finish");
+    const QString errors = QString::fromUtf8(shell.readAllStandardError());
+    return shell.exitCode() == 0 ? errors
+                                 : QStringLiteral("exit %1: ").arg(shell.exitCode()) + errors;
+}
+
 } // namespace
 
 class WindowCliEqualityTest : public QObject {
@@ -392,6 +410,18 @@ private slots:
             QVERIFY2(mine.size() > 16, qPrintable(file));
             QVERIFY2(mine == readAll(cliDir + QLatin1Char('/') + file),
                      qPrintable(file + QStringLiteral(" differs from the command line's")));
+        }
+
+        // The command the message shows, run by a shell as a user pastes it, writes the same
+        // files again.
+        const QString command = done.text.section(QLatin1Char('\n'), -1);
+        QVERIFY2(command.startsWith(QStringLiteral("glyphorn-cli convert ")), qPrintable(command));
+        for (const QString &file : written) {
+            const QByteArray mine = readAll(windowDir + QLatin1Char('/') + file);
+            QVERIFY(QFile::remove(windowDir + QLatin1Char('/') + file));
+            QVERIFY2(runShell(command + QStringLiteral(" --quiet")).isEmpty(), qPrintable(command));
+            QVERIFY2(readAll(windowDir + QLatin1Char('/') + file) == mine,
+                     qPrintable(file + QStringLiteral(" differs after ") + command));
         }
     }
 

@@ -86,9 +86,11 @@ std::map<QString, QString> windowKeys(const QString &path) {
     return keys;
 }
 
-QRect storedBounds(const std::map<QString, QString> &keys) {
-    auto value = [&keys](const char *key) {
-        const auto it = keys.find(QLatin1String(key));
+// Returns the bounds stored under the keys prefix + Left, Top, Width and Height; -1 for a
+// missing one.
+QRect storedBounds(const std::map<QString, QString> &keys, const char *prefix = "") {
+    auto value = [&keys, prefix](const char *key) {
+        const auto it = keys.find(QLatin1String(prefix) + QLatin1String(key));
         return it == keys.end() ? -1 : it->second.toInt();
     };
     return QRect(value("Left"), value("Top"), value("Width"), value("Height"));
@@ -195,9 +197,10 @@ private slots:
         QTest::newRow("maximized, minimized, closed: the normal bounds")
             << 1 << QByteArray("Left=100\nTop=80\nWidth=600\nHeight=400\nWindowState=Normal\n")
             << true << QRect(100, 80, 600, 400) << maximized;
+        // 600 wide: above the window's smallest at any font the machine draws its text with.
         QTest::newRow("on the second monitor")
-            << 2 << QByteArray("Left=1500\nTop=80\nWidth=500\nHeight=400\n") << false
-            << QRect(1500, 80, 500, 400) << normal;
+            << 2 << QByteArray("Left=1400\nTop=80\nWidth=600\nHeight=400\n") << false
+            << QRect(1400, 80, 600, 400) << normal;
         QTest::newRow("mostly on the second monitor: kept on it")
             << 2 << QByteArray("Left=900\nTop=300\nWidth=600\nHeight=400\n") << false
             << QRect(1024, 300, 600, 400) << normal;
@@ -205,11 +208,11 @@ private slots:
             << 2 << QByteArray("Left=700\nTop=-50\nWidth=600\nHeight=400\n") << false
             << QRect(424, 0, 600, 400) << normal;
         QTest::newRow("on a second monitor that is gone: on the first")
-            << 1 << QByteArray("Left=1500\nTop=80\nWidth=500\nHeight=400\n") << false
-            << QRect(524, 80, 500, 400) << normal;
+            << 1 << QByteArray("Left=1400\nTop=80\nWidth=600\nHeight=400\n") << false
+            << QRect(424, 80, 600, 400) << normal;
         QTest::newRow("maximized, minimized, closed on the second monitor")
-            << 2 << QByteArray("Left=1500\nTop=80\nWidth=500\nHeight=400\n") << true
-            << QRect(1500, 80, 500, 400) << maximized;
+            << 2 << QByteArray("Left=1400\nTop=80\nWidth=600\nHeight=400\n") << true
+            << QRect(1400, 80, 600, 400) << maximized;
     }
 
     void placementOverRestarts() {
@@ -273,6 +276,121 @@ private slots:
             if (shown.isNull() && start == 1)
                 shown = bounds; // the centred bounds, from now on stored
             QCOMPARE(storedBounds(keys), shown);
+        }
+    }
+
+    // A window closed maximized opens maximized, and un-maximized it has the size it had before,
+    // not the maximized bounds: those are kept beside the maximized ones.
+    void aWindowClosedMaximizedGetsItsNormalBoundsBack() {
+        setMonitors(1);
+        const QRect normal(100, 80, 760, 560);
+        writeWindowSection("Left=100\nTop=80\nWidth=760\nHeight=560\nWindowState=Normal\n");
+        {
+            QProcess process;
+            const QString wid = startProgram(process);
+            QVERIFY(!wid.isEmpty());
+            QCOMPARE(waitForBounds(wid, normal), normal);
+            maximize(wid, true);
+            closeThroughWindowManager(process, wid);
+        }
+        const auto keys = windowKeys(settings_);
+        QCOMPARE(keys.at(QStringLiteral("WindowState")), QStringLiteral("Maximized"));
+        QCOMPARE(storedBounds(keys, "Normal"), normal);
+        QProcess process;
+        const QString wid = startProgram(process);
+        QVERIFY(!wid.isEmpty());
+        QVERIFY2(
+            !waitFor([&wid] { return netWmState(wid).section("MAXIMIZED_HORZ", 1); }).isEmpty(),
+            "the window did not open maximized");
+        maximize(wid, false);
+        QCOMPARE(waitForBounds(wid, normal), normal);
+        closeThroughWindowManager(process, wid);
+    }
+
+    // The smallest the window manager lets the window be is 479 x 256 with the frame, whatever
+    // frame it draws.
+    void theSmallestWindowIsAtLeast479By256WithItsFrame() {
+        setMonitors(1);
+        QFile::remove(settings_);
+        QProcess process;
+        const QString wid = startProgram(process);
+        QVERIFY(!wid.isEmpty());
+        const QRect design =
+            waitForBounds(wid, [](const QRect &outer) { return centredOn(outer, kFirstMonitor); });
+        run(QStringLiteral("xdotool"), {"windowsize", wid, "50", "50"});
+        const QRect least = waitForBounds(wid, [&design](const QRect &outer) {
+            return outer.isValid() && outer.size() != design.size();
+        });
+        QVERIFY2(least.width() >= 479 && least.height() >= 256,
+                 qPrintable(QStringLiteral("the smallest window is %1 x %2 with its frame")
+                                .arg(least.width())
+                                .arg(least.height())));
+        stopProgram(process);
+    }
+
+    // What a [Window] section lacks is the window's own: its design size with the frame, centred;
+    // a size below the smallest is the smallest with the frame, on the screen whole; the window
+    // neither shrinks nor moves over restarts.
+    void aPartOfTheBoundsKeepsTheRestAsDesigned_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("left");  // -1: centred
+        QTest::addColumn<int>("width"); // -1: the design width
+        QTest::newRow("only Left") << QByteArray("Left=200\n") << 200 << -1;
+        QTest::newRow("only Width") << QByteArray("Width=700\n") << -1 << 700;
+        QTest::newRow("a width below the smallest, at the right edge")
+            << QByteArray("Left=900\nTop=100\nWidth=100\nHeight=100\n") << -2 << -3;
+    }
+
+    void aPartOfTheBoundsKeepsTheRestAsDesigned() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        setMonitors(1);
+        // The design size with the frame, as a first start without settings shows it.
+        QFile::remove(settings_);
+        QRect design;
+        {
+            QProcess process;
+            const QString wid = startProgram(process);
+            QVERIFY(!wid.isEmpty());
+            design = waitForBounds(
+                wid, [](const QRect &outer) { return centredOn(outer, kFirstMonitor); });
+            QVERIFY(centredOn(design, kFirstMonitor));
+            stopProgram(process);
+        }
+        writeWindowSection(stored);
+        QRect first;
+        for (int start = 1; start <= 2; ++start) {
+            QProcess process;
+            const QString wid = startProgram(process);
+            QVERIFY(!wid.isEmpty());
+            QTest::qWait(500); // the frame has come and the window has been placed with it
+            const QRect bounds =
+                waitForBounds(wid, [](const QRect &outer) { return outer.isValid(); });
+            const QString at = QStringLiteral("start %1: %2,%3 %4x%5")
+                                   .arg(start)
+                                   .arg(bounds.x())
+                                   .arg(bounds.y())
+                                   .arg(bounds.width())
+                                   .arg(bounds.height());
+            if (width == -1)
+                QVERIFY2(bounds.size() == design.size(), qPrintable(at));
+            else if (width > 0)
+                QVERIFY2(bounds.width() == width && bounds.height() == design.height(),
+                         qPrintable(at));
+            if (left == -1)
+                QVERIFY2(centredOn(bounds, kFirstMonitor), qPrintable(at));
+            else if (left >= 0)
+                QVERIFY2(bounds.x() == left, qPrintable(at));
+            else // pushed in from the right edge, whole on the screen
+                QVERIFY2(bounds.right() == kFirstMonitor.right() && bounds.width() >= 479,
+                         qPrintable(at));
+            if (start == 1)
+                first = bounds;
+            QCOMPARE(bounds, first);
+            closeThroughWindowManager(process, wid);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -420,6 +538,29 @@ private:
         QVERIFY2(listed.startsWith(QStringLiteral("Monitors: %1\n").arg(monitors)),
                  qPrintable(QStringLiteral("xrandr shows other monitors: ") + listed));
         monitors_ = monitors;
+    }
+
+    // Writes the settings file with the [Window] section keys.
+    void writeWindowSection(const QByteArray &keys) {
+        QFile file(settings_);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Window]\n" + keys);
+    }
+
+    // Maximizes the window (on) or makes it normal again as its title bar's button does, and
+    // waits for the window manager to have done it.
+    static void maximize(const QString &wid, bool on) {
+        run(QStringLiteral("wmctrl"),
+            {"-i", "-r", wid, "-b",
+             on ? QStringLiteral("add,maximized_vert,maximized_horz")
+                : QStringLiteral("remove,maximized_vert,maximized_horz")});
+        QVERIFY2(!waitFor([&wid, on] {
+                      const bool maximized = netWmState(wid).contains("MAXIMIZED_HORZ");
+                      const bool full = outerBounds(wid).width() == kFirstMonitor.width();
+                      return maximized == on && full == on ? QStringLiteral("done") : QString();
+                  }).isEmpty(),
+                 on ? "the window manager did not maximize the window"
+                    : "the window manager did not make the window normal");
     }
 
     // Maximizes the window as its title bar's button does, then minimizes it, each time waiting

@@ -6,6 +6,7 @@
 #include "cli/convert_command.h"
 #include "gdfont/gd_font_reader.h"
 #include "gdfont/gd_font_sample.h"
+#include "graphics/face_coverage.h"
 #include "graphics/font_face.h"
 #include "graphics/glyph_set.h"
 
