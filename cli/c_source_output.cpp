@@ -31,6 +31,8 @@ const char *const kFontOptions[] = {
     "encoding",
     "color",
     "smooth",
+    "threshold",
+    "hinting",
     "allow-missing-glyphs",
     "preview",
     "preview-size",

@@ -57,6 +57,15 @@ void addConvertOptions(CommandParser &p) {
          "colour.",
          "rrggbb"},
         {"smooth", "Anti-aliased rendering; every pixel the glyph touches is ink."},
+        {"threshold",
+         "With --smooth only: the least coverage, 1 to 255, at which a pixel is ink (default: any "
+         "coverage).",
+         "n"},
+        {"hinting",
+         "How outlines are fitted to the pixel grid: best (the default: native or auto, whichever "
+         "keeps the outlines' shapes better at the size, measured up to 12 pixels), native (the "
+         "font's own hinting), auto (FreeType's autohinter), light (heights only) or none.",
+         "mode", "best"},
         {"allow-missing-glyphs",
          "Write the font even when the face has fewer than a quarter of the code page's "
          "printable characters (a symbol font)."},
@@ -103,6 +112,8 @@ void checkArguments(const ParsedOptions &p) {
         throw UsageError("--style picks a style of the family --font or --font-file names");
     if (p.isSet("style") && p.value("style").empty())
         throw UsageError("--style needs a style name");
+    if (p.isSet("threshold") && !p.isSet("smooth"))
+        throw UsageError("--threshold goes with --smooth; crisp glyphs have no coverage to cut");
 }
 
 // Throws Failure when the face drawing font has fewer than a quarter of the printable characters
@@ -166,6 +177,11 @@ TFont fontFromOptions(const ParsedOptions &p) {
     if (p.isSet("color"))
         font.Color = parseColor(p.value("color"));
     font.Smooth = p.isSet("smooth");
+    if (p.isSet("threshold"))
+        font.Threshold = intOption(p, "threshold", 1, 255);
+    if (!HintingNamed(p.value("hinting"), font.Hinting))
+        throw UsageError("--hinting must be best, native, auto, light or none, not " +
+                         quoted(p.value("hinting")));
     return font;
 }
 

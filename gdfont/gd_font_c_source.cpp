@@ -1,6 +1,7 @@
 #include "gdfont/gd_font_c_source.h"
 
 #include "gdfont/gd_font_error.h"
+#include "graphics/glyph_set.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -150,6 +151,13 @@ GdFontCDescription describeFont(const TFont &font) {
             style += std::string(style.empty() ? "" : " ") + s.word;
     if (font.Smooth)
         style += std::string(style.empty() ? "" : " ") + "anti-aliased";
+    if (font.Smooth && font.Threshold > 0)
+        style += " (ink from coverage " + std::to_string(font.Threshold) + "/255)";
+    // The font's own hinting goes without saying; a choice by measurement is named as made.
+    static const char *const hinting[] = {"", "autohinted", "light hinting", "unhinted"};
+    const THinting drawn = HintingDrawn(font);
+    if (drawn != THinting::Native)
+        style += std::string(style.empty() ? "" : " ") + hinting[static_cast<int>(drawn)];
     if (!style.empty())
         d.Face += ", " + style;
     d.Size = std::to_string(font.PixelSize()) + " pixels (" + std::to_string(font.Size()) +

@@ -31,6 +31,35 @@ std::string TFont::EffectiveCodePage() const {
 bool TFont::operator==(const TFont &o) const {
     return name_ == o.name_ && height_ == o.height_ && Style == o.Style && Color == o.Color &&
            Charset == o.Charset && CodePage == o.CodePage && PixelsPerInch == o.PixelsPerInch &&
-           Smooth == o.Smooth && FontFile == o.FontFile && FaceIndex == o.FaceIndex &&
-           StyleName == o.StyleName;
+           Smooth == o.Smooth && Threshold == o.Threshold && Hinting == o.Hinting &&
+           FontFile == o.FontFile && FaceIndex == o.FaceIndex && StyleName == o.StyleName;
+}
+
+namespace {
+
+constexpr struct {
+    THinting hinting;
+    const char *name;
+} kHintingNames[] = {{THinting::Native, "native"},
+                     {THinting::Auto, "auto"},
+                     {THinting::Light, "light"},
+                     {THinting::None, "none"},
+                     {THinting::Best, "best"}};
+
+} // namespace
+
+const char *HintingName(THinting hinting) {
+    for (const auto &h : kHintingNames)
+        if (h.hinting == hinting)
+            return h.name;
+    return "native";
+}
+
+bool HintingNamed(const std::string &name, THinting &hinting) {
+    for (const auto &h : kHintingNames)
+        if (name == h.name) {
+            hinting = h.hinting;
+            return true;
+        }
+    return false;
 }

@@ -31,6 +31,20 @@ private:
     std::uint8_t bits_ = 0;
 };
 
+// How outlines are fitted to the pixel grid before they are drawn.
+enum class THinting {
+    Native, // the font's own hinting instructions (FreeType's autohinter for a face without any)
+    Auto,   // FreeType's autohinter, whatever the face has
+    Light,  // FreeType's light autohinting: heights fitted to the grid, widths as designed
+    None,   // none: the outline as designed, only scaled
+    Best,   // Native or Auto, whichever keeps the outlines' shapes better at the size drawn
+};
+
+// Returns the command-line name of hinting: "native", "auto", "light", "none" or "best".
+const char *HintingName(THinting hinting);
+// Sets hinting to the one called name and returns true, or returns false for an unknown name.
+bool HintingNamed(const std::string &name, THinting &hinting);
+
 // The largest em size drawn, in pixels, and in points at 96 pixels per inch: larger cells exceed
 // what GD loads anyway.
 inline constexpr int kMaxPixelSize = 5000;
@@ -77,6 +91,11 @@ public:
     int PixelsPerInch = 96;
     // Smoothed (anti-aliased) rendering; off gives pure two-colour glyphs.
     bool Smooth = false;
+    // Smooth only: the least coverage, 1 to 255, at which a pixel is ink; 0 makes every pixel the
+    // glyph touches ink.
+    int Threshold = 0;
+    // How outlines are fitted to the pixel grid; bitmap faces are drawn as they are.
+    THinting Hinting = THinting::Best;
     // A font file drawn instead of the installed face the name resolves to, when not empty, and
     // FreeType's index of the face in it (a collection's face in the low 16 bits, a variable
     // font's named instance above). Bold and italic are added only where that face lacks them.

@@ -6,19 +6,22 @@
 // overstrike does; italic shears the outline by about 12 degrees around the baseline. Both work
 // at every size and in both modes.
 #include "graphics/glyph_set.h"
+#include "graphics/glyph_engine.h"
 
 #include "graphics/bitmap_codes.h"
 #include "graphics/charset.h"
 #include "graphics/font_face.h"
 #include "graphics/glyph_bitmap.h"
+#include "graphics/glyph_lines.h"
 #include "graphics/graphics_error.h"
+#include "graphics/hinting_choice.h"
+#include "graphics/part_spacing.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
-#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <atomic>
@@ -51,11 +54,15 @@ constexpr std::size_t kCachedSets = 4;
 // The largest glyph bitmap a set keeps, in pixels; larger ones are rendered again when drawn.
 constexpr std::size_t kKeptPixels = 256 * 256;
 std::list<std::pair<std::string, std::shared_ptr<GlyphSet>>> cache;
+// The hinting measured best for each face, size and style asked for with THinting::Best.
+std::map<std::string, THinting> chosenHinting;
+constexpr std::size_t kChosenKept = 1024;
 
 std::string keyOf(const TFont &font) {
     return font.Name() + '\n' + font.FontFile + '\n' + std::to_string(font.FaceIndex) + '\n' +
            std::to_string(font.PixelSize()) + '\n' + std::to_string(font.Style.Bits()) + '\n' +
            font.EffectiveCodePage() + '\n' + (font.Smooth ? "smooth" : "crisp") + '\n' +
+           std::to_string(font.Threshold) + '\n' + HintingName(font.Hinting) + '\n' +
            font.StyleName;
 }
 
@@ -63,43 +70,29 @@ int roundPixels(FT_Pos value26_6) {
     return static_cast<int>((value26_6 + 32) >> 6);
 }
 
+// Returns FreeType's load flags for hinting, for a grey (smooth) or a monochrome rendering.
+FT_Int32 loadFlags(bool smooth, THinting hinting) {
+    const FT_Int32 target = smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    switch (hinting) {
+    case THinting::Auto:
+        return target | FT_LOAD_FORCE_AUTOHINT;
+    case THinting::Light:
+        return FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT;
+    case THinting::None:
+        return target | FT_LOAD_NO_HINTING;
+    default:
+        return target;
+    }
+}
+
+// Makes the coverage below threshold (when above 0) of a grey glyph paper.
+void dropBelow(RenderedGlyph &g, int threshold) {
+    if (!g.Bits && threshold > 0)
+        for (std::uint8_t &c : g.Coverage)
+            c = c >= threshold ? c : 0;
+}
+
 } // namespace
-
-struct GlyphSet::Engine {
-    std::shared_ptr<const std::string> file; // the font file's bytes, which face reads
-    FT_Face face = nullptr;
-    const ByteDecodeTable *decode = nullptr;
-    bool symbolMap = false; // a symbol font's own character map: bytes are its codes
-    // For a bitmap font in a legacy code page of its own: the font's code of each character,
-    // from its code page's table (a character the font's page lacks is missing).
-    std::map<char32_t, unsigned> ownCodes;
-    bool ownCodePage = false;
-    bool byteCodes = false; // a symbol bitmap font's codes: each byte is the font's code
-    bool smooth = false;
-    int boldPixels = 0;
-    bool italic = false;
-    bool lines = false;
-
-    ~Engine() {
-        if (face)
-            FT_Done_Face(face);
-    }
-
-    FT_UInt glyphIndex(unsigned char byte) const {
-        if (symbolMap) {
-            const FT_UInt index = FT_Get_Char_Index(face, 0xF000u | byte);
-            return index ? index : FT_Get_Char_Index(face, byte);
-        }
-        if (byteCodes)
-            return FT_Get_Char_Index(face, byte);
-        const char32_t character = (*decode)[byte];
-        if (ownCodePage) {
-            const auto code = ownCodes.find(character);
-            return code == ownCodes.end() ? 0 : FT_Get_Char_Index(face, code->second);
-        }
-        return FT_Get_Char_Index(face, character);
-    }
-};
 
 namespace {
 
@@ -154,40 +147,6 @@ void openFace(GlyphSet::Engine &e, const FontFace &face, int pixels, bool symbol
         e.symbolMap = true;
 }
 
-// Returns the row and thickness of a line whose top lies position font units above the
-// baseline and which is thickness units thick, at the face's current size.
-GlyphLine lineAt(FT_Face face, int ascent, long position, long thickness) {
-    const double scale = face->size->metrics.y_ppem / double(std::max<int>(1, face->units_per_EM));
-    GlyphLine line;
-    line.Top = ascent - static_cast<int>(std::lround(position * scale));
-    line.Rows = std::max(1, static_cast<int>(std::lround(thickness * scale)));
-    return line;
-}
-
-// Returns the underline and strikeout of the font's style, from the face's post and OS/2 tables.
-std::vector<GlyphLine> linesOf(FT_Face face, int ascent, const TFontStyles &style) {
-    std::vector<GlyphLine> lines;
-    const auto *post = static_cast<const TT_Postscript *>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
-    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    const long upem = std::max<int>(1, face->units_per_EM);
-    long underPos = face->underline_position, underThick = face->underline_thickness;
-    if (post && post->underlineThickness > 0) {
-        underPos = post->underlinePosition;
-        underThick = post->underlineThickness;
-    }
-    if (underThick <= 0)
-        underThick = upem / 20;
-    if (style.Contains(fsUnderline))
-        lines.push_back(lineAt(face, ascent, underPos, underThick));
-    if (style.Contains(fsStrikeOut)) {
-        // Without an OS/2 table the line goes through the middle of the lower-case letters.
-        long position = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutPosition : upem * 26 / 100;
-        long thickness = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize : underThick;
-        lines.push_back(lineAt(face, ascent, position, thickness));
-    }
-    return lines;
-}
-
 } // namespace
 
 std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
@@ -200,6 +159,18 @@ std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
     if (FontFilesAdded() != filesSeen) {
         filesSeen = FontFilesAdded();
         stale.swap(cache);
+        chosenHinting.clear();
+    }
+    if (font.Hinting == THinting::Best) {
+        auto chosen = chosenHinting.find(key);
+        if (chosen == chosenHinting.end()) {
+            if (chosenHinting.size() >= kChosenKept)
+                chosenHinting.clear();
+            chosen = chosenHinting.emplace(key, MeasuredHinting(font)).first;
+        }
+        TFont drawn = font;
+        drawn.Hinting = chosen->second;
+        return Of(drawn);
     }
     for (auto it = cache.begin(); it != cache.end(); ++it)
         if (it->first == key) {
@@ -211,16 +182,21 @@ std::shared_ptr<GlyphSet> GlyphSet::Of(const TFont &font) {
     Engine &e = *set->engine_;
     e.decode = &DecodeTableOf(font.EffectiveCodePage());
     e.smooth = font.Smooth;
+    e.threshold = font.Smooth ? font.Threshold : 0;
+    e.hinting = font.Hinting;
+    set->hinting_ = font.Hinting;
     if (font.PixelSize() > 0) {
         const FontFace face = DrawnFace(font);
         openFace(e, face, font.PixelSize(), font.EffectiveCodePage().empty());
+        e.pixels = font.PixelSize();
+        set->pixels_ = e.pixels;
         const FT_Size_Metrics &m = e.face->size->metrics;
         set->ascent_ = roundPixels(m.ascender);
         set->height_ = set->ascent_ + roundPixels(-m.descender);
         if (face.SyntheticBold)
             e.boldPixels = std::max(1, (font.PixelSize() + 16) / 32);
         e.italic = face.SyntheticItalic;
-        set->lines_ = linesOf(e.face, set->ascent_, font.Style);
+        set->lines_ = LinesOf(e.face, set->ascent_, font.Style);
     }
     cache.emplace_front(key, set);
     if (cache.size() > kCachedSets) {
@@ -252,6 +228,8 @@ std::unique_ptr<RenderedGlyph> keptGlyph(RenderedGlyph glyph) {
 
 const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    if (!twinsParted_)
+        partTwins();
     if (!glyphs_[byte])
         glyphs_[byte] = keptGlyph(Render(byte));
     return *glyphs_[byte];
@@ -259,6 +237,8 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
 
 const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    if (!twinsParted_)
+        partTwins();
     if (maxAdvance <= 0 || (glyphs_[byte] && glyphs_[byte]->Advance <= maxAdvance))
         return Glyph(byte);
     if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
@@ -298,12 +278,10 @@ void SetRenderObserver(void (*observer)()) {
     renderObserver.store(observer);
 }
 
-RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
-    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int maxAdvance) {
     RenderedGlyph result;
     RenderedGlyph *g = &result;
-    Engine &e = *engine_;
-    const FT_Int32 load = e.smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+    const FT_Int32 load = loadFlags(e.smooth, e.hinting);
     // A glyph whose hinting fails (a damaged program, or one that never ends and is stopped) is
     // drawn from its outline as it is, rather than not at all.
     const auto loaded = [&](FT_UInt index) {
@@ -311,8 +289,17 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
                FT_Load_Glyph(e.face, index, load | FT_LOAD_NO_HINTING) == 0;
     };
     // A character the face lacks is drawn as the face's own missing glyph, glyph 0.
-    if (e.face && (loaded(e.glyphIndex(byte)) || loaded(0))) {
+    FT_UInt index = e.face ? e.glyphIndex(byte) : 0;
+    if (e.face && (loaded(index) || loaded(index = 0))) {
         FT_GlyphSlot slot = e.face->glyph;
+        // Parts the glyph draws apart (an accent and its letter) are known from its outline as
+        // designed, which hinting may have moved together.
+        std::vector<std::vector<int>> parts;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && MayNeedParting(slot->outline) &&
+            FT_Load_Glyph(e.face, index, load | FT_LOAD_NO_HINTING) == 0) {
+            parts = OutlineParts(slot->outline);
+            loaded(index);
+        }
         g->Advance = roundPixels(slot->advance.x) + e.boldPixels;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             // FreeType widens the outline to the right and keeps its left edge.
@@ -330,34 +317,80 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
                 g->Advance = maxAdvance;
                 g->Narrowed = true;
             }
-            if (!drawnOutOfAllProportion(slot))
-                FT_Render_Glyph(slot, e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+            // A glyph drawn out of all proportion is left empty, with nothing to keep apart.
+            const FT_Render_Mode mode = e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
+            if (!drawnOutOfAllProportion(slot)) {
+                KeepPartsApart(slot, parts, mode, e.threshold);
+                FT_Render_Glyph(slot, mode);
+            }
         } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&
                    FT_GlyphSlot_Own_Bitmap(slot) == 0) {
             FT_Bitmap_Embolden(library(), &slot->bitmap, e.boldPixels * 64, 0);
         }
         if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
             g->X = slot->bitmap_left;
-            g->Y = ascent_ - slot->bitmap_top;
+            g->Y = ascent - slot->bitmap_top;
             takeCoverage(slot->bitmap, *g);
+            dropBelow(*g, e.threshold);
             g->Ink = coverageBox(*g);
         }
     }
-    if (g->Advance > 0)
-        for (const GlyphLine &line : lines_)
-            g->Ink = Unite(g->Ink, TRect{0, line.Top, g->Advance, line.Top + line.Rows});
+    return result;
+}
+
+void GlyphSet::keep(unsigned char byte, RenderedGlyph glyph) {
+    glyphs_[byte] = keptGlyph(std::move(glyph));
+}
+
+RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    Engine &e = *engine_;
+    const THinting own = e.hinting;
+    if (const auto parted = partedHinting_.find(byte); parted != partedHinting_.end())
+        e.hinting = parted->second;
+    RenderedGlyph result = DrawGlyph(e, ascent_, byte, maxAdvance);
+    if (result.Narrowed)
+        redrawNarrowed(byte, maxAdvance, result);
+    e.hinting = own;
+    for (const GlyphLine &line : lines_)
+        if (result.Advance > 0)
+            result.Ink =
+                Unite(result.Ink, TRect{0, line.Top, result.Advance, line.Top + line.Rows});
     if (void (*observer)() = renderObserver.load())
         observer();
     return result;
 }
 
-bool GlyphSet::HasGlyph(unsigned char byte) const {
+bool GlyphSet::Scalable() const {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
-    return engine_->face && engine_->glyphIndex(byte) != 0;
+    return engine_->face && FT_IS_SCALABLE(engine_->face);
+}
+
+bool GlyphSet::HasGlyph(unsigned char byte) const {
+    return GlyphIndex(byte) != 0;
+}
+
+unsigned GlyphSet::GlyphIndex(unsigned char byte) const {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    return engine_->face ? engine_->glyphIndex(byte) : 0;
+}
+
+GlyphShape GlyphSet::DesignedShape(unsigned char byte) {
+    std::lock_guard<std::recursive_mutex> lock(engineMutex);
+    FT_Face face = engine_->face;
+    if (!face || FT_Load_Glyph(face, GlyphIndex(byte), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return {};
+    return ShapeOfOutline(face->glyph->outline);
+}
+
+THinting HintingDrawn(const TFont &font) {
+    return font.Hinting == THinting::Best ? GlyphSet::Of(font)->Hinting() : font.Hinting;
 }
 
 void ForgetGlyphSets() {
     std::list<std::pair<std::string, std::shared_ptr<GlyphSet>>> dropped;
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     dropped.swap(cache);
+    chosenHinting.clear();
 }

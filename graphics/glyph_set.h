@@ -6,6 +6,7 @@
 #include "graphics/rect.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ struct RenderedGlyph {
     static bool BitSet(const std::uint8_t *row, int x) { return (row[x >> 3] << (x & 7)) & 0x80; }
 };
 
+// A glyph's topology: its 8-connected regions of ink and the regions of paper they enclose.
+struct GlyphShape {
+    int Parts = 0;
+    int Holes = 0;
+    bool operator==(const GlyphShape &o) const { return Parts == o.Parts && Holes == o.Holes; }
+    bool operator!=(const GlyphShape &o) const { return !(*this == o); }
+};
+
+// Returns the shape of g's pixels of coverage at least threshold (any coverage for 0).
+GlyphShape ShapeOfGlyph(const RenderedGlyph &g, int threshold);
+
 // A horizontal line drawn across each character's advance (underline, strikeout).
 struct GlyphLine {
     int Top = 0;  // first row, from the top of the character cell
@@ -47,6 +59,11 @@ public:
     static std::shared_ptr<GlyphSet> Of(const TFont &font);
     ~GlyphSet();
 
+    // Returns the hinting the glyphs are drawn with: the font's, or for THinting::Best the one
+    // chosen for its face and size.
+    THinting Hinting() const { return hinting_; }
+    // Returns true for a face of outlines, false for a bitmap face (or none).
+    bool Scalable() const;
     int Ascent() const { return ascent_; }
     int Height() const { return height_; }
     const std::vector<GlyphLine> &Lines() const { return lines_; }
@@ -60,8 +77,16 @@ public:
     // Returns the glyph of byte rendered afresh, its coverage always included; a glyph whose
     // advance exceeds maxAdvance (when above 0) has its outline scaled horizontally before it is
     // rendered, so that its advance is maxAdvance and its hinted rows stay as they are. A bitmap
-    // glyph has no outline and is not narrowed.
+    // glyph has no outline and is not narrowed. Where that breaks a stroke, merges parts or
+    // fills a counter the outline has, the glyph is hinted at its narrower width instead, with
+    // the set's hinting, the autohinter or none, whichever first keeps the outline's parts and
+    // holes, its bottom row and, for a glyph of one part, its top row.
     RenderedGlyph Render(unsigned char byte, int maxAdvance = 0);
+    // Returns the face's index of the glyph byte is drawn with (0: the missing glyph).
+    unsigned GlyphIndex(unsigned char byte) const;
+    // Returns the shape of the outline of byte's glyph as designed, before hinting and
+    // synthetic styles; empty for a bitmap glyph.
+    GlyphShape DesignedShape(unsigned char byte);
     // Returns true when the face has a glyph of its own for the character byte stands for.
     bool HasGlyph(unsigned char byte) const;
 
@@ -69,7 +94,21 @@ public:
 
 private:
     GlyphSet() = default;
+    // Replaces glyph, byte's glyph narrowed to maxAdvance after hinting, by one hinted narrow
+    // where that keeps the outline's shape and glyph does not (see Render; narrow_redraw.cpp).
+    void redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph);
+    // Gives each accented letter the set's hinting draws with the same pixels as another one of
+    // its own, where another hinting does, at 10 to 32 pixels (twin_parting.cpp); done once,
+    // before the first glyph is given out, so that the glyphs do not depend on the order they
+    // are asked for in.
+    void partTwins();
+    // Keeps glyph as byte's.
+    void keep(unsigned char byte, RenderedGlyph glyph);
+    int pixels_ = 0;
+    bool twinsParted_ = false;
+    std::map<unsigned char, THinting> partedHinting_; // letters drawn with another hinting
     std::unique_ptr<Engine> engine_;
+    THinting hinting_ = THinting::Native;
     int ascent_ = 0;
     int height_ = 0;
     std::vector<GlyphLine> lines_;
@@ -77,6 +116,10 @@ private:
     std::unique_ptr<RenderedGlyph> narrowed_[256]; // the last narrowed glyph of each byte
     int narrowedTo_[256] = {};                     // and the advance it was narrowed to
 };
+
+// Returns the hinting font is drawn with: its own, or for THinting::Best the one measured best for
+// its face and size (what a status line can name); throws GraphicsError as GlyphSet::Of does.
+THinting HintingDrawn(const TFont &font);
 
 // Calls observer (none when nullptr) after each glyph any GlyphSet renders, from the rendering
 // thread: a front end counts them to show how far a long conversion has come.

@@ -276,6 +276,15 @@ TEST_F(CliTest, FileEqualsTheWindowsWriterForTheSameFont) {
     koi.Color = RGBColor(0x33, 0x66, 0x99);
     TFont eastern = fontOf("DejaVu Sans", -16, {fsBold, fsItalic, fsUnderline});
     eastern.Charset = EASTEUROPE_CHARSET;
+    TFont autohinted = fontOf("FreeSans", -11, {});
+    autohinted.Hinting = THinting::Auto;
+    autohinted.Smooth = true;
+    autohinted.Threshold = 80;
+    TFont unhinted = fontOf("Liberation Sans", -10, {fsBold});
+    unhinted.Hinting = THinting::None;
+    // FreeSans at 10 pixels is autohinted by default, so its own hinting has to be asked for.
+    TFont ownHinting = fontOf("FreeSans", -10, {});
+    ownHinting.Hinting = THinting::Native;
     const struct {
         const char *name;
         QStringList options;
@@ -296,6 +305,19 @@ TEST_F(CliTest, FileEqualsTheWindowsWriterForTheSameFont) {
          {"--font", "Liberation Serif", "--size", "9", "--strikeout", "--smooth", "--color",
           "336699", "--encoding", "koi8-r"},
          koi},
+        {"smooth from coverage 80, autohinted",
+         {"--font", "FreeSans", "--pixel-size", "11", "--smooth", "--threshold", "80", "--hinting",
+          "auto"},
+         autohinted},
+        {"unhinted bold",
+         {"--font", "Liberation Sans", "--pixel-size", "10", "--bold", "--hinting", "none"},
+         unhinted},
+        {"the font's own hinting where the default chooses the autohinter",
+         {"--font", "FreeSans", "--pixel-size", "10", "--hinting", "native"},
+         ownHinting},
+        {"the hinting chosen by measurement, named",
+         {"--font", "FreeSans", "--pixel-size", "10", "--hinting", "best"},
+         fontOf("FreeSans", -10, {})},
         {"serif italic at 24 points",
          {"--font", "FreeSerif", "--size", "24", "--italic"},
          fontOf("FreeSerif", -32, {fsItalic})},
@@ -770,6 +792,16 @@ TEST_F(CliTest, BadArgumentsAreUsageErrors) {
          {"convert", "--charset", "136", "-o", "x"},
          "\"Big5\" uses more than one byte"},
         {"bad preview size", {"convert", "--preview-size", "12by4", "-o", "x"}, "--preview-size"},
+        {"threshold without smooth",
+         {"convert", "--threshold", "64", "-o", "x"},
+         "--threshold goes with --smooth"},
+        {"threshold zero", {"convert", "--smooth", "--threshold", "0", "-o", "x"}, "--threshold"},
+        {"threshold past full coverage",
+         {"convert", "--smooth", "--threshold", "256", "-o", "x"},
+         "--threshold"},
+        {"unknown hinting",
+         {"convert", "--hinting", "strong", "-o", "x"},
+         "--hinting must be best, native, auto, light or none, not \"strong\""},
         {"info without file", {"info"}, "exactly one FILE"},
         {"sample without output", {"sample", "f.gdf", "A"}, "missing -o/--output"},
         {"sample with empty text", {"sample", "f.gdf", "", "-o", "x.png"}, "TEXT is empty"},

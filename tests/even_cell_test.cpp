@@ -103,9 +103,13 @@ TEST(EvenCell, ProportionalFacesReadLikeTheFace) {
             TCanvas canvas;
             canvas.SetFont(font);
             EXPECT_EQ(EvenCellWidth(canvas), typical);
-            // Narrowing keeps every row: the height and the baseline are the whole cell's.
-            EXPECT_EQ(even.cell.Height, whole.cell.Height);
-            const int baseline = LayoutCell(canvas, CellMode::Whole).Y + canvas.Ascent();
+            // Narrowing keeps every row: the height and the baseline are the whole cell's, but
+            // for a row where a narrowed accented letter needs more or less room to keep its
+            // accent apart.
+            EXPECT_LE(std::abs(even.cell.Height - whole.cell.Height), 1);
+            const int baseline = LayoutCell(canvas, CellMode::Even).Y + canvas.Ascent();
+            EXPECT_LE(std::abs(LayoutCell(canvas, CellMode::Whole).Y + canvas.Ascent() - baseline),
+                      1);
             EXPECT_GE(even.cell.Width, typical);
             EXPECT_LE(even.cell.Width, typical + 2);
 
@@ -137,10 +141,14 @@ TEST(EvenCell, ProportionalFacesReadLikeTheFace) {
                             ftColumns = {std::min(ftColumns.first, left + bx),
                                          std::max(ftColumns.second, left + bx)};
                         }
-                if (own > typical || ftColumns.first < 0 || ftColumns.second >= even.cell.Width) {
-                    // Narrowed, or moved to keep its ink: the rows FreeType inks, give or take
-                    // the one row a thin tip (the apex of an A, the end of a stroke) gains or
-                    // loses when the narrower outline is rasterised.
+                // Characters of several parts drawn apart, whose parts may be moved apart.
+                const bool parts = std::string("!:;=?ij").find(char(code)) != std::string::npos;
+                if (own > typical || ftColumns.first < 0 || ftColumns.second >= even.cell.Width ||
+                    parts) {
+                    // Narrowed, or moved to keep its ink or its parts apart: the rows FreeType
+                    // inks, give or take the one row a thin tip (the apex of an A, the end of a
+                    // stroke) gains or loses when the narrower outline is rasterised, or a part
+                    // moved by a pixel.
                     const std::pair<int, int> rows = inkRows(glyph, even.cell);
                     EXPECT_LE(std::abs(rows.first - ftRows.first), 1);
                     EXPECT_LE(std::abs(rows.second - ftRows.second), 1);

@@ -136,18 +136,26 @@ TEST(GdFontCSource, DescriptionCannotEndTheCommentOrBreakItsLines) {
     EXPECT_NE(text.find(" * Source:    two lines* /.gdf\n"), std::string::npos) << text;
 }
 
-// The comment names the face as it was picked: family, named style, then the added styles.
+// The comment names the face as it was picked: family, named style, then the added styles and
+// the hinting when it is not the font's own, as chosen where the choice was left to measurement
+// (the autohinter for DejaVu Sans at 8 pixels).
 TEST(GdFontCSource, DescribesTheFaceAsPicked) {
     const struct {
         const char *styleName;
         int bits; // bit 0 bold, bit 1 italic
         bool smooth;
+        THinting hinting;
+        int pixels;
         const char *face;
     } cases[] = {
-        {"", 0, false, "DejaVu Sans"},
-        {"Condensed Bold", 0, false, "DejaVu Sans Condensed Bold"},
-        {"ExtraLight", 2, true, "DejaVu Sans ExtraLight, italic anti-aliased"},
-        {"", 3, false, "DejaVu Sans, bold italic"},
+        {"", 0, false, THinting::Native, 11, "DejaVu Sans"},
+        {"Condensed Bold", 0, false, THinting::Native, 11, "DejaVu Sans Condensed Bold"},
+        {"", 0, false, THinting::Best, 8, "DejaVu Sans, autohinted"},
+        {"", 0, false, THinting::Best, 11, "DejaVu Sans"},
+        {"", 0, false, THinting::None, 11, "DejaVu Sans, unhinted"},
+        {"ExtraLight", 2, true, THinting::Native, 11,
+         "DejaVu Sans ExtraLight, italic anti-aliased"},
+        {"", 3, false, THinting::Native, 11, "DejaVu Sans, bold italic"},
     };
     for (const auto &c : cases) {
         TFont font;
@@ -156,6 +164,8 @@ TEST(GdFontCSource, DescribesTheFaceAsPicked) {
         font.Style.Set(fsBold, c.bits & 1);
         font.Style.Set(fsItalic, (c.bits & 2) != 0);
         font.Smooth = c.smooth;
+        font.Hinting = c.hinting;
+        font.SetHeight(-c.pixels);
         EXPECT_EQ(describeFont(font).Face, c.face) << c.styleName << " " << c.bits;
     }
 }

@@ -6,6 +6,7 @@
 #include "graphics/font_face.h"
 #include "graphics/glyph_set.h"
 #include "graphics/graphics_error.h"
+#include "graphics/hinting_choice.h"
 #include "tests/fixture_font.h"
 #include "tests/packaged_fonts.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,9 +45,11 @@ struct FtDeleter {
 
 } // namespace
 
-// Crisp text is FreeType's own monochrome rendering with the font's hinting, placed on the
-// baseline, and its ink box is exactly the rendered bitmap's ink.
-TEST(Rendering, GlyphEqualsFreeTypesOwnMonoRendering) {
+// Text is FreeType's own rendering of the glyph, hinted as the font asks, placed on the baseline:
+// crisp text its monochrome rendering, smooth text with a threshold the pixels whose coverage
+// reaches it. Its ink box is exactly the rendered bitmap's ink. All ways are drawn in one process,
+// one after another, so a glyph kept from one way never stands in for another.
+TEST(Rendering, GlyphEqualsFreeTypesOwnRenderingForEachHinting) {
     FT_Library raw = nullptr;
     ASSERT_EQ(0, FT_Init_FreeType(&raw));
     std::unique_ptr<FT_LibraryRec_, FtDeleter> library(raw);
@@ -57,50 +61,80 @@ TEST(Rendering, GlyphEqualsFreeTypesOwnMonoRendering) {
                  {"Liberation Serif", {}},
                  {"Liberation Sans", {fsItalic}},
                  {"FreeSerif", {fsBold, fsItalic}}};
+    const struct {
+        const char *name;
+        THinting hinting;
+        int threshold; // 0: crisp
+        FT_Int32 load;
+    } ways[] = {
+        {"native", THinting::Native, 0, FT_LOAD_TARGET_MONO},
+        {"auto", THinting::Auto, 0, FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT},
+        {"light", THinting::Light, 0, FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT},
+        {"none", THinting::None, 0, FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING},
+        {"smooth from 1/255", THinting::Native, 1, FT_LOAD_TARGET_NORMAL},
+        {"smooth from 96/255, autohinted", THinting::Auto, 96,
+         FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT},
+    };
     for (const auto &f : fonts)
-        for (int pixels : {9, 13, 17, 31})
-            for (unsigned char ch : std::string("gW@\xEF")) {
-                const TFont font = SystemFont(f.family, pixels, f.style);
-                SCOPED_TRACE(std::string(f.family) + " " + std::to_string(pixels) + " px, byte " +
-                             std::to_string(ch));
-                const FontFace face = DrawnFace(font);
-                ASSERT_FALSE(face.Substitute) << f.family << " is not installed";
-                ASSERT_FALSE(face.SyntheticBold || face.SyntheticItalic);
-                FT_Face rawFace = nullptr;
-                ASSERT_EQ(0, FT_New_Face(library.get(), face.File.c_str(), face.Index, &rawFace));
-                std::unique_ptr<FT_FaceRec_, FtDeleter> ftFace(rawFace);
-                FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(pixels));
-                ASSERT_EQ(0, FT_Load_Char(rawFace, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO));
-                const FT_Bitmap &b = rawFace->glyph->bitmap;
+        for (const auto &way : ways)
+            for (int pixels : {9, 13, 17, 31})
+                // Glyphs of one part each: parts drawn apart are kept apart (below).
+                for (unsigned char ch : std::string("gW@\xC6")) {
+                    TFont font = SystemFont(f.family, pixels, f.style);
+                    font.Hinting = way.hinting;
+                    font.Smooth = way.threshold > 0;
+                    font.Threshold = way.threshold;
+                    SCOPED_TRACE(std::string(f.family) + " " + std::to_string(pixels) + " px, " +
+                                 way.name + ", byte " + std::to_string(ch));
+                    const FontFace face = DrawnFace(font);
+                    ASSERT_FALSE(face.Substitute) << f.family << " is not installed";
+                    ASSERT_FALSE(face.SyntheticBold || face.SyntheticItalic);
+                    FT_Face rawFace = nullptr;
+                    ASSERT_EQ(0,
+                              FT_New_Face(library.get(), face.File.c_str(), face.Index, &rawFace));
+                    std::unique_ptr<FT_FaceRec_, FtDeleter> ftFace(rawFace);
+                    FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(pixels));
+                    ASSERT_EQ(0, FT_Load_Char(rawFace, ch, way.load));
+                    ASSERT_EQ(0, FT_Render_Glyph(rawFace->glyph, way.threshold > 0
+                                                                     ? FT_RENDER_MODE_NORMAL
+                                                                     : FT_RENDER_MODE_MONO));
+                    const FT_Bitmap &b = rawFace->glyph->bitmap;
+                    const auto ftInk = [&](int bx, int by) {
+                        if (bx < 0 || by < 0 || bx >= int(b.width) || by >= int(b.rows))
+                            return false;
+                        const unsigned char *row = b.buffer + by * b.pitch;
+                        return way.threshold > 0 ? row[bx] >= way.threshold
+                                                 : (row[bx >> 3] & (0x80 >> (bx & 7))) != 0;
+                    };
 
-                TBitmap work(4 * pixels, 4 * pixels);
-                TCanvas &canvas = work.Canvas();
-                canvas.SetFont(font);
-                const int x0 = pixels, y0 = pixels;
-                canvas.TextOut(x0, y0, std::string(1, static_cast<char>(ch)));
-                const int left = x0 + rawFace->glyph->bitmap_left;
-                const int top = y0 + canvas.Ascent() - rawFace->glyph->bitmap_top;
-                TRect ftInk{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-                for (int y = 0; y < work.Height(); ++y)
-                    for (int x = 0; x < work.Width(); ++x) {
-                        const int bx = x - left, by = y - top;
-                        const bool ft = bx >= 0 && by >= 0 && bx < int(b.width) &&
-                                        by < int(b.rows) &&
-                                        (b.buffer[by * b.pitch + (bx >> 3)] & (0x80 >> (bx & 7)));
-                        ASSERT_EQ(ft, canvas.Pixel(x, y) == clBlack) << "pixel " << x << "," << y;
-                        if (ft)
-                            ftInk = {std::min(ftInk.Left, x - x0), std::min(ftInk.Top, y - y0),
-                                     std::max(ftInk.Right, x - x0 + 1),
-                                     std::max(ftInk.Bottom, y - y0 + 1)};
-                    }
-                const TRect ink = canvas.TextInk(std::string(1, static_cast<char>(ch)));
-                EXPECT_EQ(ftInk.Left, ink.Left);
-                EXPECT_EQ(ftInk.Top, ink.Top);
-                EXPECT_EQ(ftInk.Right, ink.Right);
-                EXPECT_EQ(ftInk.Bottom, ink.Bottom);
-                EXPECT_EQ((rawFace->glyph->advance.x + 32) >> 6,
-                          canvas.TextWidth(std::string(1, char(ch))));
-            }
+                    TBitmap work(4 * pixels, 4 * pixels);
+                    TCanvas &canvas = work.Canvas();
+                    canvas.SetFont(font);
+                    const int x0 = pixels, y0 = pixels;
+                    const std::string one(1, static_cast<char>(ch));
+                    std::vector<std::uint8_t> mask(work.Width() * work.Height());
+                    canvas.CharInk(x0, y0, ch, mask.data(), work.Width(), work.Height());
+                    const int left = x0 + rawFace->glyph->bitmap_left;
+                    const int top = y0 + canvas.Ascent() - rawFace->glyph->bitmap_top;
+                    TRect inkBox{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+                    for (int y = 0; y < work.Height(); ++y)
+                        for (int x = 0; x < work.Width(); ++x) {
+                            const bool ft = ftInk(x - left, y - top);
+                            ASSERT_EQ(ft, mask[y * work.Width() + x] != 0)
+                                << "pixel " << x << "," << y;
+                            if (ft)
+                                inkBox = {std::min(inkBox.Left, x - x0),
+                                          std::min(inkBox.Top, y - y0),
+                                          std::max(inkBox.Right, x - x0 + 1),
+                                          std::max(inkBox.Bottom, y - y0 + 1)};
+                        }
+                    const TRect ink = canvas.TextInk(one);
+                    EXPECT_EQ(inkBox.Left, ink.Left);
+                    EXPECT_EQ(inkBox.Top, ink.Top);
+                    EXPECT_EQ(inkBox.Right, ink.Right);
+                    EXPECT_EQ(inkBox.Bottom, ink.Bottom);
+                    EXPECT_EQ((rawFace->glyph->advance.x + 32) >> 6, canvas.TextWidth(one));
+                }
 }
 
 // A face without bold or italic of its own is emboldened and slanted at every size, crisp and
@@ -382,6 +416,104 @@ TEST(Rendering, VariableFontInstancesAreFacesOfTheirOwn) {
     EXPECT_THROW(DrawnFace(unknown), GraphicsError);
 }
 
+namespace {
+
+// Returns how many parts the outline of character c draws apart, one above the other: groups of
+// contours whose rows overlap (an accent and its letter, the dot and stem of an i).
+int outlineParts(FT_Face face, char32_t c) {
+    if (FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        return 0;
+    const FT_Outline &o = face->glyph->outline;
+    std::vector<std::pair<FT_Pos, FT_Pos>> spans;
+    for (int contour = 0, first = 0; contour < o.n_contours; first = o.contours[contour++] + 1) {
+        FT_Pos lo = o.points[first].y, hi = lo;
+        for (int p = first; p <= o.contours[contour]; ++p)
+            lo = std::min(lo, o.points[p].y), hi = std::max(hi, o.points[p].y);
+        if (o.contours[contour] - first >= 2) // fewer points draw nothing
+            spans.push_back({lo, hi});
+    }
+    std::sort(spans.begin(), spans.end());
+    int parts = 0;
+    FT_Pos top = 0;
+    for (const auto &[lo, hi] : spans) {
+        if (parts == 0 || lo > top) {
+            ++parts;
+            top = hi;
+        } else {
+            top = std::max(top, hi);
+        }
+    }
+    return parts;
+}
+
+// Returns the number of 8-connected parts of ink in a width x height mask.
+int inkParts(std::vector<std::uint8_t> mask, int width, int height) {
+    int parts = 0;
+    for (int start = 0; start < width * height; ++start) {
+        if (!mask[start])
+            continue;
+        ++parts;
+        std::vector<int> stack{start};
+        mask[start] = 0;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = at % width + dx, y = at / width + dy;
+                    if (x >= 0 && y >= 0 && x < width && y < height && mask[y * width + x]) {
+                        mask[y * width + x] = 0;
+                        stack.push_back(y * width + x);
+                    }
+                }
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+// From 12 pixels up, the parts an outline draws one above the other (an accent over its letter,
+// a cedilla under it, the dot of an i or a j) keep at least a row or column of paper between
+// them, whatever the hinting makes of them, in the accented letters of the Western and Central
+// European pages, crisp and smooth.
+TEST(Rendering, PartsTheOutlineDrawsApartStayApart) {
+    FT_Library raw = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&raw));
+    std::unique_ptr<FT_LibraryRec_, FtDeleter> library(raw);
+    for (const char *family : {"DejaVu Sans", "FreeSans", "Liberation Serif", "FreeSerif"})
+        for (const char *page : {"windows-1252", "ISO-8859-2"})
+            for (const int threshold : {-1, 0, 80}) // -1: crisp
+                for (int pixels = 12; pixels <= 16; ++pixels) {
+                    TFont font = SystemFont(family, pixels, {});
+                    font.CodePage = page;
+                    font.Smooth = threshold >= 0;
+                    font.Threshold = std::max(0, threshold);
+                    const FontFace face = DrawnFace(font);
+                    ASSERT_FALSE(face.Substitute) << family << " is not installed";
+                    FT_Face rawFace = nullptr;
+                    ASSERT_EQ(0,
+                              FT_New_Face(library.get(), face.File.c_str(), face.Index, &rawFace));
+                    std::unique_ptr<FT_FaceRec_, FtDeleter> ftFace(rawFace);
+                    TCanvas canvas;
+                    canvas.SetFont(font);
+                    const int size = 3 * pixels;
+                    for (int byte = 0xA1; byte <= 0xFF; ++byte) {
+                        const char32_t c = DecodeTableOf(page)[byte];
+                        const int parts = outlineParts(rawFace, c);
+                        if (parts < 2 || FT_Get_Char_Index(rawFace, c) == 0)
+                            continue;
+                        SCOPED_TRACE(std::string(family) + " " + page + " " +
+                                     std::to_string(pixels) + " px, threshold " +
+                                     std::to_string(threshold) + ", byte " + std::to_string(byte));
+                        std::vector<std::uint8_t> mask(size * size);
+                        canvas.CharInk(pixels, pixels / 2, static_cast<unsigned char>(byte),
+                                       mask.data(), size, size);
+                        EXPECT_GE(inkParts(mask, size, size), parts);
+                    }
+                }
+}
+
 // A conversion opens its face several times (to find it, to count its characters, to draw it):
 // the file is read once while it stays as it was. A file changed just now is read afresh each
 // time, since a change within the file system's clock step may leave its time as it was, and
@@ -402,4 +534,164 @@ TEST(Rendering, AFontFileIsReadOnceWhileItStaysTheSame) {
     EXPECT_EQ(*old, "old bytes");
     EXPECT_EQ(*ReadFontFile(fixture), *first);
     std::filesystem::remove_all(pattern);
+}
+
+// The shape of an outline from its contours: parts are the contours that turn as the largest one
+// does, holes those that turn the other way, in TrueType and CFF outlines alike.
+TEST(Rendering, OutlineShapeCountsPartsAndHolesFromContours) {
+    const struct {
+        const char *file;
+        char32_t character;
+        GlyphShape shape;
+    } cases[] = {
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U'o', {1, 1}},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U'B', {1, 2}},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U'%', {3, 2}},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U'\u00E4', {3, 1}},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", U'\u00AE', {2, 2}},
+        {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", U'\u00E9', {2, 1}},
+        {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", U'i', {2, 0}},
+    };
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    std::unique_ptr<FT_LibraryRec_, FtDeleter> own(library);
+    for (const auto &c : cases) {
+        FT_Face face;
+        ASSERT_EQ(FT_New_Face(library, c.file, 0, &face), 0) << c.file;
+        std::unique_ptr<FT_FaceRec_, FtDeleter> ownFace(face);
+        ASSERT_EQ(FT_Load_Char(face, c.character, FT_LOAD_NO_SCALE), 0);
+        const GlyphShape shape = ShapeOfOutline(face->glyph->outline);
+        EXPECT_EQ(shape.Parts, c.shape.Parts) << c.file << " U+" << std::hex << c.character;
+        EXPECT_EQ(shape.Holes, c.shape.Holes) << c.file << " U+" << std::hex << c.character;
+    }
+}
+
+// The best hinting is the autohinter where it keeps the shapes clearly better (FreeSans at 10
+// pixels merges accents under its own hinting), the font's own where that does as well (DejaVu
+// Sans at 10), and the font's own above the sizes measured and for a bitmap face; the glyphs are
+// those of the hinting chosen, and Best is the default.
+TEST(Rendering, BestHintingIsTheOneThatKeepsTheShapes) {
+    const std::string tt = "/usr/share/fonts/truetype/";
+    const struct {
+        std::string file;
+        int pixels;
+        THinting chosen;
+    } cases[] = {
+        {tt + "freefont/FreeSans.ttf", 10, THinting::Auto},
+        {tt + "freefont/FreeSans.ttf", 12, THinting::Auto},
+        {tt + "dejavu/DejaVuSans.ttf", 10, THinting::Native},
+        {tt + "liberation2/LiberationSans-Regular.ttf", 9, THinting::Native},
+        {tt + "freefont/FreeSans.ttf", 13, THinting::Native},
+        {"/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz", 13, THinting::Native},
+    };
+    EXPECT_EQ(TFont().Hinting, THinting::Best);
+    for (const auto &c : cases) {
+        if (!std::filesystem::exists(c.file))
+            GTEST_SKIP() << c.file << " is missing (scripts/install-deps.sh --tests)";
+        TFont font;
+        font.FontFile = c.file;
+        font.SetHeight(-c.pixels);
+        EXPECT_EQ(HintingDrawn(font), c.chosen) << c.file << " at " << c.pixels;
+        TFont fixed = font;
+        fixed.Hinting = c.chosen;
+        TFont other = font;
+        other.Hinting = c.chosen == THinting::Auto ? THinting::Native : THinting::Auto;
+        std::string best, same, different;
+        const auto sink = [](std::string &to) {
+            return
+                [&to](const void *p, std::size_t n) { to.append(static_cast<const char *>(p), n); };
+        };
+        WriteGdFont(sink(best), font);
+        WriteGdFont(sink(same), fixed);
+        EXPECT_EQ(best, same) << c.file << " at " << c.pixels;
+        if (c.file.find(".pcf") == std::string::npos) {
+            WriteGdFont(sink(different), other);
+            EXPECT_NE(best, different) << c.file << " at " << c.pixels;
+        }
+    }
+}
+
+// A glyph narrowed into the even cell keeps the strokes, parts and counters of its outline where
+// scaling it after hinting would merge or break them: these are drawn hinted at their narrow width
+// instead, and still have the narrow advance (the rows they keep are EvenCell's).
+TEST(Rendering, NarrowedGlyphsKeepTheirOutlinesShape) {
+    const std::string tt = "/usr/share/fonts/truetype/";
+    const struct {
+        std::string file;
+        int pixels;
+        const char *characters; // windows-1252
+    } cases[] = {
+        {tt + "dejavu/DejaVuSans.ttf", 11, "\xC4\xC5\xC6\xD6\xE4\xE5\xE6"},
+        {tt + "liberation2/LiberationSans-Regular.ttf", 10, "6\xC4\xC6\xD6\xE4\xE5\xEB\xF6\xF8"},
+        {tt + "freefont/FreeSans.ttf", 10, "$&\xC0\xC1\xC4\xC5\xD6"},
+    };
+    for (const auto &c : cases) {
+        TFont font;
+        font.FontFile = c.file;
+        font.SetHeight(-c.pixels);
+        font.Hinting = THinting::Native;
+        TCanvas canvas;
+        canvas.SetFont(font);
+        const int width = EvenCellWidth(canvas);
+        const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
+        for (const char *p = c.characters; *p; ++p) {
+            const auto byte = static_cast<unsigned char>(*p);
+            const RenderedGlyph glyph = set->Render(byte, width);
+            EXPECT_TRUE(glyph.Narrowed) << c.file << " " << int(byte);
+            EXPECT_EQ(glyph.Advance, width) << c.file << " " << int(byte);
+            const GlyphShape drawn = ShapeOfGlyph(glyph, 0), designed = set->DesignedShape(byte);
+            EXPECT_EQ(drawn.Parts, designed.Parts)
+                << c.file << " " << c.pixels << " px, " << int(byte);
+            EXPECT_EQ(drawn.Holes, designed.Holes)
+                << c.file << " " << c.pixels << " px, " << int(byte);
+        }
+    }
+}
+
+// From 10 pixels up, accented letters of different glyphs are drawn with pixels of their own, also
+// where the font's hinting draws two alike (È and É, Ő and Ö, Í and ĺ each a pixel or two apart in
+// the outline): one of them is drawn with another hinting. The glyph a set renders afresh is the
+// one it keeps, whatever was asked for first.
+TEST(Rendering, AccentedLettersAreNotDrawnAlike) {
+    const std::string tt = "/usr/share/fonts/truetype/", otf = "/usr/share/fonts/opentype/";
+    const struct {
+        std::string file;
+        const char *page;
+        int pixels;
+    } cases[] = {
+        {tt + "dejavu/DejaVuSans.ttf", "windows-1252", 11},
+        {tt + "dejavu/DejaVuSans.ttf", "windows-1252", 12},
+        {tt + "dejavu/DejaVuSansMono.ttf", "windows-1250", 10},
+        {tt + "dejavu/DejaVuSansMono.ttf", "windows-1250", 12},
+        {tt + "liberation2/LiberationSans-Regular.ttf", "windows-1250", 13},
+        {tt + "freefont/FreeSans.ttf", "windows-1252", 10},
+        {otf + "urw-base35/NimbusSans-Regular.otf", "windows-1252", 10},
+        {otf + "urw-base35/NimbusSans-Regular.otf", "windows-1252", 11},
+        {otf + "urw-base35/C059-Roman.otf", "windows-1250", 10},
+        {otf + "urw-base35/P052-Roman.otf", "windows-1250", 10},
+    };
+    for (const auto &c : cases) {
+        TFont font;
+        font.FontFile = c.file;
+        font.CodePage = c.page;
+        font.SetHeight(-c.pixels);
+        std::string bytes;
+        const CellSize cell = WriteGdFont(
+            [&](const void *p, std::size_t n) { bytes.append(static_cast<const char *>(p), n); },
+            font);
+        const std::size_t n = static_cast<std::size_t>(cell.Width) * cell.Height;
+        const auto glyph = [&](int byte) { return bytes.substr(16 + (byte - 32) * n, n); };
+        const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
+        const ByteDecodeTable &decode = DecodeTableOf(c.page);
+        for (int a = 0xC0; a < 256; ++a) {
+            const RenderedGlyph &kept = set->Glyph(static_cast<unsigned char>(a));
+            EXPECT_EQ(set->Render(static_cast<unsigned char>(a)).Coverage, kept.Coverage);
+            for (int b = a + 1; b < 256; ++b)
+                if (set->GlyphIndex(a) != set->GlyphIndex(b) && set->GlyphIndex(a) != 0) {
+                    EXPECT_NE(glyph(a), glyph(b))
+                        << c.file << " " << c.page << " " << c.pixels << " px: U+" << std::hex
+                        << unsigned(decode[a]) << " and U+" << unsigned(decode[b]);
+                }
+        }
+    }
 }

@@ -1,10 +1,13 @@
 // The least a conversion of a font into a .gdf has to do, as a yardstick for glyphorn-cli's own
 // cost: open the face with FreeType, render the 224 glyphs of codes 32 to 255 in windows-1252
-// once each, crisp, cut the whole cell around their ink and write the file. No options, no code
-// pages but one, no checks beyond FreeType's, no safe writer. It writes the bytes
-// glyphorn-cli convert --font-file FONT --pixel-size PIXELS writes, which the benchmark checks.
+// once each, crisp, with the parts the outline draws apart kept apart as the program keeps them
+// (graphics/part_spacing), cut the whole cell around their ink and write the file. No options, no
+// code pages but one, no checks beyond FreeType's, no safe writer. It writes the bytes glyphorn-cli
+// convert --font-file FONT --pixel-size PIXELS writes, which the benchmark checks.
 //
 // Usage: gdf_floor FONT-FILE PIXELS OUTPUT.gdf
+#include "graphics/part_spacing.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -56,12 +59,23 @@ Glyph render(FT_Face face, std::uint32_t code, int ascent) {
         return FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) == 0 ||
                FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) == 0;
     };
-    if (!load(FT_Get_Char_Index(face, code)) && !load(0))
+    FT_UInt index = FT_Get_Char_Index(face, code);
+    if (!load(index) && !load(index = 0))
         return g;
     FT_GlyphSlot slot = face->glyph;
+    // Where hinting may have drawn an accent onto its letter, the parts come from the outline
+    // as designed.
+    std::vector<std::vector<int>> parts;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && MayNeedParting(slot->outline) &&
+        FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) == 0) {
+        parts = OutlineParts(slot->outline);
+        load(index);
+    }
     g.advance = roundPixels(slot->advance.x);
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        KeepPartsApart(slot, parts, FT_RENDER_MODE_MONO, 0);
         FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP || !slot->bitmap.buffer)
         return g;
     g.left = slot->bitmap_left;

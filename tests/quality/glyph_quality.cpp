@@ -8,9 +8,13 @@
 //   - stems: the spread, in pixels, of the stem widths of l i n m h u r halfway up the x-height;
 //   - wobble: each of x z h k l n m i r whose foot is off the face's baseline, and each of
 //     x z v w y whose top is off its x-height.
-// It prints the defects per cell mode and face, and with --check FILE fails (exit 1) when a
-// mode's total is above the figure FILE holds for this FreeType and these font files.
+// It prints the defects per mode (hinting, cell, smoothing and threshold) and face, and the
+// hinting chosen by measurement per face and size. With --check FILE it fails (exit 1) when a
+// mode's total is above the figure FILE holds for this FreeType and these font files, or when the
+// default (the hinting chosen by measurement) draws more defects than the font's own hinting at
+// any face and size.
 #include "gdfont/gd_font_file.h"
+#include "graphics/glyph_set.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -167,8 +171,17 @@ struct Mode {
 const std::vector<Mode> &modes() {
     static const std::vector<Mode> list = {
         {"crisp", [](TFont &, CellChoice &) {}},
-        {"smooth", [](TFont &font, CellChoice &) { font.Smooth = true; }},
+        {"crisp-native", [](TFont &font, CellChoice &) { font.Hinting = THinting::Native; }},
+        {"crisp-auto", [](TFont &font, CellChoice &) { font.Hinting = THinting::Auto; }},
+        {"crisp-light", [](TFont &font, CellChoice &) { font.Hinting = THinting::Light; }},
+        {"crisp-none", [](TFont &font, CellChoice &) { font.Hinting = THinting::None; }},
         {"crisp-even", [](TFont &, CellChoice &cell) { cell = CellMode::Even; }},
+        {"smooth", [](TFont &font, CellChoice &) { font.Smooth = true; }},
+        {"smooth-64",
+         [](TFont &font, CellChoice &) {
+             font.Smooth = true;
+             font.Threshold = 64;
+         }},
     };
     return list;
 }
@@ -316,6 +329,8 @@ int main(int argc, char **argv) {
         return 2;
     const std::vector<unsigned char> bytes = scoredBytes();
     std::map<std::string, Defects> perMode;
+    // The faces and sizes where the chosen hinting does worse than the font's own.
+    std::vector<std::string> chosenWorse;
     std::printf("%-18s %-12s %6s %6s %6s %6s %6s %6s %7s\n", "face", "mode", "parts", "accent",
                 "holes", "twins", "stems", "wobble", "total");
     for (const CorpusFace &face : corpus()) {
@@ -326,6 +341,7 @@ int main(int argc, char **argv) {
                 Bitmap picture = reference.glyph(byte);
                 outlines[byte] = {regions(picture, true), regions(picture, false), picture};
             }
+        std::map<std::string, std::map<int, int>> sized; // total by mode and size
         for (const Mode &mode : modes()) {
             Defects sum;
             for (int pixels = 8; pixels <= 16; ++pixels) {
@@ -335,6 +351,7 @@ int main(int argc, char **argv) {
                 CellChoice cell;
                 mode.apply(font, cell);
                 const Defects d = score(storedGlyphs(font, cell), outlines);
+                sized[mode.name][pixels] = d.total();
                 sum.parts += d.parts, sum.accents += d.accents, sum.holes += d.holes;
                 sum.twins += d.twins, sum.stems += d.stems, sum.wobble += d.wobble;
             }
@@ -345,6 +362,19 @@ int main(int argc, char **argv) {
                         sum.parts, sum.accents, sum.holes, sum.twins, sum.stems, sum.wobble,
                         sum.total());
         }
+        std::string chosen;
+        for (int pixels = 8; pixels <= 16; ++pixels) {
+            TFont font;
+            font.FontFile = face.file;
+            font.SetHeight(-pixels);
+            font.Hinting = THinting::Best;
+            const THinting drawn = HintingDrawn(font);
+            chosen += std::string(chosen.empty() ? "" : " ") + std::to_string(pixels) + ":" +
+                      (drawn == THinting::Auto ? "auto" : HintingName(drawn));
+            if (sized["crisp"][pixels] > sized["crisp-native"][pixels])
+                chosenWorse.push_back(face.name + " at " + std::to_string(pixels) + " px");
+        }
+        std::printf("%-18s chosen hinting  %s\n", face.name.c_str(), chosen.c_str());
     }
     const std::string key = fingerprint(library);
     FT_Done_FreeType(library);
@@ -360,6 +390,10 @@ int main(int argc, char **argv) {
         return 77;
     }
     int worse = 0;
+    for (const std::string &where : chosenWorse) {
+        std::printf("crisp: more defects than crisp-native in %s\n", where.c_str());
+        ++worse;
+    }
     for (const auto &[mode, d] : perMode) {
         const auto it = committed.find(mode);
         if (it == committed.end() || d.total() > it->second) {

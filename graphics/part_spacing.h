@@ -1,0 +1,28 @@
+// Keeping apart, at small sizes, the parts of a glyph its outline draws apart (internal to the
+// drawing services).
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <vector>
+
+// Returns true when the contours of a hinted outline may draw parts one above the other with
+// less than a row of pixels between them: a quick test, before the parts are taken from the
+// outline as designed.
+bool MayNeedParting(const FT_Outline &hinted);
+
+// Returns the contours of each part of an unhinted outline, bottom first: the contours whose rows
+// overlap or touch are one part (a letter with its counters, the two dots of a dieresis); the
+// parts lie one above the other with paper between them (an accent over its letter).
+std::vector<std::vector<int>> OutlineParts(const FT_Outline &unhinted);
+
+// Moves the parts of the slot's hinted outline (parts, from OutlineParts of the same glyph
+// unhinted) that stand above or below its largest part (an accent over its letter, a cedilla or dot
+// under it, the dot of an i), by as few whole pixels away from it as it takes to keep at least one
+// row or column of paper between their pixels when the slot is rendered in mode (ink at coverage of
+// at least threshold, any coverage for 0, in the grey mode). A part that three pixels do not
+// free stays where it was.
+void KeepPartsApart(FT_GlyphSlot slot, const std::vector<std::vector<int>> &parts,
+                    FT_Render_Mode mode, int threshold);
