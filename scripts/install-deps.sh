@@ -8,28 +8,40 @@ set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
+# The fonts: those the program falls back on, and those the tests pick faces from (weights and
+# widths, a variable font, PCF bitmap fonts in every code page Debian packages them in, a family in
+# separate files, CFF faces for the quality benchmark, OpenType and Type 1 files for the web page's
+# test). The tests see these and their own fixtures only, whatever else the machine has
+# (tests/write_fonts_conf.sh, which asks for this list with --font-packages).
+FONT_PACKAGES="fonts-dejavu-core fonts-liberation2"
+TEST_FONT_PACKAGES="fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base
+fonts-crosextra-carlito xfonts-75dpi xfonts-100dpi xfonts-terminus fonts-urw-base35"
+if [ "${1:-}" = "--font-packages" ]; then
+    echo $FONT_PACKAGES $TEST_FONT_PACKAGES
+    exit 0
+fi
+
 # Building and running: compiler, Qt 6 with its platform plugins (the window's xcb and the tests'
 # offscreen), FreeType, fontconfig and libpng, fonts, rsvg-convert for the icon pictures, and
 # dpkg-dev and file for the Debian package's dependencies.
 PACKAGES="g++ cmake ninja-build pkg-config ccache
 qt6-base-dev qt6-qpa-plugins libfreetype-dev libfontconfig-dev libpng-dev
-fonts-dejavu-core fonts-liberation2 librsvg2-bin dpkg-dev file"
+$FONT_PACKAGES librsvg2-bin dpkg-dev file"
 
 # Testing: GoogleTest and Google Benchmark, a C compiler, libgd and PHP with GD (GD's own loaders
-# read the converted files), Python's fontTools with brotli for the test fonts (WOFF2 too), more
-# fonts (weights and widths, a variable font, PCF bitmap fonts in every code page Debian packages
-# them in, a family in separate files, CFF faces for the quality benchmark, OpenType and Type 1
-# files for the web page's and the Windows tests), Xvfb with openbox, xdotool, x11-utils, wmctrl
-# and xrandr (x11-xserver-utils, for two monitors) for the window under a real window manager,
-# qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page validators, the MIME database
-# with GLib's gio (which type a .fon file gets), lintian for the Debian package, clang-format 19
-# for the format check (the one version whose verdict counts: other versions format some lines
-# differently), MinGW-w64 with Wine for the Windows build and its tests, Wine's own fonts (its .fon
-# bitmap fonts, which tests read on Linux too; wine64 only recommends them), and bindfs for a FUSE
-# mount, a file system without unnamed temporary files.
+# read the converted files), Python's fontTools with brotli for the test fonts (WOFF2 too), the
+# test fonts (weights and widths, a variable font, PCF bitmap fonts in every code page Debian
+# packages them in, a family in separate files, CFF faces for the quality benchmark, OpenType and
+# Type 1 files for the web page's and the Windows tests), Xvfb with openbox, xdotool, x11-utils,
+# wmctrl and xrandr (x11-xserver-utils, for two monitors) for the window under a real window
+# manager, qt6ct for a desktop theme's font, the desktop entry, metainfo and manual page
+# validators, the MIME database with GLib's gio (which type a .fon file gets), lintian for the
+# Debian package, clang-format 19 for the format check (the one version whose verdict counts:
+# other versions format some lines differently), MinGW-w64 with Wine for the Windows build and its
+# tests, Wine's own fonts (its .fon bitmap fonts, which tests read on Linux too; wine64 only
+# recommends them), and bindfs for a FUSE mount, a file system without unnamed temporary files.
 TEST_PACKAGES="libgtest-dev libbenchmark-dev gcc libgd-dev php-cli php-gd python3-fonttools
-python3-brotli fonts-freefont-ttf fonts-dejavu-extra fonts-inter-variable xfonts-base
-fonts-crosextra-carlito xfonts-75dpi xfonts-100dpi xfonts-terminus fonts-urw-base35
+python3-brotli $TEST_FONT_PACKAGES
 xvfb xauth openbox xdotool x11-utils x11-xserver-utils wmctrl qt6ct
 desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db groff-base lintian
 clang-format-19

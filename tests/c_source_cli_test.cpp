@@ -5,6 +5,7 @@
 
 #include "tests/process_run.h"
 #include "tests/skip.h"
+#include "tests/test_fonts.h"
 #include <gd.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString kFontsConf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf");
+const QString kFontsConf = QString::fromUtf8(kTestFontsConf);
 
 // Runs program with arguments in folder, off-screen with the fixture font installed.
 RunResult run(const QString &program, const QStringList &arguments, const QString &folder = {}) {

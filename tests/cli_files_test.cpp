@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kCli = GLYPHORN_CLI;
-const std::string kFontsConf = GLYPHORN_FIXTURE_DIR "/fonts.conf";
+const std::string kFontsConf = GLYPHORN_TEST_FONTS_CONF;
 
 struct CliRun {
     int exitCode = -1; // -1 when ended by a signal
@@ -453,8 +453,8 @@ TEST_F(CliFilesTest, AFontConfigurationThatIsNoRegularFileIsAnErrorNotAWait) {
         {"a folder holding a FIFO", path("conf.d"), "", path("conf.d/20-pipe.conf"), fifo},
         {"a file above 1 MiB", path("huge.conf"), "", path("huge.conf"),
          "it is larger than 1048576 bytes"},
-        {"the fixture's configuration found through FONTCONFIG_PATH", "fonts.conf",
-         GLYPHORN_FIXTURE_DIR, "", ""},
+        {"the tests' configuration found through FONTCONFIG_PATH", "test-fonts.conf",
+         fs::path(kFontsConf).parent_path().string(), "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include "tests/packaged_fonts.h"
 #include "tests/skip.h"
 #include "tests/test_files.h"
+#include "tests/test_fonts.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,18 +25,16 @@
 
 namespace {
 
-const QString kFontsConf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf");
 const QString kFixtureTtf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
 const QString kFixture = QStringLiteral("Glyphorn Fixture");
 
-// Runs glyphorn-cli off-screen; the fixture font is installed unless withFixtureConfig is false.
+// Runs glyphorn-cli off-screen on the test fonts; the fixture font is installed unless
+// withFixtureConfig is false.
 RunResult runCli(const QStringList &arguments, bool withFixtureConfig = true) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (withFixtureConfig)
-        env.insert(QStringLiteral("FONTCONFIG_FILE"), kFontsConf);
-    else
-        env.remove(QStringLiteral("FONTCONFIG_FILE"));
+    env.insert(QStringLiteral("FONTCONFIG_FILE"),
+               QString::fromUtf8(withFixtureConfig ? kTestFontsConf : kPackagedFontsConf));
     return runProgram(QStringLiteral(GLYPHORN_CLI), arguments, env);
 }
 
@@ -654,7 +653,7 @@ TEST_F(CliTest, NoCommandStartsAGuiApplicationNotEvenForAPreview) {
     const auto run = [&](const QString &program, const QStringList &arguments) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FONTCONFIG_FILE"), kFontsConf);
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), QString::fromUtf8(kTestFontsConf));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"), path("no-plugins"));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), path("no-plugins"));

@@ -61,6 +61,7 @@ private slots:
 };
 
 int main(int argc, char *argv[]) {
+    useTestFonts();
     // qt6ct reads its settings from the user's configuration folder, here a fresh one.
     QTemporaryDir config;
     if (!config.isValid() || !QDir(config.path()).mkpath(QStringLiteral("qt6ct")))
@@ -76,6 +77,7 @@ int main(int argc, char *argv[]) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("QT_QPA_PLATFORMTHEME", "qt6ct");
     QApplication app(argc, argv);
+    UnexpectedModalWatch watch;
     DesktopFontTest test;
     return QTest::qExec(&test, argc, argv);
 }

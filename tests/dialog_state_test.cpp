@@ -43,12 +43,14 @@ private slots:
 };
 
 int main(int argc, char *argv[]) {
+    useTestFonts();
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
     config = &folder;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
     QApplication app(argc, argv);
+    UnexpectedModalWatch watch;
     DialogStateTest test;
     return QTest::qExec(&test, argc, argv);
 }

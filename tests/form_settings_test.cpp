@@ -1461,5 +1461,5 @@ private:
     TFont design_;
 };
 
-QTEST_MAIN(FormSettingsTest)
+GLYPHORN_WINDOW_TEST_MAIN(FormSettingsTest)
 #include "form_settings_test.moc"

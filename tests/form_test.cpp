@@ -35,19 +35,19 @@ namespace {
 ModalScript::Answer saveAs(const QString &name) {
     return [name](QWidget *w) {
         auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
-        chooseFileName(dialog, name);
-        QMetaObject::invokeMethod(dialog, "accept");
+        QVERIFY2(dialog, qPrintable(describeModal(w)));
+        chooseFile(dialog, name);
     };
 }
 
 // Records the question a message box asks into seen and answers it Yes or No.
 ModalScript::Answer answer(bool yes, QString &seen) {
     return [yes, &seen](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        QVERIFY(box);
-        seen = box->text();
-        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        const auto button = yes ? QMessageBox::Yes : QMessageBox::No;
+        if (QMessageBox *box = messageBoxWith(w, button)) {
+            seen = box->text();
+            box->button(button)->click();
+        }
     };
 }
 
@@ -1399,5 +1399,5 @@ private:
     std::unique_ptr<TForm1> form_;
 };
 
-QTEST_MAIN(FormTest)
+GLYPHORN_WINDOW_TEST_MAIN(FormTest)
 #include "form_test.moc"

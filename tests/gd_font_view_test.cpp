@@ -467,8 +467,7 @@ private slots:
         QProcess cli;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("FONTCONFIG_FILE"),
-                   QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf"));
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), QString::fromUtf8(kTestFontsConf));
         cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(GLYPHORN_CLI),
                   {"convert", "--font", "Glyphorn Fixture", "--pixel-size", "10", "--color",
@@ -487,5 +486,5 @@ private:
     std::unique_ptr<TForm1> form_;
 };
 
-QTEST_MAIN(GdFontViewTest)
+GLYPHORN_WINDOW_TEST_MAIN(GdFontViewTest)
 #include "gd_font_view_test.moc"

@@ -95,8 +95,10 @@ private:
 };
 
 int main(int argc, char *argv[]) {
+    useTestFonts();
     qputenv("QT_SCALE_FACTOR", QByteArray::number(kRatio));
     QApplication app(argc, argv);
+    UnexpectedModalWatch watch;
     HiDpiTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -40,6 +40,7 @@ private slots:
 };
 
 int main(int argc, char *argv[]) {
+    useTestFonts(); // then the font setup of its own
     // A fontconfig of no fonts: no folder to look in, its cache in a folder of its own.
     QTemporaryDir config;
     if (!config.isValid())
@@ -54,6 +55,7 @@ int main(int argc, char *argv[]) {
     file.close();
     qputenv("FONTCONFIG_FILE", QFile::encodeName(file.fileName()));
     QApplication app(argc, argv);
+    UnexpectedModalWatch watch;
     NoFontTest test;
     return QTest::qExec(&test, argc, argv);
 }

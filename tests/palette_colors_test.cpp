@@ -60,5 +60,5 @@ private:
     }
 };
 
-QTEST_MAIN(PaletteColorsTest)
+GLYPHORN_WINDOW_TEST_MAIN(PaletteColorsTest)
 #include "palette_colors_test.moc"

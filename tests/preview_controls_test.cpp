@@ -770,5 +770,5 @@ private:
     std::unique_ptr<TForm1> form_;
 };
 
-QTEST_MAIN(PreviewControlsTest)
+GLYPHORN_WINDOW_TEST_MAIN(PreviewControlsTest)
 #include "preview_controls_test.moc"

@@ -2,6 +2,7 @@
 // desktop session ends it, saves its settings on the way out.
 #include "tests/root_config_watch.h"
 #include "tests/test_files.h"
+#include "tests/test_fonts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,12 +39,21 @@ bool waitForEvent(int watcher, int timeoutMs) {
 
 // Starts program in process; as root it runs as nobody, for whom folder permissions hold.
 void startAsUser(QProcess &process, const QString &program) {
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
+        // The test fonts' setup lies in the build folder, which nobody may not be able to read
+        // (root's home): nobody's program runs on the machine's fonts, which the settings it
+        // keeps do not depend on.
+        QProcessEnvironment environment = process.processEnvironment();
+        if (environment.isEmpty())
+            environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("FONTCONFIG_FILE"));
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral("setpriv"),
                       {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                        QStringLiteral("--clear-groups"), program});
-    else
+    } else {
         process.start(program, {});
+    }
 }
 
 // Waits up to timeoutMs until process pid catches SIGTERM (its handler is installed).
@@ -489,5 +499,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SettingsEndToEndTest)
+GLYPHORN_GUILESS_TEST_MAIN(SettingsEndToEndTest)
 #include "settings_e2e_test.moc"

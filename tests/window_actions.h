@@ -21,10 +21,9 @@
 inline ModalScript::Answer chooseFileIn(const QString &dialogName, const QString &path) {
     return [dialogName, path](QWidget *w) {
         auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
+        QVERIFY2(dialog, qPrintable(describeModal(w)));
         QCOMPARE(dialog->objectName(), dialogName);
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        chooseFile(dialog, path);
     };
 }
 

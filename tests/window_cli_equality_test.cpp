@@ -94,8 +94,7 @@ QString runCli(const QStringList &arguments, bool *failed) {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("FONTCONFIG_FILE"),
-               QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf"));
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), QString::fromUtf8(kTestFontsConf));
     cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(GLYPHORN_CLI), arguments);
     const bool finished = cli.waitForFinished(240000);
@@ -109,8 +108,7 @@ QString runShell(const QString &command) {
     QProcess shell;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("FONTCONFIG_FILE"),
-               QStringLiteral(GLYPHORN_FIXTURE_DIR "/fonts.conf"));
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), QString::fromUtf8(kTestFontsConf));
     env.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(GLYPHORN_CLI)).absolutePath() +
                                            QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     shell.setProcessEnvironment(env);
@@ -510,5 +508,5 @@ private:
     QTemporaryDir dir_;
 };
 
-QTEST_MAIN(WindowCliEqualityTest)
+GLYPHORN_WINDOW_TEST_MAIN(WindowCliEqualityTest)
 #include "window_cli_equality_test.moc"

@@ -3,6 +3,8 @@
 // screen and on two side by side, and the state a minimize through the window manager leaves
 // behind. The X server's screen is 2048 x 768 pixels, shown as one monitor of 1024 x 768 at its
 // left or as two side by side (RandR monitors, which the program sees as two screens).
+#include "tests/test_fonts.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -645,5 +647,5 @@ private:
     bool twoMonitorsFit_ = false;
 };
 
-QTEST_GUILESS_MAIN(WindowManagerTest)
+GLYPHORN_GUILESS_TEST_MAIN(WindowManagerTest)
 #include "window_manager_test.moc"

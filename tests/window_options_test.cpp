@@ -384,5 +384,5 @@ private:
     std::unique_ptr<TForm1> form_;
 };
 
-QTEST_MAIN(WindowOptionsTest)
+GLYPHORN_WINDOW_TEST_MAIN(WindowOptionsTest)
 #include "window_options_test.moc"

@@ -32,7 +32,7 @@ std::unique_ptr<TForm1> startWindow(const QString &appDir) {
 ModalScript::Answer saveWithFilter(const QString &filter, const QString &name) {
     return [filter, name](QWidget *w) {
         auto *dialog = qobject_cast<QFileDialog *>(w);
-        QVERIFY(dialog);
+        QVERIFY2(dialog, qPrintable(describeModal(w)));
         QVERIFY2(dialog->nameFilters().contains(filter),
                  qPrintable(dialog->nameFilters().join('|')));
         auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
@@ -42,12 +42,11 @@ ModalScript::Answer saveWithFilter(const QString &filter, const QString &name) {
         types->setCurrentIndex(index);
         emit types->activated(index);
         emit types->textActivated(filter);
-        chooseFileName(dialog, name);
-        QMetaObject::invokeMethod(dialog, "accept");
+        chooseFile(dialog, name);
     };
 }
 
-void chooseFileName(QFileDialog *dialog, const QString &name) {
+void chooseFile(QFileDialog *dialog, const QString &name) {
     const QString wanted = QFileInfo(name).absoluteFilePath();
     const auto chosen = [dialog, &wanted] {
         const QStringList files = dialog->selectedFiles();
@@ -57,26 +56,41 @@ void chooseFileName(QFileDialog *dialog, const QString &name) {
         const QString file = QFileInfo(files.constFirst()).absoluteFilePath();
         return file == wanted || file == wanted + QLatin1Char('.') + dialog->defaultSuffix();
     };
-    // Typed into the name box, which keeps the focus as it does while a person types: the dialog
-    // puts a name of its own there only while the box has no focus (once it has read its folder,
-    // Qt 6.8 selects the name it was opened with again).
+    // The dialog writes a name into its name box only while the box has no focus, and the box
+    // takes the focus once the dialog is active (Qt 6.4 and 6.8 alike): a selectFile() after that
+    // leaves the box as it was, so whether a test's selectFile() took effect depended on how soon
+    // its answer came. A name the dialog selects in its list (the one a save dialog was opened
+    // with, once its folder is read) is put into the box too, beside a name typed while the box
+    // had no focus. So the name is typed with the focus in the box, as a person types it.
     auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
-    dialog->activateWindow();
-    // Kept through two looks 50 ms apart, within 30 seconds. Nothing runs between the last look
-    // and the caller's next step, so what the dialog then takes is what was seen.
+    // Kept, with the focus in the box, through two looks 50 ms apart, within 30 seconds. Nothing
+    // runs between the last look and the confirmation, so what the dialog takes is what was seen.
     int kept = 0;
-    for (int look = 0; look < 600; ++look) {
-        if (!chosen()) {
+    for (int look = 0; look < 600 && kept < 2; ++look) {
+        if (!edit->hasFocus()) {
+            dialog->activateWindow();
             edit->setFocus(Qt::OtherFocusReason);
+            kept = 0;
+        }
+        if (!chosen()) {
+            // Cleared first: the box's text changing is what makes the dialog drop a name
+            // selected in its list, and the same text again would not change it.
+            edit->clear();
             edit->setText(wanted);
             kept = 0;
-        } else if (++kept == 2) {
-            break;
+        } else if (edit->hasFocus()) {
+            ++kept;
         }
-        QTest::qWait(50);
+        if (kept < 2)
+            QTest::qWait(50);
     }
+    QVERIFY2(edit->hasFocus(), "the file dialog's name box never had the focus");
     QVERIFY2(chosen(), qPrintable(dialog->selectedFiles().join(QLatin1Char('|'))));
+    QMetaObject::invokeMethod(dialog, "accept");
+    QVERIFY2(!dialog->isVisible(),
+             qPrintable(QStringLiteral("the file dialog stayed open with \"%1\" in its name box")
+                            .arg(edit->text())));
 }
 
 ScopedEnvironment::ScopedEnvironment() : workingFolder_(QDir::currentPath()) {}

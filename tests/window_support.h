@@ -29,7 +29,7 @@ void changeFont(TForm1 &form, const std::function<void(TFont &)> &change);
 // for its first activation; gives nothing when it never comes.
 std::unique_ptr<TForm1> startWindow(const QString &appDir);
 
-// Chooses filter in the save dialog's type list, then types name and confirms.
+// Chooses filter in the save dialog's type list, then types name and confirms (chooseFile).
 ModalScript::Answer saveWithFilter(const QString &filter, const QString &name);
 
 // Whether the packaged faces the face-choice tests open are installed: Carlito's files and the
@@ -40,9 +40,10 @@ bool packagedFacesInstalled();
 QString packagedFaceFile(const QString &file, const QString &folder);
 
 class QFileDialog;
-// Types name into the file dialog's name box and waits until the dialog keeps it: a dialog
-// still reading its folder (Qt 6.8) selects the name it was opened with again once it is done.
-void chooseFileName(QFileDialog *dialog, const QString &name);
+// Types name into the file dialog's name box, waits until the dialog keeps it and confirms it as
+// its Open or Save button does; fails the test when the dialog does not take it. Every test that
+// picks a file in a dialog does it through this.
+void chooseFile(QFileDialog *dialog, const QString &name);
 
 // Sets or unsets environment variables and the working folder for a scope, as a window started
 // by another user or in another place would find them, and puts the old ones back at its end.

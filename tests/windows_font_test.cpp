@@ -175,8 +175,9 @@ TEST(WineFonts, EveryFaceReadsWholeInItsOwnPage) {
             font.FontFile = file.string();
             font.FaceIndex = face.Index;
             font.Charset = header.charset;
-            const std::string page = font.EffectiveCodePage();
-            const ByteDecodeTable &decode = DecodeTableOf(page.empty() ? "ISO-8859-1" : page);
+            const std::string named = font.EffectiveCodePage();
+            const std::string page = named.empty() ? "ISO-8859-1" : named;
+            const ByteDecodeTable &decode = DecodeTableOf(page);
             const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
             for (int byte = header.first_char; byte <= header.last_char; ++byte) {
                 const char32_t c = decode[byte];
