@@ -22,15 +22,7 @@ jobs=2
 # own sources and package lists stay as they are.
 apt_dir=$cache/apt-$codename
 mkdir -p "$apt_dir/sources.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-mirror=$(grep -h -m1 '^URIs:' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
-    awk '{print $2}') || true
-cat >"$apt_dir/sources.d/glyphorn-web.sources" <<EOF
-Types: deb-src
-URIs: ${mirror:-http://deb.debian.org/debian}
-Suites: $codename
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+scripts/debian-sources.sh >"$apt_dir/sources.d/glyphorn-web.sources"
 apt_private() {
     apt-get -o Dir::Etc::SourceParts="$apt_dir/sources.d" -o Dir::Etc::SourceList=/dev/null \
         -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" \

@@ -69,20 +69,7 @@ available_version() {
 fetch_sources() {
     apt_dir=$cache/apt
     mkdir -p "$apt_dir/sources" "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$cache/src"
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    cat >"$apt_dir/sources/debian-src.sources" <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename $codename-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $codename-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+    "$root/scripts/debian-sources.sh" >"$apt_dir/sources/debian-src.sources"
     private_apt apt-get update -qq
     wanted=""
     for pair in "qt6-base=$qt_version" "freetype=$freetype_version" "libpng1.6=$png_version" \
