@@ -1,6 +1,7 @@
 #include "graphics/glyph_ink.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,13 +16,7 @@ bool inkAt(const RenderedGlyph &g, int x, int y, int threshold) {
 
 } // namespace
 
-GlyphShape ShapeOfGlyph(const RenderedGlyph &g, int threshold) {
-    // A frame of paper around the bitmap joins all the paper outside the glyph into one region.
-    const int w = g.Width + 2, h = g.Height + 2;
-    std::vector<signed char> ink(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            ink[static_cast<std::size_t>(y) * w + x] = inkAt(g, x - 1, y - 1, threshold) ? 1 : 0;
+GlyphShape ShapeOfPicture(std::vector<signed char> ink, int w, int h) {
     GlyphShape shape;
     std::vector<int> todo;
     for (int start = 0; start < w * h; ++start) {
@@ -49,6 +44,16 @@ GlyphShape ShapeOfGlyph(const RenderedGlyph &g, int threshold) {
         }
     }
     return shape;
+}
+
+GlyphShape ShapeOfGlyph(const RenderedGlyph &g, int threshold) {
+    // A frame of paper around the bitmap joins all the paper outside the glyph into one region.
+    const int w = g.Width + 2, h = g.Height + 2;
+    std::vector<signed char> ink(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink[static_cast<std::size_t>(y) * w + x] = inkAt(g, x - 1, y - 1, threshold) ? 1 : 0;
+    return ShapeOfPicture(std::move(ink), w, h);
 }
 
 InkPixels InkPixelsOf(const RenderedGlyph &g, int threshold) {

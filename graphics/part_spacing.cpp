@@ -1,5 +1,7 @@
 #include "graphics/part_spacing.h"
 
+#include "graphics/glyph_ink.h"
+
 #include FT_GLYPH_H
 
 #include <algorithm>
@@ -84,8 +86,8 @@ public:
     }
 
     // Returns the ink of contours as they are now, one flag a pixel, top row first.
-    std::vector<char> ink(const std::vector<int> &contours) const {
-        std::vector<char> pixels(static_cast<std::size_t>(width_) * height_, 0);
+    std::vector<signed char> ink(const std::vector<int> &contours) const {
+        std::vector<signed char> pixels(static_cast<std::size_t>(width_) * height_, 0);
         const FT_Outline &outline = slot_->outline;
         int points = 0;
         for (const int c : contours)
@@ -132,27 +134,8 @@ public:
     }
 
     // Returns the number of 8-connected pieces of ink.
-    int pieces(std::vector<char> ink) const {
-        int count = 0;
-        std::vector<int> stack;
-        for (int start = 0; start < width_ * height_; ++start) {
-            if (!ink[start])
-                continue;
-            ++count;
-            stack.assign(1, start);
-            ink[start] = 0;
-            while (!stack.empty()) {
-                const int x = stack.back() % width_, y = stack.back() / width_;
-                stack.pop_back();
-                for (int ny = std::max(0, y - 1); ny <= std::min(height_ - 1, y + 1); ++ny)
-                    for (int nx = std::max(0, x - 1); nx <= std::min(width_ - 1, x + 1); ++nx)
-                        if (ink[ny * width_ + nx]) {
-                            ink[ny * width_ + nx] = 0;
-                            stack.push_back(ny * width_ + nx);
-                        }
-            }
-        }
-        return count;
+    int pieces(const std::vector<signed char> &ink) const {
+        return ShapeOfPicture(ink, width_, height_).Parts;
     }
 
 private:
