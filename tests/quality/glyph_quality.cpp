@@ -15,6 +15,7 @@
 // any face and size.
 #include "gdfont/gd_font_file.h"
 #include "graphics/glyph_set.h"
+#include "tests/quality/corpus.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -87,36 +88,6 @@ std::pair<int, int> inkRows(const Bitmap &b) {
                 bottom = y;
             }
     return {top, bottom};
-}
-
-// One face of the corpus: a font file of a Debian package.
-struct CorpusFace {
-    std::string name, file;
-};
-
-const std::vector<CorpusFace> &corpus() {
-    static const std::vector<CorpusFace> faces = [] {
-        const std::string tt = "/usr/share/fonts/truetype/", otf = "/usr/share/fonts/opentype/";
-        std::vector<CorpusFace> list = {
-            {"DejaVu Sans", tt + "dejavu/DejaVuSans.ttf"},
-            {"DejaVu Serif", tt + "dejavu/DejaVuSerif.ttf"},
-            {"DejaVu Sans Mono", tt + "dejavu/DejaVuSansMono.ttf"},
-            {"Liberation Sans", tt + "liberation2/LiberationSans-Regular.ttf"},
-            {"Liberation Serif", tt + "liberation2/LiberationSerif-Regular.ttf"},
-            {"FreeSans", tt + "freefont/FreeSans.ttf"},
-            {"FreeSerif", tt + "freefont/FreeSerif.ttf"},
-            {"Carlito", tt + "crosextra/Carlito-Regular.ttf"},
-            {"Nimbus Sans (CFF)", otf + "urw-base35/NimbusSans-Regular.otf"},
-            {"C059 (CFF)", otf + "urw-base35/C059-Roman.otf"},
-            {"P052 (CFF)", otf + "urw-base35/P052-Roman.otf"},
-        };
-        // The variable Inter: version 3 (Debian 12) and 4 (Debian 13) name the file differently.
-        for (const char *inter : {"inter-vf/Inter-roman.var.ttf", "inter-vf/InterVariable.ttf"})
-            if (std::filesystem::exists(tt + inter))
-                list.push_back({"Inter (variable)", tt + inter});
-        return list;
-    }();
-    return faces;
 }
 
 constexpr int kReferencePixels = 64;
@@ -288,9 +259,9 @@ std::string fingerprint(FT_Library library) {
     std::ostringstream key;
     key << "freetype-" << major << '.' << minor << '.' << patch;
     std::uintmax_t bytes = 0;
-    for (const CorpusFace &face : corpus())
+    for (const CorpusFace &face : Corpus())
         bytes += std::filesystem::file_size(face.file);
-    key << "-faces-" << corpus().size() << '-' << bytes;
+    key << "-faces-" << Corpus().size() << '-' << bytes;
     return key.str();
 }
 
@@ -318,7 +289,7 @@ std::map<std::string, int> committedTotals(const std::string &file, const std::s
 
 int main(int argc, char **argv) {
     const std::string check = argc == 3 && std::string(argv[1]) == "--check" ? argv[2] : "";
-    for (const CorpusFace &face : corpus())
+    for (const CorpusFace &face : Corpus())
         if (!std::filesystem::exists(face.file)) {
             std::printf("SKIPPED: %s is not installed (scripts/install-deps.sh --tests)\n",
                         face.file.c_str());
@@ -333,7 +304,7 @@ int main(int argc, char **argv) {
     std::vector<std::string> chosenWorse;
     std::printf("%-18s %-12s %6s %6s %6s %6s %6s %6s %7s\n", "face", "mode", "parts", "accent",
                 "holes", "twins", "stems", "wobble", "total");
-    for (const CorpusFace &face : corpus()) {
+    for (const CorpusFace &face : Corpus()) {
         Reference reference(library, face.file);
         std::map<unsigned char, Outline> outlines;
         for (const unsigned char byte : bytes)
@@ -378,7 +349,7 @@ int main(int argc, char **argv) {
     }
     const std::string key = fingerprint(library);
     FT_Done_FreeType(library);
-    std::printf("\ntotals (%zu faces, 8-16 px; %s)\n", corpus().size(), key.c_str());
+    std::printf("\ntotals (%zu faces, 8-16 px; %s)\n", Corpus().size(), key.c_str());
     for (const auto &[mode, d] : perMode)
         std::printf("%-12s %7d  (accents merged or lost: %d)\n", mode.c_str(), d.total(),
                     d.accents);

@@ -1,0 +1,15 @@
+// The faces small text is measured on: Regular faces of Debian font packages, serif and sans,
+// TrueType and CFF, one of them variable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One face of the corpus: a font file of a Debian package.
+struct CorpusFace {
+    std::string name, file;
+};
+
+// Returns the corpus's faces, whether installed or not (scripts/install-deps.sh --tests installs
+// them).
+const std::vector<CorpusFace> &Corpus();
