@@ -161,7 +161,9 @@ CellLayout even(const TCanvas &canvas, int width, const std::string &chars) {
         if (p.ink.Width() > 0)
             x = std::max(-p.ink.Left, std::min(x, cellWidth - p.ink.Right));
         layout.Shift[p.byte] = x;
-        layout.Narrow[p.byte] = p.narrowTo;
+        // A character that fits is drawn as it is asked for at the cell's width too: where
+        // that draws two accented letters alike, one has its accents moved (GlyphSet::Glyph).
+        layout.Narrow[p.byte] = p.narrowTo > 0 ? p.narrowTo : width;
     }
     return layout;
 }

@@ -75,7 +75,8 @@ struct CellLayout {
     int X = 0;
     int Y = 0;
     // For each byte, the advance in pixels its character is narrowed to when it is wider
-    // (TCanvas::SetMaxAdvance); 0 narrows nothing. Only Even narrows.
+    // (TCanvas::SetMaxAdvance): in Even the cell's typical width, or less for ink wider than the
+    // cell; 0, which narrows nothing, elsewhere.
     std::array<int, 256> Narrow{};
     // Added to X for each byte: where Even centres that character's advance; 0 elsewhere.
     std::array<int, 256> Shift{};

@@ -27,6 +27,7 @@ struct GlyphSet::Engine {
     THinting hinting = THinting::Native;
     int pixels = 0; // the em size asked for
     int boldPixels = 0;
+    int accentLift = 0; // pixels the accents of the glyph being drawn are moved off its letter
     bool italic = false;
     bool lines = false;
 

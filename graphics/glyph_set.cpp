@@ -239,10 +239,14 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     if (!twinsParted_)
         partTwins();
-    if (maxAdvance <= 0 || (glyphs_[byte] && glyphs_[byte]->Advance <= maxAdvance))
+    if (maxAdvance <= 0)
         return Glyph(byte);
+    if (!narrowedParted_.count(maxAdvance))
+        partNarrowedTwins(maxAdvance);
     if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
         return *narrowed_[byte];
+    if (glyphs_[byte] && glyphs_[byte]->Advance <= maxAdvance)
+        return Glyph(byte);
     // Rendered narrow from the start, a glyph that turns out to fit is the face's own: a
     // character that is only ever drawn narrowed is rendered once.
     RenderedGlyph glyph = Render(byte, maxAdvance);
@@ -295,7 +299,8 @@ RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int
         // Parts the glyph draws apart (an accent and its letter) are known from its outline as
         // designed, which hinting may have moved together.
         std::vector<std::vector<int>> parts;
-        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && MayNeedParting(slot->outline) &&
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE &&
+            (e.accentLift > 0 || MayNeedParting(slot->outline)) &&
             FT_Load_Glyph(e.face, index, load | FT_LOAD_NO_HINTING) == 0) {
             parts = OutlineParts(slot->outline);
             loaded(index);
@@ -321,6 +326,7 @@ RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int
             const FT_Render_Mode mode = e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
             if (!drawnOutOfAllProportion(slot)) {
                 KeepPartsApart(slot, parts, mode, e.threshold);
+                MovePartsOff(slot, parts, e.accentLift);
                 FT_Render_Glyph(slot, mode);
             }
         } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&
@@ -342,16 +348,31 @@ void GlyphSet::keep(unsigned char byte, RenderedGlyph glyph) {
     glyphs_[byte] = keptGlyph(std::move(glyph));
 }
 
+void GlyphSet::keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph) {
+    narrowed_[byte] = keptGlyph(std::move(glyph));
+    narrowedTo_[byte] = maxAdvance;
+}
+
 RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     Engine &e = *engine_;
     const THinting own = e.hinting;
-    if (const auto parted = partedHinting_.find(byte); parted != partedHinting_.end())
-        e.hinting = parted->second;
+    // A letter drawn apart at this advance, or else at its full width, is drawn as it was.
+    const TwinParting *parting = nullptr;
+    if (const auto narrowed = narrowedParted_.find(maxAdvance); narrowed != narrowedParted_.end())
+        if (const auto way = narrowed->second.find(byte); way != narrowed->second.end())
+            parting = &way->second;
+    if (const auto way = parted_.find(byte); !parting && way != parted_.end())
+        parting = &way->second;
+    if (parting) {
+        e.hinting = parting->Hinting;
+        e.accentLift = parting->Lift;
+    }
     RenderedGlyph result = DrawGlyph(e, ascent_, byte, maxAdvance);
     if (result.Narrowed)
         redrawNarrowed(byte, maxAdvance, result);
     e.hinting = own;
+    e.accentLift = 0;
     for (const GlyphLine &line : lines_)
         if (result.Advance > 0)
             result.Ink =

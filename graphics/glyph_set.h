@@ -52,6 +52,13 @@ struct GlyphLine {
     int Rows = 0; // thickness in pixels
 };
 
+// How an accented letter is drawn to draw it apart from another (GlyphSet::Render): with a
+// hinting of its own, its accents moved Lift pixels further off the letter.
+struct TwinParting {
+    THinting Hinting = THinting::Native;
+    int Lift = 0;
+};
+
 class GlyphSet {
 public:
     // Returns the glyphs of font (its colour aside), shared with other users of the same font.
@@ -72,7 +79,8 @@ public:
     const RenderedGlyph &Glyph(unsigned char byte);
     // Returns the glyph of byte as Glyph(byte) does, but narrowed to an advance of maxAdvance
     // pixels when its own advance is wider (0: never narrowed); kept until another width is asked
-    // for the same byte.
+    // for the same byte. Among glyphs of maxAdvance, or centred in it, an accented letter drawn
+    // like another has its accents further off the letter (partNarrowedTwins).
     const RenderedGlyph &Glyph(unsigned char byte, int maxAdvance);
     // Returns the glyph of byte rendered afresh, its coverage always included; a glyph whose
     // advance exceeds maxAdvance (when above 0) has its outline scaled horizontally before it is
@@ -98,15 +106,31 @@ private:
     // where that keeps the outline's shape and glyph does not (see Render; narrow_redraw.cpp).
     void redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph);
     // Gives each accented letter the set's hinting draws with the same pixels as another one of
-    // its own, where another hinting does, at 10 to 32 pixels (twin_parting.cpp); done once,
+    // its own, where another hinting does, or else its accents a pixel or two further off the
+    // letter, at 10 to 32 pixels (twin_parting.cpp); done once,
     // before the first glyph is given out, so that the glyphs do not depend on the order they
     // are asked for in.
     void partTwins();
-    // Keeps glyph as byte's.
+    // Parts as partTwins does the accented letters narrowed to maxAdvance, moving their accents
+    // further off where narrowing draws two alike; done before the first glyph narrowed to
+    // maxAdvance is given out.
+    void partNarrowedTwins(int maxAdvance);
+    // Returns true when the set draws letters apart: a face of outlines at 10 to 32 pixels.
+    bool partsTwins() const;
+    // Returns the face's glyph index for byte when it is a letter from U+00C0 up, whose outline's
+    // shape is stored in designed; 0 otherwise.
+    unsigned letterIndex(unsigned char byte, GlyphShape &designed);
+    // Returns the ways, in the order tried, to draw a letter drawn as from says apart.
+    std::vector<TwinParting> partingWays(const TwinParting &from) const;
+    // Keeps glyph as byte's, or as byte's narrowed to maxAdvance.
     void keep(unsigned char byte, RenderedGlyph glyph);
+    void keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph);
     int pixels_ = 0;
     bool twinsParted_ = false;
-    std::map<unsigned char, THinting> partedHinting_; // letters drawn with another hinting
+    // The letters drawn otherwise to draw them apart, and how.
+    std::map<unsigned char, TwinParting> parted_;
+    // By advance, for each one letters were parted at, those drawn otherwise at that advance.
+    std::map<int, std::map<unsigned char, TwinParting>> narrowedParted_;
     std::unique_ptr<Engine> engine_;
     THinting hinting_ = THinting::Native;
     int ascent_ = 0;

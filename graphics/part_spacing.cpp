@@ -145,6 +145,16 @@ private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 
+// Returns the index of the letter among parts: the part of the largest box.
+std::size_t letterOf(const std::vector<Part> &parts) {
+    const auto box = [](const Part &p) { return double(p.Hi - p.Lo) * double(p.Width); };
+    std::size_t letter = 0;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        if (box(parts[i]) > box(parts[letter]))
+            letter = i;
+    return letter;
+}
+
 void moveContours(FT_Outline &o, const std::vector<int> &contours, FT_Pos dy) {
     for (const int c : contours)
         for (int p = firstPoint(o, c); p <= o.contours[c]; ++p)
@@ -184,13 +194,9 @@ void KeepPartsApart(FT_GlyphSlot slot, const std::vector<std::vector<int>> &part
     std::vector<Part> parts;
     for (const std::vector<int> &contours : partContours)
         parts.push_back(spanIn(outline, contours));
-    // The letter is the part of the largest box; the others are moved away from it, nearest
-    // first, and each move takes the parts beyond along.
-    const auto box = [](const Part &p) { return double(p.Hi - p.Lo) * double(p.Width); };
-    std::size_t letter = 0;
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        if (box(parts[i]) > box(parts[letter]))
-            letter = i;
+    // The others are moved away from the letter, nearest first, and each move takes the parts
+    // beyond along.
+    const std::size_t letter = letterOf(parts);
     const Frame frame(slot, mode, threshold);
     // The whole glyph, its contours in their own order: the rasteriser's choices can follow it.
     std::vector<int> all(static_cast<std::size_t>(outline.n_contours));
@@ -228,4 +234,18 @@ void KeepPartsApart(FT_GlyphSlot slot, const std::vector<std::vector<int>> &part
                 for (std::size_t j = i; j < parts.size(); j += direction)
                     moveContours(outline, parts[j].Contours, -direction * 64 * moved);
         }
+}
+
+void MovePartsOff(FT_GlyphSlot slot, const std::vector<std::vector<int>> &partContours,
+                  int pixels) {
+    FT_Outline &outline = slot->outline;
+    if (partContours.size() < 2 || pixels <= 0)
+        return;
+    std::vector<Part> parts;
+    for (const std::vector<int> &contours : partContours)
+        parts.push_back(spanIn(outline, contours));
+    const std::size_t letter = letterOf(parts);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (i != letter)
+            moveContours(outline, parts[i].Contours, (i > letter ? 64 : -64) * FT_Pos{pixels});
 }

@@ -26,3 +26,7 @@ std::vector<std::vector<int>> OutlineParts(const FT_Outline &unhinted);
 // free stays where it was.
 void KeepPartsApart(FT_GlyphSlot slot, const std::vector<std::vector<int>> &parts,
                     FT_Render_Mode mode, int threshold);
+
+// Moves the parts of the slot's hinted outline (parts as for KeepPartsApart) other than its largest
+// part pixels whole pixels further off it: those above it up, those below it down.
+void MovePartsOff(FT_GlyphSlot slot, const std::vector<std::vector<int>> &parts, int pixels);

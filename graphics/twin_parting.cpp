@@ -1,9 +1,14 @@
 // Accented letters that hinting draws alike (an E with a grave and one with an acute, an O with a
-// double acute and one with a dieresis, when each accent is a pixel or two) are drawn apart.
+// double acute and one with a dieresis, when each accent is a pixel or two) are drawn apart: with
+// another hinting, or with the accents moved a pixel or more further off the letter. Letters
+// narrowed into a cell, which can merge what their full width kept apart, are parted again at
+// that width.
 #include "graphics/glyph_engine.h"
 #include "graphics/glyph_ink.h"
 #include "graphics/glyph_set.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -14,51 +19,165 @@ namespace {
 // be drawn as designed.
 constexpr int kLeastPartedPixels = 10;
 constexpr int kMostPartedPixels = 32;
+// The most pixels accents are moved off their letter to draw it apart: four accents of one
+// pixel each (grave, acute, circumflex and tilde over a narrow O) take four rows.
+constexpr int kMostLiftedPixels = 3;
+
+// The narrowest advance at which narrowed letters are drawn apart: a quarter of the em.
+constexpr int kNarrowestParted = 4;
+
+// Each picture drawn so far, and the glyph it belongs to.
+using Drawn = std::map<InkPixels, unsigned>;
+
+// Returns pixels with their columns counted from the leftmost ink: a cell that centres each
+// glyph's advance places glyphs drawn alike but for their place across on the same pixels.
+InkPixels columnsFromInk(InkPixels pixels) {
+    int left = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        left = i == 0 ? pixels[i].first : std::min(left, pixels[i].first);
+    for (auto &pixel : pixels)
+        pixel.first -= left;
+    return pixels;
+}
+
+// One letter to draw apart from those drawn: its glyph as first drawn and the picture drawn
+// compares.
+struct Letter {
+    unsigned index;
+    GlyphShape designed;
+    RenderedGlyph glyph;
+    InkPixels pixels;
+};
+
+// Draws letter each way in turn (draw, which returns nothing once the ways are tried), and keeps
+// the first that gives it a picture of its own (picture of the glyph), keeps its foot where a
+// hinting alone changes and breaks none of its outline's parts and holes its first drawing kept.
+// Returns true when one did, false when letter stays as it was.
+bool drawApart(Letter &letter, const Drawn &drawn, int threshold,
+               const std::function<bool(RenderedGlyph &, bool &moved)> &draw,
+               const std::function<InkPixels(const RenderedGlyph &)> &picture) {
+    const bool shapeKept = ShapeOfGlyph(letter.glyph, threshold) == letter.designed;
+    RenderedGlyph redrawn;
+    bool moved = false;
+    while (draw(redrawn, moved)) {
+        InkPixels pixels = picture(redrawn);
+        if ((moved || redrawn.Ink.Bottom == letter.glyph.Ink.Bottom) && !drawn.count(pixels) &&
+            (!shapeKept || ShapeOfGlyph(redrawn, threshold) == letter.designed)) {
+            letter.glyph = std::move(redrawn);
+            letter.pixels = std::move(pixels);
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
+bool GlyphSet::partsTwins() const {
+    return pixels_ >= kLeastPartedPixels && pixels_ <= kMostPartedPixels && Scalable();
+}
+
+unsigned GlyphSet::letterIndex(unsigned char byte, GlyphShape &designed) {
+    const Engine &e = *engine_;
+    // A font's own codes (a symbol set, a bitmap font's page) are no letters known here.
+    const char32_t character =
+        e.symbolMap || e.ownCodePage || e.byteCodes ? 0xFFFD : (*e.decode)[byte];
+    // A letter from U+00C0 up (the accented letters of every page among them).
+    const unsigned index = character >= 0xC0 && character != 0xFFFD ? GlyphIndex(byte) : 0;
+    designed = index != 0 ? DesignedShape(byte) : GlyphShape{};
+    return index;
+}
+
+std::vector<TwinParting> GlyphSet::partingWays(const TwinParting &from) const {
+    // Another hinting first, for a letter drawn at its full width: the letter as its face
+    // draws it at another setting; then the accents further off the letter, which stays.
+    std::vector<TwinParting> ways;
+    for (const THinting other : {THinting::Auto, THinting::Native, THinting::Light, THinting::None})
+        if (other != from.Hinting && from.Lift == 0)
+            ways.push_back({other, 0});
+    for (int lift = 1; lift <= kMostLiftedPixels; ++lift)
+        ways.push_back({from.Hinting, from.Lift + lift});
+    return ways;
+}
+
 void GlyphSet::partTwins() {
     twinsParted_ = true;
-    if (pixels_ < kLeastPartedPixels || pixels_ > kMostPartedPixels || !Scalable())
+    if (!partsTwins())
         return;
-    const Engine &e = *engine_;
-    const int threshold = e.smooth ? e.threshold : 0;
-    // Each picture drawn so far, and the glyph it belongs to.
-    std::map<InkPixels, unsigned> drawn;
+    const int threshold = engine_->smooth ? engine_->threshold : 0;
+    Drawn drawn;
     for (int code = 0; code < 256; ++code) {
         const auto byte = static_cast<unsigned char>(code);
-        // A font's own codes (a symbol set, a bitmap font's page) are no letters known here.
-        const char32_t character =
-            e.symbolMap || e.ownCodePage || e.byteCodes ? 0xFFFD : (*e.decode)[byte];
-        // An accented letter: from U+00C0 up, of more than one part.
-        const unsigned index = character >= 0xC0 && character != 0xFFFD ? GlyphIndex(byte) : 0;
-        const GlyphShape designed = index != 0 ? DesignedShape(byte) : GlyphShape{};
-        if (designed.Parts < 2)
+        Letter letter;
+        letter.index = letterIndex(byte, letter.designed);
+        if (letter.index == 0)
             continue;
-        RenderedGlyph glyph = Render(byte);
-        InkPixels pixels = InkPixelsOf(glyph, threshold);
-        const auto twin = drawn.find(pixels);
-        if (twin != drawn.end() && twin->second != index) {
-            // Another hinting that gives the letter pixels of its own, keeps its foot on the
-            // baseline and breaks none of its outline's parts and holes its own hinting kept.
-            const bool shapeKept = ShapeOfGlyph(glyph, threshold) == designed;
-            for (const THinting other :
-                 {THinting::Auto, THinting::Native, THinting::Light, THinting::None}) {
-                if (other == Hinting())
-                    continue;
-                partedHinting_[byte] = other;
-                RenderedGlyph redrawn = Render(byte);
-                InkPixels redrawnPixels = InkPixelsOf(redrawn, threshold);
-                if (redrawn.Ink.Bottom == glyph.Ink.Bottom && !drawn.count(redrawnPixels) &&
-                    (!shapeKept || ShapeOfGlyph(redrawn, threshold) == designed)) {
-                    glyph = std::move(redrawn);
-                    pixels = std::move(redrawnPixels);
-                    break;
-                }
-                partedHinting_.erase(byte);
-            }
+        letter.glyph = Render(byte);
+        letter.pixels = InkPixelsOf(letter.glyph, threshold);
+        const auto twin = drawn.find(letter.pixels);
+        if (twin != drawn.end() && twin->second != letter.index && letter.designed.Parts > 1) {
+            const std::vector<TwinParting> ways = partingWays({Hinting(), 0});
+            std::size_t next = 0;
+            const auto draw = [&](RenderedGlyph &glyph, bool &moved) {
+                if (next == ways.size())
+                    return false;
+                parted_[byte] = ways[next];
+                moved = ways[next++].Lift > 0;
+                glyph = Render(byte);
+                return true;
+            };
+            if (!drawApart(letter, drawn, threshold, draw,
+                           [&](const RenderedGlyph &g) { return InkPixelsOf(g, threshold); }))
+                parted_.erase(byte);
         }
-        drawn.emplace(std::move(pixels), index);
-        keep(byte, std::move(glyph));
+        drawn.emplace(std::move(letter.pixels), letter.index);
+        keep(byte, std::move(letter.glyph));
+    }
+}
+
+void GlyphSet::partNarrowedTwins(int maxAdvance) {
+    std::map<unsigned char, TwinParting> &parted = narrowedParted_[maxAdvance];
+    // Letters squeezed into less than a quarter of their em are past reading: their accents are
+    // not moved for them, so such a cell keeps its height.
+    if (!partsTwins() || kNarrowestParted * maxAdvance < pixels_)
+        return;
+    const int threshold = engine_->smooth ? engine_->threshold : 0;
+    const auto picture = [&](const RenderedGlyph &g) {
+        return columnsFromInk(InkPixelsOf(g, threshold));
+    };
+    Drawn drawn;
+    for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<unsigned char>(code);
+        Letter letter;
+        letter.index = letterIndex(byte, letter.designed);
+        if (letter.index == 0)
+            continue;
+        // A letter that fits is drawn at its full width, as parted there, unless it is drawn
+        // apart here.
+        const bool fits = Glyph(byte).Advance <= maxAdvance;
+        letter.glyph = fits ? Glyph(byte) : Render(byte, maxAdvance);
+        letter.pixels = picture(letter.glyph);
+        const auto twin = drawn.find(letter.pixels);
+        bool apart = false;
+        if (twin != drawn.end() && twin->second != letter.index && letter.designed.Parts > 1) {
+            const auto own = parted_.find(byte);
+            const std::vector<TwinParting> ways =
+                partingWays(own != parted_.end() ? own->second : TwinParting{Hinting(), 0});
+            std::size_t next = 0;
+            const auto draw = [&](RenderedGlyph &glyph, bool &moved) {
+                if (next == ways.size())
+                    return false;
+                parted[byte] = ways[next];
+                moved = ways[next++].Lift > 0;
+                glyph = Render(byte, maxAdvance);
+                return true;
+            };
+            apart = drawApart(letter, drawn, threshold, draw, picture);
+            if (!apart)
+                parted.erase(byte);
+        }
+        drawn.emplace(std::move(letter.pixels), letter.index);
+        if (!fits || apart)
+            keepNarrowed(byte, maxAdvance, std::move(letter.glyph));
     }
 }

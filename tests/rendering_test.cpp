@@ -648,12 +648,29 @@ TEST(Rendering, NarrowedGlyphsKeepTheirOutlinesShape) {
     }
 }
 
+namespace {
+
+// Returns the number of pixels of g with any coverage.
+long inkPixels(const RenderedGlyph &g) {
+    long n = 0;
+    for (int y = 0; y < g.Height; ++y)
+        for (int x = 0; x < g.Width; ++x)
+            n += g.Bits ? RenderedGlyph::BitSet(g.Row(y), x) : g.Row(y)[x] != 0;
+    return n;
+}
+
+} // namespace
+
 // From 10 pixels up, accented letters of different glyphs are drawn with pixels of their own, also
 // where the font's hinting draws two alike (È and É, Ő and Ö, Í and ĺ each a pixel or two apart in
-// the outline): one of them is drawn with another hinting. The glyph a set renders afresh is the
-// one it keeps, whatever was asked for first.
+// the outline): one of them is drawn with another hinting, or where no hinting parts them (FreeSans
+// at 11 pixels, ì and í; at 10, Ő and Ö; Inter at 11, ő and ö) with its accent a pixel further
+// off, in a cell that holds all of it. The glyph a set renders afresh is the one it keeps,
+// whatever was asked for first.
 TEST(Rendering, AccentedLettersAreNotDrawnAlike) {
     const std::string tt = "/usr/share/fonts/truetype/", otf = "/usr/share/fonts/opentype/";
+    const std::optional<PackagedInter> inter = InstalledInter();
+    ASSERT_TRUE(inter) << "fonts-inter-variable is not installed (scripts/install-deps.sh --tests)";
     const struct {
         std::string file;
         const char *page;
@@ -665,6 +682,9 @@ TEST(Rendering, AccentedLettersAreNotDrawnAlike) {
         {tt + "dejavu/DejaVuSansMono.ttf", "windows-1250", 12},
         {tt + "liberation2/LiberationSans-Regular.ttf", "windows-1250", 13},
         {tt + "freefont/FreeSans.ttf", "windows-1252", 10},
+        {tt + "freefont/FreeSans.ttf", "windows-1252", 11},
+        {tt + "freefont/FreeSans.ttf", "windows-1250", 10},
+        {inter->Roman, "windows-1250", 11},
         {otf + "urw-base35/NimbusSans-Regular.otf", "windows-1252", 10},
         {otf + "urw-base35/NimbusSans-Regular.otf", "windows-1252", 11},
         {otf + "urw-base35/C059-Roman.otf", "windows-1250", 10},
@@ -686,6 +706,10 @@ TEST(Rendering, AccentedLettersAreNotDrawnAlike) {
         for (int a = 0xC0; a < 256; ++a) {
             const RenderedGlyph &kept = set->Glyph(static_cast<unsigned char>(a));
             EXPECT_EQ(set->Render(static_cast<unsigned char>(a)).Coverage, kept.Coverage);
+            // Nothing of it is cut: the file holds every pixel of the glyph.
+            const std::string stored = glyph(a);
+            EXPECT_EQ(std::count(stored.begin(), stored.end(), '\1'), inkPixels(kept))
+                << c.file << " " << c.pixels << " px, byte " << a;
             for (int b = a + 1; b < 256; ++b)
                 if (set->GlyphIndex(a) != set->GlyphIndex(b) && set->GlyphIndex(a) != 0) {
                     EXPECT_NE(glyph(a), glyph(b))
