@@ -174,7 +174,8 @@ bool MayNeedParting(const FT_Outline &hinted) {
     // Hinting moves an edge by less than a pixel.
     const std::vector<Part> parts = partsOf(hinted, 64);
     for (std::size_t i = 1; i < parts.size(); ++i)
-        if (!rowsApart(parts[i - 1].Hi, parts[i].Lo))
+        if (!rowsApart(parts[i - 1].Hi, parts[i].Lo) || parts[i].Hi - parts[i].Lo < 64 ||
+            parts[i - 1].Hi - parts[i - 1].Lo < 64)
             return true;
     return false;
 }
@@ -198,6 +199,16 @@ void KeepPartsApart(FT_GlyphSlot slot, const std::vector<std::vector<int>> &part
     // beyond along.
     const std::size_t letter = letterOf(parts);
     const Frame frame(slot, mode, threshold);
+    // A part that covers no pixel's centre (a dot of a pixel or less, placed across two) draws
+    // nothing in the two-level mode, an accent lost: the glyph is drawn with FreeType's dropout
+    // control for stubs too, which gives such a part pixels.
+    if (mode == FT_RENDER_MODE_MONO)
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (i != letter && frame.pieces(frame.ink(parts[i].Contours)) == 0) {
+                outline.flags = (outline.flags & ~FT_OUTLINE_IGNORE_DROPOUTS) |
+                                FT_OUTLINE_SMART_DROPOUTS | FT_OUTLINE_INCLUDE_STUBS;
+                break;
+            }
     // The whole glyph, its contours in their own order: the rasteriser's choices can follow it.
     std::vector<int> all(static_cast<std::size_t>(outline.n_contours));
     for (std::size_t c = 0; c < all.size(); ++c)

@@ -9,8 +9,8 @@
 #include <vector>
 
 // Returns true when the contours of a hinted outline may draw parts one above the other with
-// less than a row of pixels between them: a quick test, before the parts are taken from the
-// outline as designed.
+// less than a row of pixels between them, or a part less than a pixel high, which may draw
+// nothing: a quick test, before the parts are taken from the outline as designed.
 bool MayNeedParting(const FT_Outline &hinted);
 
 // Returns the contours of each part of an unhinted outline, bottom first: the contours whose rows
@@ -23,7 +23,9 @@ std::vector<std::vector<int>> OutlineParts(const FT_Outline &unhinted);
 // under it, the dot of an i), by as few whole pixels away from it as it takes to keep at least one
 // row or column of paper between their pixels when the slot is rendered in mode (ink at coverage of
 // at least threshold, any coverage for 0, in the grey mode). A part that three pixels do not
-// free stays where it was.
+// free stays where it was. In the two-level mode a glyph with a part that draws no pixel on its own
+// (a dot too small to cover a pixel's centre) is drawn with dropout control for stubs, which gives
+// the part pixels.
 void KeepPartsApart(FT_GlyphSlot slot, const std::vector<std::vector<int>> &parts,
                     FT_Render_Mode mode, int threshold);
 

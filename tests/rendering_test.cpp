@@ -8,6 +8,7 @@
 #include "graphics/graphics_error.h"
 #include "graphics/hinting_choice.h"
 #include "tests/fixture_font.h"
+#include "tests/outline_parts.h"
 #include "tests/packaged_fonts.h"
 
 #include <ft2build.h>
@@ -416,63 +417,6 @@ TEST(Rendering, VariableFontInstancesAreFacesOfTheirOwn) {
     EXPECT_THROW(DrawnFace(unknown), GraphicsError);
 }
 
-namespace {
-
-// Returns how many parts the outline of character c draws apart, one above the other: groups of
-// contours whose rows overlap (an accent and its letter, the dot and stem of an i).
-int outlineParts(FT_Face face, char32_t c) {
-    if (FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
-        return 0;
-    const FT_Outline &o = face->glyph->outline;
-    std::vector<std::pair<FT_Pos, FT_Pos>> spans;
-    for (int contour = 0, first = 0; contour < o.n_contours; first = o.contours[contour++] + 1) {
-        FT_Pos lo = o.points[first].y, hi = lo;
-        for (int p = first; p <= o.contours[contour]; ++p)
-            lo = std::min(lo, o.points[p].y), hi = std::max(hi, o.points[p].y);
-        if (o.contours[contour] - first >= 2) // fewer points draw nothing
-            spans.push_back({lo, hi});
-    }
-    std::sort(spans.begin(), spans.end());
-    int parts = 0;
-    FT_Pos top = 0;
-    for (const auto &[lo, hi] : spans) {
-        if (parts == 0 || lo > top) {
-            ++parts;
-            top = hi;
-        } else {
-            top = std::max(top, hi);
-        }
-    }
-    return parts;
-}
-
-// Returns the number of 8-connected parts of ink in a width x height mask.
-int inkParts(std::vector<std::uint8_t> mask, int width, int height) {
-    int parts = 0;
-    for (int start = 0; start < width * height; ++start) {
-        if (!mask[start])
-            continue;
-        ++parts;
-        std::vector<int> stack{start};
-        mask[start] = 0;
-        while (!stack.empty()) {
-            const int at = stack.back();
-            stack.pop_back();
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int x = at % width + dx, y = at / width + dy;
-                    if (x >= 0 && y >= 0 && x < width && y < height && mask[y * width + x]) {
-                        mask[y * width + x] = 0;
-                        stack.push_back(y * width + x);
-                    }
-                }
-        }
-    }
-    return parts;
-}
-
-} // namespace
-
 // From 12 pixels up, the parts an outline draws one above the other (an accent over its letter,
 // a cedilla under it, the dot of an i or a j) keep at least a row or column of paper between
 // them, whatever the hinting makes of them, in the accented letters of the Western and Central
@@ -500,7 +444,7 @@ TEST(Rendering, PartsTheOutlineDrawsApartStayApart) {
                     const int size = 3 * pixels;
                     for (int byte = 0xA1; byte <= 0xFF; ++byte) {
                         const char32_t c = DecodeTableOf(page)[byte];
-                        const int parts = outlineParts(rawFace, c);
+                        const int parts = OutlinePartsApart(rawFace, c);
                         if (parts < 2 || FT_Get_Char_Index(rawFace, c) == 0)
                             continue;
                         SCOPED_TRACE(std::string(family) + " " + page + " " +
@@ -509,7 +453,7 @@ TEST(Rendering, PartsTheOutlineDrawsApartStayApart) {
                         std::vector<std::uint8_t> mask(size * size);
                         canvas.CharInk(pixels, pixels / 2, static_cast<unsigned char>(byte),
                                        mask.data(), size, size);
-                        EXPECT_GE(inkParts(mask, size, size), parts);
+                        EXPECT_GE(InkParts(mask, size, size), parts);
                     }
                 }
 }
@@ -702,7 +646,7 @@ TEST(Rendering, AccentedLettersAreNotDrawnAlike) {
         const std::size_t n = static_cast<std::size_t>(cell.Width) * cell.Height;
         const auto glyph = [&](int byte) { return bytes.substr(16 + (byte - 32) * n, n); };
         const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
-        const ByteDecodeTable &decode = DecodeTableOf(c.page);
+        const ByteDecodeTable decode = DecodeTableOf(c.page);
         for (int a = 0xC0; a < 256; ++a) {
             const RenderedGlyph &kept = set->Glyph(static_cast<unsigned char>(a));
             EXPECT_EQ(set->Render(static_cast<unsigned char>(a)).Coverage, kept.Coverage);
