@@ -105,21 +105,22 @@ private:
     // Replaces glyph, byte's glyph narrowed to maxAdvance after hinting, by one hinted narrow
     // where that keeps the outline's shape and glyph does not (see Render; narrow_redraw.cpp).
     void redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph);
-    // Gives each accented letter the set's hinting draws with the same pixels as another one of
-    // its own, where another hinting does, or else its accents a pixel or two further off the
-    // letter, at 10 to 32 pixels (twin_parting.cpp); done once,
-    // before the first glyph is given out, so that the glyphs do not depend on the order they
-    // are asked for in.
+    // Gives each accented letter the set's hinting draws with the same pixels as another letter
+    // pixels of its own, where another hinting does, or else its accents one to three pixels
+    // further off the letter, at 10 to 32 pixels (twin_parting.cpp); done once, before the first
+    // glyph is given out, so that the glyphs do not depend on the order they are asked for in.
     void partTwins();
-    // Parts as partTwins does the accented letters narrowed to maxAdvance, moving their accents
-    // further off where narrowing draws two alike; done before the first glyph narrowed to
-    // maxAdvance is given out.
+    // Parts as partTwins does the accented letters narrowed to maxAdvance or centred in it; done
+    // before the first glyph narrowed to maxAdvance is given out.
     void partNarrowedTwins(int maxAdvance);
     // Returns true when the set draws letters apart: a face of outlines at 10 to 32 pixels.
     bool partsTwins() const;
     // Returns the face's glyph index for byte when it is a letter from U+00C0 up, whose outline's
     // shape is stored in designed; 0 otherwise.
     unsigned letterIndex(unsigned char byte, GlyphShape &designed);
+    // Draws apart the letters drawn alike at maxAdvance (0: at their full width), keeping the way
+    // each is drawn in parted, and keeps their glyphs.
+    void partLetters(int maxAdvance, std::map<unsigned char, TwinParting> &parted);
     // Returns the ways, in the order tried, to draw a letter drawn as from says apart.
     std::vector<TwinParting> partingWays(const TwinParting &from) const;
     // Keeps glyph as byte's, or as byte's narrowed to maxAdvance.

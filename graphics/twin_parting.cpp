@@ -102,48 +102,25 @@ std::vector<TwinParting> GlyphSet::partingWays(const TwinParting &from) const {
 
 void GlyphSet::partTwins() {
     twinsParted_ = true;
-    if (!partsTwins())
-        return;
-    const int threshold = engine_->smooth ? engine_->threshold : 0;
-    Drawn drawn;
-    for (int code = 0; code < 256; ++code) {
-        const auto byte = static_cast<unsigned char>(code);
-        Letter letter;
-        letter.index = letterIndex(byte, letter.designed);
-        if (letter.index == 0)
-            continue;
-        letter.glyph = Render(byte);
-        letter.pixels = InkPixelsOf(letter.glyph, threshold);
-        const auto twin = drawn.find(letter.pixels);
-        if (twin != drawn.end() && twin->second != letter.index && letter.designed.Parts > 1) {
-            const std::vector<TwinParting> ways = partingWays({Hinting(), 0});
-            std::size_t next = 0;
-            const auto draw = [&](RenderedGlyph &glyph, bool &moved) {
-                if (next == ways.size())
-                    return false;
-                parted_[byte] = ways[next];
-                moved = ways[next++].Lift > 0;
-                glyph = Render(byte);
-                return true;
-            };
-            if (!drawApart(letter, drawn, threshold, draw,
-                           [&](const RenderedGlyph &g) { return InkPixelsOf(g, threshold); }))
-                parted_.erase(byte);
-        }
-        drawn.emplace(std::move(letter.pixels), letter.index);
-        keep(byte, std::move(letter.glyph));
-    }
+    if (partsTwins())
+        partLetters(0, parted_);
 }
 
 void GlyphSet::partNarrowedTwins(int maxAdvance) {
     std::map<unsigned char, TwinParting> &parted = narrowedParted_[maxAdvance];
     // Letters squeezed into less than a quarter of their em are past reading: their accents are
     // not moved for them, so such a cell keeps its height.
-    if (!partsTwins() || kNarrowestParted * maxAdvance < pixels_)
-        return;
+    if (partsTwins() && kNarrowestParted * maxAdvance >= pixels_)
+        partLetters(maxAdvance, parted);
+}
+
+void GlyphSet::partLetters(int maxAdvance, std::map<unsigned char, TwinParting> &parted) {
     const int threshold = engine_->smooth ? engine_->threshold : 0;
+    // At their full width glyphs are compared where they stand; in a narrow cell, which centres
+    // them, by their columns from their ink.
     const auto picture = [&](const RenderedGlyph &g) {
-        return columnsFromInk(InkPixelsOf(g, threshold));
+        InkPixels pixels = InkPixelsOf(g, threshold);
+        return maxAdvance > 0 ? columnsFromInk(std::move(pixels)) : pixels;
     };
     Drawn drawn;
     for (int code = 0; code < 256; ++code) {
@@ -152,17 +129,18 @@ void GlyphSet::partNarrowedTwins(int maxAdvance) {
         letter.index = letterIndex(byte, letter.designed);
         if (letter.index == 0)
             continue;
-        // A letter that fits is drawn at its full width, as parted there, unless it is drawn
-        // apart here.
-        const bool fits = Glyph(byte).Advance <= maxAdvance;
+        // A letter that fits a narrow cell is drawn at its full width, as parted there, unless
+        // it is drawn apart here.
+        const bool fits = maxAdvance > 0 && Glyph(byte).Advance <= maxAdvance;
         letter.glyph = fits ? Glyph(byte) : Render(byte, maxAdvance);
         letter.pixels = picture(letter.glyph);
         const auto twin = drawn.find(letter.pixels);
         bool apart = false;
         if (twin != drawn.end() && twin->second != letter.index && letter.designed.Parts > 1) {
+            // Narrowed, a letter parted at its full width goes on from its way there.
             const auto own = parted_.find(byte);
-            const std::vector<TwinParting> ways =
-                partingWays(own != parted_.end() ? own->second : TwinParting{Hinting(), 0});
+            const std::vector<TwinParting> ways = partingWays(
+                maxAdvance > 0 && own != parted_.end() ? own->second : TwinParting{Hinting(), 0});
             std::size_t next = 0;
             const auto draw = [&](RenderedGlyph &glyph, bool &moved) {
                 if (next == ways.size())
@@ -177,7 +155,9 @@ void GlyphSet::partNarrowedTwins(int maxAdvance) {
                 parted.erase(byte);
         }
         drawn.emplace(std::move(letter.pixels), letter.index);
-        if (!fits || apart)
+        if (maxAdvance == 0)
+            keep(byte, std::move(letter.glyph));
+        else if (!fits || apart)
             keepNarrowed(byte, maxAdvance, std::move(letter.glyph));
     }
 }
