@@ -107,8 +107,9 @@ private:
     void redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph);
     // Gives each accented letter the set's hinting draws with the same pixels as another letter
     // pixels of its own, where another hinting does, or else its accents one to three pixels
-    // further off the letter, at 10 to 32 pixels (twin_parting.cpp); done once, before the first
-    // glyph is given out, so that the glyphs do not depend on the order they are asked for in.
+    // further off the letter, at 10 to 32 pixels (twin_parting.cpp), and from 12 pixels up a
+    // letter that loses a part of its outline the hinting that keeps it; done once, before the
+    // first glyph is given out, so that the glyphs do not depend on the order they are asked for.
     void partTwins();
     // Parts as partTwins does the accented letters narrowed to maxAdvance or centred in it; done
     // before the first glyph narrowed to maxAdvance is given out.

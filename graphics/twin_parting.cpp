@@ -19,6 +19,8 @@ namespace {
 // be drawn as designed.
 constexpr int kLeastPartedPixels = 10;
 constexpr int kMostPartedPixels = 32;
+// The least ems, in pixels, at which letters that lose a part are drawn again to keep it.
+constexpr int kLeastKeptPixels = 12;
 // The most pixels accents are moved off their letter to draw it apart: four accents of one
 // pixel each (grave, acute, circumflex and tilde over a narrow O) take four rows.
 constexpr int kMostLiftedPixels = 3;
@@ -51,12 +53,13 @@ struct Letter {
 
 // Draws letter each way in turn (draw, which returns nothing once the ways are tried), and keeps
 // the first that gives it a picture of its own (picture of the glyph), keeps its foot where a
-// hinting alone changes and breaks none of its outline's parts and holes its first drawing kept.
-// Returns true when one did, false when letter stays as it was.
-bool drawApart(Letter &letter, const Drawn &drawn, int threshold,
+// hinting alone changes and breaks none of its outline's parts and holes its first drawing kept,
+// or, for a letter that lost a part, has its outline's parts and holes. Returns true when one
+// did, false when letter stays as it was.
+bool drawApart(Letter &letter, const Drawn &drawn, int threshold, bool lost,
                const std::function<bool(RenderedGlyph &, bool &moved)> &draw,
                const std::function<InkPixels(const RenderedGlyph &)> &picture) {
-    const bool shapeKept = ShapeOfGlyph(letter.glyph, threshold) == letter.designed;
+    const bool shapeKept = lost || ShapeOfGlyph(letter.glyph, threshold) == letter.designed;
     RenderedGlyph redrawn;
     bool moved = false;
     while (draw(redrawn, moved)) {
@@ -135,13 +138,20 @@ void GlyphSet::partLetters(int maxAdvance, std::map<unsigned char, TwinParting> 
         letter.glyph = fits ? Glyph(byte) : Render(byte, maxAdvance);
         letter.pixels = picture(letter.glyph);
         const auto twin = drawn.find(letter.pixels);
+        // From 12 pixels up, a letter whose hinting loses a part of it (the dots of an Ü that
+        // hinting flattens to nothing) is drawn again as a twin is, until it has them all.
+        const bool lost = pixels_ >= kLeastKeptPixels && letter.designed.Parts > 1 &&
+                          ShapeOfGlyph(letter.glyph, threshold).Parts < letter.designed.Parts;
+        const bool alike = twin != drawn.end() && twin->second != letter.index;
         bool apart = false;
-        if (twin != drawn.end() && twin->second != letter.index && letter.designed.Parts > 1) {
+        if ((alike || lost) && letter.designed.Parts > 1) {
             // Narrowed, a letter parted at its full width goes on from its way there.
             const auto own = parted_.find(byte);
             const std::vector<TwinParting> ways = partingWays(
                 maxAdvance > 0 && own != parted_.end() ? own->second : TwinParting{Hinting(), 0});
             std::size_t next = 0;
+            // A letter that lost a part is drawn with all of them where a way does; one that is
+            // drawn like another, with pixels of its own where all of them do not.
             const auto draw = [&](RenderedGlyph &glyph, bool &moved) {
                 if (next == ways.size())
                     return false;
@@ -150,7 +160,9 @@ void GlyphSet::partLetters(int maxAdvance, std::map<unsigned char, TwinParting> 
                 glyph = Render(byte, maxAdvance);
                 return true;
             };
-            apart = drawApart(letter, drawn, threshold, draw, picture);
+            apart = lost && drawApart(letter, drawn, threshold, true, draw, picture);
+            next = 0;
+            apart = apart || (alike && drawApart(letter, drawn, threshold, false, draw, picture));
             if (!apart)
                 parted.erase(byte);
         }
