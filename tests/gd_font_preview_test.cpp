@@ -2,6 +2,7 @@
 // rendered preview's grid and colours.
 #include "gdfont/gd_font_readable.h"
 #include "gdfont/preview.h"
+#include "gdfont/test_hooks.h"
 #include "tests/fixture_font.h"
 
 #include <gtest/gtest.h>
