@@ -247,12 +247,14 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
         partNarrowedTwins(maxAdvance);
     if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
         return *narrowed_[byte];
-    if (glyphs_[byte] && glyphs_[byte]->Advance <= maxAdvance)
+    // A letter drawn apart at this advance is its own here, whether narrowed or not.
+    const bool parted = narrowedParted_[maxAdvance].count(byte) != 0;
+    if (glyphs_[byte] && glyphs_[byte]->Advance <= maxAdvance && !parted)
         return Glyph(byte);
     // Rendered narrow from the start, a glyph that turns out to fit is the face's own: a
     // character that is only ever drawn narrowed is rendered once.
     RenderedGlyph glyph = Render(byte, maxAdvance);
-    if (!glyph.Narrowed) {
+    if (!glyph.Narrowed && !parted) {
         glyphs_[byte] = keptGlyph(std::move(glyph));
         return *glyphs_[byte];
     }

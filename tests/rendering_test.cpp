@@ -663,3 +663,30 @@ TEST(Rendering, AccentedLettersAreNotDrawnAlike) {
         }
     }
 }
+
+// A glyph asked for narrowed to a width is the same whatever widths were asked for before: a
+// letter drawn apart at that width (Inter at 10 pixels draws Ĩ and Ī alike once centred in its
+// even cell, so one of them has its accent moved) stays drawn apart after another width.
+TEST(Rendering, NarrowedGlyphsDoNotDependOnTheWidthsAskedBefore) {
+    const std::optional<PackagedInter> inter = InstalledInter();
+    ASSERT_TRUE(inter) << "fonts-inter-variable is not installed (scripts/install-deps.sh --tests)";
+    TFont font;
+    font.FontFile = inter->Roman;
+    font.CodePage = "ISO-8859-4";
+    font.SetHeight(-10);
+    TCanvas canvas;
+    canvas.SetFont(font);
+    const int width = EvenCellWidth(canvas);
+    const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
+    std::vector<RenderedGlyph> first;
+    for (int byte = 0xA0; byte < 256; ++byte)
+        first.push_back(set->Glyph(static_cast<unsigned char>(byte), width));
+    for (int byte = 0xA0; byte < 256; ++byte)
+        set->Glyph(static_cast<unsigned char>(byte), width - 1);
+    for (int byte = 0xA0; byte < 256; ++byte) {
+        const RenderedGlyph &again = set->Glyph(static_cast<unsigned char>(byte), width);
+        const RenderedGlyph &was = first[byte - 0xA0];
+        EXPECT_TRUE(again.Coverage == was.Coverage && again.X == was.X && again.Y == was.Y)
+            << "byte " << byte;
+    }
+}
