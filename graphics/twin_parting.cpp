@@ -92,8 +92,8 @@ unsigned GlyphSet::letterIndex(unsigned char byte, GlyphShape &designed) {
 }
 
 std::vector<TwinParting> GlyphSet::partingWays(const TwinParting &from) const {
-    // Another hinting first, for a letter drawn at its full width: the letter as its face
-    // draws it at another setting; then the accents further off the letter, which stays.
+    // Another hinting first, unless the letter's accents are moved already: the letter as its
+    // face draws it at another setting; then the accents further off the letter, which stays.
     std::vector<TwinParting> ways;
     for (const THinting other : {THinting::Auto, THinting::Native, THinting::Light, THinting::None})
         if (other != from.Hinting && from.Lift == 0)

@@ -10,6 +10,7 @@
 #include "tests/fixture_font.h"
 #include "tests/outline_parts.h"
 #include "tests/packaged_fonts.h"
+#include "tests/quality/corpus.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -524,7 +525,7 @@ TEST(Rendering, BestHintingIsTheOneThatKeepsTheShapes) {
         {tt + "freefont/FreeSans.ttf", 10, THinting::Auto},
         {tt + "freefont/FreeSans.ttf", 12, THinting::Auto},
         {tt + "dejavu/DejaVuSans.ttf", 10, THinting::Native},
-        {tt + "liberation2/LiberationSans-Regular.ttf", 9, THinting::Native},
+        {LiberationFile("LiberationSans-Regular.ttf"), 9, THinting::Native},
         {tt + "freefont/FreeSans.ttf", 13, THinting::Native},
         {"/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz", 13, THinting::Native},
     };
@@ -566,7 +567,7 @@ TEST(Rendering, NarrowedGlyphsKeepTheirOutlinesShape) {
         const char *characters; // windows-1252
     } cases[] = {
         {tt + "dejavu/DejaVuSans.ttf", 11, "\xC4\xC5\xC6\xD6\xE4\xE5\xE6"},
-        {tt + "liberation2/LiberationSans-Regular.ttf", 10, "6\xC4\xC6\xD6\xE4\xE5\xEB\xF6\xF8"},
+        {LiberationFile("LiberationSans-Regular.ttf"), 10, "6\xC4\xC6\xD6\xE4\xE5\xEB\xF6\xF8"},
         {tt + "freefont/FreeSans.ttf", 10, "$&\xC0\xC1\xC4\xC5\xD6"},
     };
     for (const auto &c : cases) {
@@ -624,7 +625,7 @@ TEST(Rendering, AccentedLettersAreNotDrawnAlike) {
         {tt + "dejavu/DejaVuSans.ttf", "windows-1252", 12},
         {tt + "dejavu/DejaVuSansMono.ttf", "windows-1250", 10},
         {tt + "dejavu/DejaVuSansMono.ttf", "windows-1250", 12},
-        {tt + "liberation2/LiberationSans-Regular.ttf", "windows-1250", 13},
+        {LiberationFile("LiberationSans-Regular.ttf"), "windows-1250", 13},
         {tt + "freefont/FreeSans.ttf", "windows-1252", 10},
         {tt + "freefont/FreeSans.ttf", "windows-1252", 11},
         {tt + "freefont/FreeSans.ttf", "windows-1250", 10},

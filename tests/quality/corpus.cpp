@@ -16,19 +16,20 @@ std::string installed(std::initializer_list<std::string> paths) {
 
 } // namespace
 
+std::string LiberationFile(const std::string &file) {
+    const std::string tt = "/usr/share/fonts/truetype/";
+    return installed({tt + "liberation2/" + file, tt + "liberation/" + file});
+}
+
 const std::vector<CorpusFace> &Corpus() {
     static const std::vector<CorpusFace> faces = [] {
         const std::string tt = "/usr/share/fonts/truetype/", otf = "/usr/share/fonts/opentype/";
-        // Liberation: fonts-liberation2's folder (Debian 12), fonts-liberation's (13).
-        const auto liberation = [&](const std::string &file) {
-            return installed({tt + "liberation2/" + file, tt + "liberation/" + file});
-        };
         return std::vector<CorpusFace>{
             {"DejaVu Sans", tt + "dejavu/DejaVuSans.ttf"},
             {"DejaVu Serif", tt + "dejavu/DejaVuSerif.ttf"},
             {"DejaVu Sans Mono", tt + "dejavu/DejaVuSansMono.ttf"},
-            {"Liberation Sans", liberation("LiberationSans-Regular.ttf")},
-            {"Liberation Serif", liberation("LiberationSerif-Regular.ttf")},
+            {"Liberation Sans", LiberationFile("LiberationSans-Regular.ttf")},
+            {"Liberation Serif", LiberationFile("LiberationSerif-Regular.ttf")},
             {"FreeSans", tt + "freefont/FreeSans.ttf"},
             {"FreeSerif", tt + "freefont/FreeSerif.ttf"},
             {"Carlito", tt + "crosextra/Carlito-Regular.ttf"},

@@ -13,3 +13,7 @@ struct CorpusFace {
 // Returns the corpus's faces, whether installed or not (scripts/install-deps.sh --tests installs
 // them).
 const std::vector<CorpusFace> &Corpus();
+
+// Returns the path of Liberation's font file named file: in fonts-liberation2's folder (Debian
+// 12) or fonts-liberation's (Debian 13), whichever holds it (the first when neither does).
+std::string LiberationFile(const std::string &file);
