@@ -242,6 +242,10 @@ CellLayout layoutOf(const TFont &font, const CellChoice &choice, const GdCodeRan
     return layout;
 }
 
+// The most bytes of a glyph's cell drawn before they go to the sink: a cell of any size is
+// written a band of rows at a time, so memory stays the same whatever the size.
+constexpr std::size_t kBandBytes = 256 * 1024;
+
 void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &layout,
                  const GdCodeRange &codes, const std::function<void()> &afterEachGlyph) {
     const CellSize &cell = layout.Size;
@@ -251,13 +255,14 @@ void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &la
 
     TCanvas canvas;
     canvas.SetFont(font);
-    GlyphCell buffer;
+    const auto take = [&sink, &cell](const std::uint8_t *rows, int count) {
+        sink(rows, static_cast<std::size_t>(cell.Width) * static_cast<std::size_t>(count));
+    };
     for (char ch : GdCharacterSet(codes)) {
         const auto byte = static_cast<unsigned char>(ch);
         canvas.SetMaxAdvance(layout.Narrow[byte]);
-        RasterizeGlyph(canvas, byte, buffer, cell, layout.X + layout.Shift[byte], layout.Y);
-        if (!buffer.empty())
-            sink(buffer.data(), buffer.size());
+        canvas.CharInkBands(layout.X + layout.Shift[byte], layout.Y, byte, cell.Width, cell.Height,
+                            kBandBytes, take);
         if (afterEachGlyph)
             afterEachGlyph();
     }

@@ -64,40 +64,80 @@ TRect coverageBox(const RenderedGlyph &g) {
     return {g.X + left, g.Y + top, g.X + right + 1, g.Y + bottom + 1};
 }
 
-void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g) {
+namespace {
+
+// Returns the coverage, 0 to 255, of pixel x of a row of a grey bitmap in mode (8-bit grey,
+// 2- or 4-bit grey packed from the top bit, or colour whose alpha is the coverage).
+unsigned levelAt(const unsigned char *src, unsigned char mode, int x) {
+    switch (mode) {
+    case FT_PIXEL_MODE_BGRA:
+        return src[4 * x + 3];
+    case FT_PIXEL_MODE_GRAY2:
+        return ((src[x / 4] >> (6 - 2 * (x % 4))) & 3) * 255 / 3;
+    case FT_PIXEL_MODE_GRAY4:
+        return ((src[x / 2] >> (4 - 4 * (x % 2))) & 15) * 255 / 15;
+    default:
+        return src[x];
+    }
+}
+
+// Sets dst, a row of width bits from the top bit, where src's coverage is at least least.
+void inkBits(const unsigned char *src, unsigned char mode, int width, unsigned least,
+             std::uint8_t *dst) {
+    if (mode != FT_PIXEL_MODE_GRAY) {
+        for (int x = 0; x < width; ++x)
+            if (levelAt(src, mode, x) >= least)
+                dst[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+        return;
+    }
+    // Eight bytes of grey make a byte of bits; paper, most of a large glyph, is skipped whole.
+    for (int x = 0; x < width; x += 8) {
+        const int n = std::min(8, width - x);
+        if (n == 8 && firstNonZero(src + x, 8) == 8)
+            continue;
+        unsigned bits = 0;
+        for (int i = 0; i < n; ++i)
+            bits |= static_cast<unsigned>(src[x + i] >= least) << (7 - i);
+        dst[x >> 3] = static_cast<std::uint8_t>(bits);
+    }
+}
+
+} // namespace
+
+void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g, int threshold,
+                  std::size_t levelsUpTo) {
     const unsigned char mode = bitmap.pixel_mode;
-    const int bits = mode == FT_PIXEL_MODE_GRAY2 ? 2 : mode == FT_PIXEL_MODE_GRAY4 ? 4 : 0;
     const bool known = mode == FT_PIXEL_MODE_MONO || mode == FT_PIXEL_MODE_GRAY ||
-                       mode == FT_PIXEL_MODE_BGRA || bits > 0;
-    g.Bits = mode == FT_PIXEL_MODE_MONO;
+                       mode == FT_PIXEL_MODE_BGRA || mode == FT_PIXEL_MODE_GRAY2 ||
+                       mode == FT_PIXEL_MODE_GRAY4;
     g.Coverage.clear();
     if (!bitmap.buffer || !known) {
+        g.Bits = mode == FT_PIXEL_MODE_MONO;
         g.Width = g.Height = 0;
         return;
     }
     const int width = static_cast<int>(bitmap.width), rows = static_cast<int>(bitmap.rows);
     g.Width = width;
     g.Height = rows;
+    g.Bits = mode == FT_PIXEL_MODE_MONO ||
+             static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) > levelsUpTo;
+    const unsigned least = static_cast<unsigned>(std::max(1, threshold));
     const int rowBytes = g.Bits ? (width + 7) / 8 : width;
     g.Coverage.assign(static_cast<std::size_t>(rowBytes) * rows, 0);
     for (int y = 0; y < rows; ++y) {
         const unsigned char *src = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
         std::uint8_t *dst = g.Coverage.data() + static_cast<std::size_t>(y) * rowBytes;
-        if (g.Bits) {
+        if (mode == FT_PIXEL_MODE_MONO) {
             std::copy(src, src + rowBytes, dst);
             if (width % 8 != 0) // the bits past the width are not pixels
                 dst[rowBytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (width % 8));
-        } else if (mode == FT_PIXEL_MODE_BGRA) {
-            for (int x = 0; x < width; ++x)
-                dst[x] = src[4 * x + 3];
-        } else if (bits > 0) { // pixels packed from the top bit, 8 / bits a byte
-            const int perByte = 8 / bits, top = (1 << bits) - 1;
-            for (int x = 0; x < width; ++x) {
-                const int shift = 8 - bits * (x % perByte + 1);
-                dst[x] = static_cast<std::uint8_t>(((src[x / perByte] >> shift) & top) * 255 / top);
-            }
-        } else { // 8-bit grey
+        } else if (g.Bits) {
+            inkBits(src, mode, width, least, dst);
+        } else if (mode == FT_PIXEL_MODE_GRAY) {
             std::copy(src, src + width, dst);
+        } else {
+            for (int x = 0; x < width; ++x)
+                dst[x] = static_cast<std::uint8_t>(levelAt(src, mode, x));
         }
     }
 }
