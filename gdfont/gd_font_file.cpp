@@ -242,10 +242,6 @@ CellLayout layoutOf(const TFont &font, const CellChoice &choice, const GdCodeRan
     return layout;
 }
 
-// The most bytes of a glyph's cell drawn before they go to the sink: a cell of any size is
-// written a band of rows at a time, so memory stays the same whatever the size.
-constexpr std::size_t kBandBytes = 256 * 1024;
-
 void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &layout,
                  const GdCodeRange &codes, const std::function<void()> &afterEachGlyph) {
     const CellSize &cell = layout.Size;
@@ -262,7 +258,7 @@ void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &la
         const auto byte = static_cast<unsigned char>(ch);
         canvas.SetMaxAdvance(layout.Narrow[byte]);
         canvas.CharInkBands(layout.X + layout.Shift[byte], layout.Y, byte, cell.Width, cell.Height,
-                            kBandBytes, take);
+                            kGlyphBandBytes, take);
         if (afterEachGlyph)
             afterEachGlyph();
     }

@@ -8,6 +8,7 @@
 #include "graphics/font.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -83,6 +84,10 @@ struct CellLayout {
 
 // One glyph as Width x Height bytes, row-major from the top-left: 1 where ink is, 0 elsewhere.
 using GlyphCell = std::vector<std::uint8_t>;
+
+// The most bytes of a glyph's cell drawn at once when it is written or shown: a cell of any size
+// goes a band of rows at a time (TCanvas::CharInkBands), so memory stays the same at any size.
+inline constexpr std::size_t kGlyphBandBytes = 256 * 1024;
 
 // Returns the cell of canvas's font: the largest text height and the largest advance width
 // among code 0 and the characters of chars (code 0 first, so an empty font still gets a cell).

@@ -1,9 +1,13 @@
 #include "graphics/glyph_bitmap.h"
 
+#include FT_OUTLINE_H
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -140,4 +144,80 @@ void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g, int threshold,
                 dst[x] = static_cast<std::uint8_t>(levelAt(src, mode, x));
         }
     }
+}
+
+namespace {
+
+// The bits of ink a span callback sets: rows of rowBytes bytes, the bitmap's row 0 at the top.
+struct InkTarget {
+    std::uint8_t *bits;
+    std::size_t rowBytes;
+    int rows;
+    unsigned least;
+};
+
+// Sets pixels x to x + n - 1 of row.
+void setBits(std::uint8_t *row, int x, int n) {
+    for (; n > 0 && (x & 7) != 0; ++x, --n)
+        row[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+    for (; n >= 8; x += 8, n -= 8)
+        row[x >> 3] = 0xFF;
+    for (; n > 0; ++x, --n)
+        row[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+}
+
+// FreeType's span callback: y counts rows upwards from the bottom of the bitmap's box.
+void inkSpans(int y, int count, const FT_Span *spans, void *user) {
+    const InkTarget &t = *static_cast<const InkTarget *>(user);
+    if (y < 0 || y >= t.rows)
+        return;
+    std::uint8_t *row = t.bits + static_cast<std::size_t>(t.rows - 1 - y) * t.rowBytes;
+    for (int i = 0; i < count; ++i)
+        if (spans[i].coverage >= t.least)
+            setBits(row, spans[i].x, spans[i].len);
+}
+
+} // namespace
+
+bool renderInkBits(FT_GlyphSlot slot, int threshold, std::size_t levelsUpTo, int ascent,
+                   RenderedGlyph &g) {
+    FT_Outline &outline = slot->outline;
+#ifdef FT_OUTLINE_OVERLAP
+    if (outline.flags & FT_OUTLINE_OVERLAP)
+        return false;
+#endif
+    // The box FreeType's grey rendering gives the bitmap: the outline's control box out to whole
+    // pixels.
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const FT_Pos left = box.xMin >> 6, bottom = box.yMin >> 6;
+    const FT_Pos right = (box.xMax + 63) >> 6, top = (box.yMax + 63) >> 6;
+    if (right <= left || top <= bottom || left < -0x8000 || right > 0x7FFF || bottom < -0x8000 ||
+        top > 0x7FFF ||
+        static_cast<std::size_t>(right - left) * static_cast<std::size_t>(top - bottom) <=
+            levelsUpTo)
+        return false;
+    const int width = static_cast<int>(right - left), rows = static_cast<int>(top - bottom);
+    const std::size_t rowBytes = static_cast<std::size_t>(width + 7) / 8;
+    std::vector<std::uint8_t> bits(rowBytes * static_cast<std::size_t>(rows), 0);
+    InkTarget target{bits.data(), rowBytes, rows, static_cast<unsigned>(std::max(1, threshold))};
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = inkSpans;
+    params.user = &target;
+    params.clip_box = {0, 0, width, rows};
+    // Rendered as FreeType renders into its bitmap: moved by whole pixels to the box's corner.
+    FT_Outline_Translate(&outline, -left * 64, -bottom * 64);
+    const FT_Error error = FT_Outline_Render(slot->library, &outline, &params);
+    FT_Outline_Translate(&outline, left * 64, bottom * 64);
+    if (error != 0)
+        return false;
+    g.X = static_cast<int>(left);
+    g.Y = ascent - static_cast<int>(top);
+    g.Width = width;
+    g.Height = rows;
+    g.Bits = true;
+    g.Coverage = std::move(bits);
+    return true;
 }

@@ -322,6 +322,11 @@ RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int
             const FT_Render_Mode mode = e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
             if (!drawnOutOfAllProportion(slot)) {
                 KeepPartsApart(slot, parts, mode, e.threshold);
+                // A large smooth glyph whose ink is all that is needed goes straight into bits.
+                if (e.smooth && renderInkBits(slot, e.threshold, e.levelsUpTo, ascent, *g)) {
+                    g->Ink = coverageBox(*g);
+                    return result;
+                }
                 rendered = FT_Render_Glyph(slot, mode) == 0;
             }
         } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&
