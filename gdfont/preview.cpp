@@ -100,12 +100,11 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
             const auto byte = static_cast<unsigned char>(chars[i]);
             canvas.SetMaxAdvance(layout.Narrow[byte]);
             int first = 0;
-            canvas.CharInkBands(layout.X + layout.Shift[byte], layout.Y, byte, cell.Width,
-                                cell.Height, kGlyphBandBytes,
-                                [&](const std::uint8_t *rows, int count) {
-                                    paintRows(rows, first, count, cell, bitmap, x, y, back, ink);
-                                    first += count;
-                                });
+            RasterizeGlyph(canvas, byte, cell, layout.X + layout.Shift[byte], layout.Y,
+                           [&](const std::uint8_t *rows, int count) {
+                               paintRows(rows, first, count, cell, bitmap, x, y, back, ink);
+                               first += count;
+                           });
         });
     return cell;
 }
