@@ -12,8 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -21,18 +19,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 
-#include <algorithm>
-#include <cstddef>
 #include <iterator>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -75,66 +68,6 @@ QStringList entriesNamed(const QComboBox &list, const QString &typed) {
 
 QString codesText(const GdCodeRange &codes) {
     return QStringLiteral("%1-%2").arg(codes.First).arg(codes.Last);
-}
-
-// Returns how a face is listed: its family and style, and where the file holds several fonts, the
-// number of its font.
-QString faceTitle(const FontFace &face, bool numbered) {
-    QString title = QString::fromStdString(face.Family + ' ' + face.Style);
-    if (numbered)
-        title += QStringLiteral(" (font %1)").arg(face.Index & 0xFFFF);
-    return title;
-}
-
-// Returns true when a and b are one face at two bitmap sizes, as a .fon holds its sizes: the
-// size chosen picks among them.
-bool sizesOfOneFace(const FontFace &a, const FontFace &b) {
-    return a.Strike > 0 && b.Strike > 0 && a.Family == b.Family && a.Style == b.Style &&
-           a.Weight == b.Weight && a.Italic == b.Italic;
-}
-
-// Returns the faces of a file to choose from: a variable font's named instances stand for it, so
-// its default instance, which is one of them under another number, is left out; a face at
-// several bitmap sizes is offered once.
-std::vector<FontFace> offeredFaces(const std::vector<FontFace> &faces) {
-    std::vector<FontFace> offered;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const bool hasInstances = i + 1 < faces.size() && (faces[i + 1].Index >> 16) > 0 &&
-                                  (faces[i + 1].Index & 0xFFFF) == (faces[i].Index & 0xFFFF);
-        const bool sizeOffered =
-            std::any_of(offered.begin(), offered.end(),
-                        [&](const FontFace &face) { return sizesOfOneFace(face, faces[i]); });
-        if (((faces[i].Index >> 16) > 0 || !hasInstances) && !sizeOffered)
-            offered.push_back(faces[i]);
-    }
-    return offered;
-}
-
-// Asks which of faces (those of the file at path, more than one) to draw, starting on the one
-// that regular text would pick; returns its index in faces, or -1 when the user cancels.
-int askForFace(QWidget &window, const QString &path, const std::vector<FontFace> &faces) {
-    QDialog dialog(&window);
-    dialog.setObjectName(QStringLiteral("FaceChoiceDialog"));
-    dialog.setWindowTitle(QStringLiteral("Faces in %1").arg(QFileInfo(path).fileName()));
-    auto *list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("faceList"));
-    const bool numbered = (faces.back().Index & 0xFFFF) > 0;
-    const int regular = ChooseFace(faces, std::string(), std::string(), false, false).Index;
-    for (const FontFace &face : faces) {
-        list->addItem(faceTitle(face, numbered));
-        if (face.Index == regular && list->currentRow() < 0)
-            list->setCurrentRow(list->count() - 1);
-    }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return -1;
-    return list->currentRow();
 }
 
 } // namespace
@@ -366,8 +299,8 @@ void FontChoice::OpenFontFile(const QString &path) {
     const std::string file = QFile::encodeName(path).toStdString();
     std::vector<FontFace> faces = FontFileFaces(path);
     // A collection's fonts and a variable font's named instances are offered to choose from.
-    faces = offeredFaces(faces);
-    const int chosen = faces.size() > 1 ? askForFace(window_, path, faces) : 0;
+    faces = OfferedFaces(faces);
+    const int chosen = faces.size() > 1 ? AskForFace(window_, path, faces) : 0;
     if (chosen < 0)
         return;
     font_.SetName(faces[chosen].Family);
