@@ -38,6 +38,13 @@ const char *const kFontFileEndings[] = {".ttf", ".ttc",    ".otf", ".otc", ".pfb
 // The cells offered, in the order of the list.
 const CellMode kCellModes[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics, CellMode::Even};
 
+// The hintings offered, in the order of the list, the program's choice first.
+const std::pair<THinting, const char *> kHintings[] = {{THinting::Best, "Best"},
+                                                       {THinting::Native, "Native"},
+                                                       {THinting::Auto, "Auto"},
+                                                       {THinting::Light, "Light"},
+                                                       {THinting::None, "None"}};
+
 // The widest even cell that can be typed, in pixels: as wide as the largest glyph drawn.
 constexpr int kMaxCellWidth = 5000;
 
@@ -80,22 +87,33 @@ FontChoice::FontChoice(QWidget &window, TFont &font, GdFontView &view,
 }
 
 QList<QWidget *> FontChoice::Controls() const {
-    return {openFile_, encoding_, smooth_, cell_, cellWidth_, codes_};
+    return {openFile_, encoding_, codes_, cell_, cellWidth_, hinting_, smooth_, threshold_};
 }
 
 QList<QWidget *> FontChoice::CodePageRow() const {
-    return {encodingLabel_, encoding_, smooth_, codesLabel_, codes_};
+    return {encodingLabel_, encoding_, codesLabel_, codes_};
 }
 
 QList<QWidget *> FontChoice::CellRow() const {
     return {cellLabel_, cell_, widthLabel_, cellWidth_};
 }
 
+QList<QWidget *> FontChoice::DrawingRow() const {
+    return {hintingLabel_, hinting_, smooth_, thresholdLabel_, threshold_};
+}
+
 void FontChoice::SetEnabled(bool enabled) {
-    for (QWidget *control : CodePageRow() + CellRow())
+    for (QWidget *control : CodePageRow() + CellRow() + DrawingRow())
         control->setEnabled(enabled);
+    enableDependents(enabled);
+}
+
+void FontChoice::enableDependents(bool enabled) {
     cellWidth_->setEnabled(enabled && Cell().Mode == CellMode::Even);
     widthLabel_->setEnabled(cellWidth_->isEnabled());
+    // The threshold keeps its value while crisp glyphs, which have no coverage, leave it aside.
+    threshold_->setEnabled(enabled && smooth_->isChecked());
+    thresholdLabel_->setEnabled(threshold_->isEnabled());
 }
 
 void FontChoice::createControls() {
@@ -121,10 +139,29 @@ void FontChoice::createControls() {
     encoding_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     encoding_->completer()->setCompletionMode(QCompleter::PopupCompletion);
 
+    hinting_ = new QComboBox(&window_);
+    hinting_->setObjectName(QStringLiteral("ComboHinting"));
+    for (const auto &[hinting, text] : kHintings)
+        hinting_->addItem(QString::fromLatin1(text), QString::fromLatin1(HintingName(hinting)));
+    hinting_->setToolTip(QStringLiteral(
+        "Hinting: how outlines are fitted to the pixel grid. Best: the font's own or FreeType's "
+        "autohinter, whichever keeps the shapes of the face better at this size; Native: the "
+        "font's own; Auto: the autohinter; Light: heights only; None: the outline as designed"));
+
     smooth_ = new QCheckBox(QStringLiteral("S&mooth"), &window_);
     smooth_->setObjectName(QStringLiteral("CheckSmooth"));
-    smooth_->setToolTip(
-        QStringLiteral("Anti-aliased drawing: every pixel the glyph covers at all becomes ink"));
+    smooth_->setToolTip(QStringLiteral(
+        "Anti-aliased drawing: every pixel the glyph covers at all becomes ink, or those covered "
+        "at least as much as the threshold"));
+
+    threshold_ = new QSpinBox(&window_);
+    threshold_->setObjectName(QStringLiteral("SpinThreshold"));
+    threshold_->setRange(0, 255);
+    threshold_->setSpecialValueText(QStringLiteral("Any"));
+    threshold_->setEnabled(false);
+    threshold_->setToolTip(QStringLiteral(
+        "Smooth only: the least coverage, 1 to 255, at which a pixel becomes ink; Any: every "
+        "pixel the glyph touches"));
 
     cell_ = new QComboBox(&window_);
     cell_->setObjectName(QStringLiteral("ComboCell"));
@@ -158,7 +195,7 @@ void FontChoice::createControls() {
         "Character codes the file holds: 32-255, all 256 that GD can draw (codes below 32 are "
         "the code page's characters where it has them), or ASCII's 32-126"));
     // Each list is as wide as its longest entry, so no entry is ever cut off.
-    for (QComboBox *list : {encoding_, cell_, codes_}) {
+    for (QComboBox *list : {encoding_, cell_, codes_, hinting_}) {
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         list->setIconSize(QSize(0, 0)); // no list shows icons
     }
@@ -174,6 +211,9 @@ void FontChoice::createControls() {
     cellLabel_ = label("Ce&ll:", cell_);
     widthLabel_ = label("&Width:", cellWidth_);
     widthLabel_->setEnabled(false);
+    hintingLabel_ = label("&Hinting:", hinting_);
+    thresholdLabel_ = label("&Threshold:", threshold_);
+    thresholdLabel_->setEnabled(false);
 }
 
 void FontChoice::connectControls() {
@@ -189,13 +229,21 @@ void FontChoice::connectControls() {
             [this] { takeTypedEncoding(); });
     // While the list of names that fit is open, it takes Return and Tab itself.
     encoding_->completer()->popup()->installEventFilter(this);
+    connect(hinting_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        HintingNamed(hinting_->currentData().toString().toStdString(), font_.Hinting);
+        changed_();
+    });
     connect(smooth_, &QCheckBox::toggled, this, [this](bool on) {
         font_.Smooth = on;
+        enableDependents(cell_->isEnabled());
+        changed_();
+    });
+    connect(threshold_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        font_.Threshold = value;
         changed_();
     });
     connect(cell_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
-        cellWidth_->setEnabled(Cell().Mode == CellMode::Even);
-        widthLabel_->setEnabled(cellWidth_->isEnabled());
+        enableDependents(cell_->isEnabled());
         changed_();
     });
     connect(cellWidth_, qOverload<int>(&QSpinBox::valueChanged), this, [this] { changed_(); });
@@ -275,19 +323,22 @@ GdCodeRange FontChoice::Codes() const {
 }
 
 void FontChoice::ShowOptions(const CellChoice &cell, const GdCodeRange &codes) {
-    const QSignalBlocker blockers[] = {QSignalBlocker(encoding_), QSignalBlocker(smooth_),
-                                       QSignalBlocker(cell_), QSignalBlocker(cellWidth_),
+    const QSignalBlocker blockers[] = {QSignalBlocker(encoding_), QSignalBlocker(hinting_),
+                                       QSignalBlocker(smooth_),   QSignalBlocker(threshold_),
+                                       QSignalBlocker(cell_),     QSignalBlocker(cellWidth_),
                                        QSignalBlocker(codes_)};
     const TFont &font = font_;
     const int page = encoding_->findData(QString::fromStdString(font.CodePage));
     encoding_->setCurrentIndex(page >= 0 ? page : 0);
+    const int hinting = hinting_->findData(QString::fromLatin1(HintingName(font.Hinting)));
+    hinting_->setCurrentIndex(hinting >= 0 ? hinting : 0);
     smooth_->setChecked(font.Smooth);
+    threshold_->setValue(font.Threshold);
     for (int i = 0; i < int(std::size(kCellModes)); ++i)
         if (kCellModes[i] == cell.Mode)
             cell_->setCurrentIndex(i);
     cellWidth_->setValue(cell.Width);
-    cellWidth_->setEnabled(cell.Mode == CellMode::Even);
-    widthLabel_->setEnabled(cellWidth_->isEnabled());
+    enableDependents(cell_->isEnabled());
     // A range stored by hand that the list does not offer is offered too.
     const QString shown = codesText(codes);
     if (codes_->findData(shown) < 0)
