@@ -352,15 +352,18 @@ private slots:
         if (control<QCheckBox>(form, "CheckSmooth")->isChecked() != smooth)
             QTest::mouseClick(control<QCheckBox>(form, "CheckSmooth"), Qt::LeftButton);
         QCOMPARE(control<QCheckBox>(form, "CheckSmooth")->isChecked(), smooth);
+        // Types value over the number in the box called name, as a user does.
+        const auto typeNumber = [&form](const char *name, int value) {
+            QSpinBox *box = control<QSpinBox>(form, name);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::number(value));
+            QCOMPARE(box->value(), value);
+        };
         // The threshold is typed only where it counts: the box is off without smoothing.
         QCOMPARE(control<QSpinBox>(form, "SpinThreshold")->isEnabled(), smooth);
-        if (threshold > 0) {
-            QSpinBox *least = control<QSpinBox>(form, "SpinThreshold");
-            least->setFocus();
-            least->selectAll();
-            QTest::keyClicks(least, QString::number(threshold));
-            QCOMPARE(least->value(), threshold);
-        }
+        if (threshold > 0)
+            typeNumber("SpinThreshold", threshold);
         if (!hinting.isEmpty()) {
             const int hintingIndex = control<QComboBox>(form, "ComboHinting")->findData(hinting);
             QVERIFY2(hintingIndex >= 0, qPrintable(hinting));
@@ -371,13 +374,8 @@ private slots:
         control<QComboBox>(form, "ComboCell")->setCurrentIndex(cellIndex);
         // The width is typed only where it counts: the box is off for the other cells.
         QCOMPARE(control<QSpinBox>(form, "SpinCellWidth")->isEnabled(), cell == "even");
-        if (cellWidth > 0) {
-            QSpinBox *width = control<QSpinBox>(form, "SpinCellWidth");
-            width->setFocus();
-            width->selectAll();
-            QTest::keyClicks(width, QString::number(cellWidth));
-            QCOMPARE(width->value(), cellWidth);
-        }
+        if (cellWidth > 0)
+            typeNumber("SpinCellWidth", cellWidth);
         if (!codes.isEmpty()) {
             const int codesIndex = control<QComboBox>(form, "ComboCodes")->findText(codes);
             QVERIFY2(codesIndex >= 0, qPrintable(codes));
