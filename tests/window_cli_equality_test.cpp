@@ -364,14 +364,16 @@ private slots:
         QCOMPARE(control<QSpinBox>(form, "SpinThreshold")->isEnabled(), smooth);
         if (threshold > 0)
             typeNumber("SpinThreshold", threshold);
-        if (!hinting.isEmpty()) {
-            const int hintingIndex = control<QComboBox>(form, "ComboHinting")->findData(hinting);
-            QVERIFY2(hintingIndex >= 0, qPrintable(hinting));
-            control<QComboBox>(form, "ComboHinting")->setCurrentIndex(hintingIndex);
-        }
-        const int cellIndex = control<QComboBox>(form, "ComboCell")->findData(cell);
-        QVERIFY2(cellIndex >= 0, qPrintable(cell));
-        control<QComboBox>(form, "ComboCell")->setCurrentIndex(cellIndex);
+        // Picks the entry of the list called name that stands for the command line's value.
+        const auto pick = [&form](const char *name, const QString &value) {
+            QComboBox *list = control<QComboBox>(form, name);
+            const int index = list->findData(value);
+            QVERIFY2(index >= 0, qPrintable(value));
+            list->setCurrentIndex(index);
+        };
+        if (!hinting.isEmpty())
+            pick("ComboHinting", hinting);
+        pick("ComboCell", cell);
         // The width is typed only where it counts: the box is off for the other cells.
         QCOMPARE(control<QSpinBox>(form, "SpinCellWidth")->isEnabled(), cell == "even");
         if (cellWidth > 0)
