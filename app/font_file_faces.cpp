@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstddef>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>

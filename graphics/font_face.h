@@ -44,8 +44,8 @@ FontFace DrawnFace(const TFont &font);
 
 // Returns what a status line or a report says of the hinting font is drawn with: "hinting: auto
 // (best for this size)" where the program chose it (THinting::Best), "hinting: none" where it was
-// asked for, or an empty string for a bitmap face, which is drawn as it is. Throws GraphicsError
-// as DrawnFace does.
+// asked for, or an empty string for a bitmap face, which is drawn as it is, and for a size of 0
+// pixels. Throws GraphicsError as DrawnFace does.
 std::string HintingText(const TFont &font);
 
 // Returns the faces in the font file at path, in index order, each face followed by its named

@@ -391,6 +391,9 @@ THinting HintingDrawn(const TFont &font) {
 }
 
 std::string HintingText(const TFont &font) {
+    // No pixel is drawn at size 0, so no hinting is either.
+    if (font.PixelSize() == 0)
+        return std::string();
     const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
     if (!set->Scalable())
         return std::string();
