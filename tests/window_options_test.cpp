@@ -9,6 +9,7 @@
 #include "tests/fixture_font.h"
 #include "tests/window_support.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSpinBox>
@@ -141,6 +144,29 @@ private slots:
             QVERIFY2(found->geometry().right() < control<QWidget>(*form_, name)->geometry().left(),
                      name);
         }
+    }
+
+    // Alt and a letter reach one control each: no two labels or buttons of the window underline
+    // the same letter.
+    void everyMnemonicIsUnique() {
+        QMap<QChar, QString> seen;
+        for (QWidget *w : form_->findChildren<QWidget *>()) {
+            QString text;
+            if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+                text = label->text();
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                text = button->text();
+            const int mark = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (w->window() != form_.get() || mark < 0)
+                continue;
+            const QChar key = text.at(mark + 1).toLower();
+            QVERIFY2(!seen.contains(key),
+                     qPrintable(seen.value(key) + " and " + w->objectName() + " share Alt+" + key));
+            seen.insert(key, w->objectName());
+        }
+        QCOMPARE(seen.value(QLatin1Char('h')), QStringLiteral("ComboHintingLabel"));
+        QCOMPARE(seen.value(QLatin1Char('t')), QStringLiteral("SpinThresholdLabel"));
+        QCOMPARE(seen.value(QLatin1Char('m')), QStringLiteral("CheckSmooth"));
     }
 
     // A name typed into the encoding box, or a part of one, is taken when it names one code
