@@ -243,6 +243,8 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
         return Glyph(byte);
     if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
         return *narrowed_[byte];
+    if (!narrowHinting_.count(maxAdvance))
+        partNarrowedTwins(maxAdvance);
     // Rendered narrow from the start, a glyph that turns out to fit is the face's own: a
     // character that is only ever drawn narrowed is rendered once.
     RenderedGlyph glyph = Render(byte, maxAdvance);
@@ -250,9 +252,13 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
         glyphs_[byte] = keptGlyph(std::move(glyph));
         return *glyphs_[byte];
     }
+    keepNarrowed(byte, maxAdvance, std::move(glyph));
+    return *narrowed_[byte];
+}
+
+void GlyphSet::keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph) {
     narrowed_[byte] = keptGlyph(std::move(glyph));
     narrowedTo_[byte] = maxAdvance;
-    return *narrowed_[byte];
 }
 
 namespace {
@@ -348,6 +354,10 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     const THinting own = e.hinting;
     if (const auto parted = partedHinting_.find(byte); parted != partedHinting_.end())
         e.hinting = parted->second;
+    if (const auto width = narrowHinting_.find(maxAdvance);
+        maxAdvance > 0 && width != narrowHinting_.end())
+        if (const auto parted = width->second.find(byte); parted != width->second.end())
+            e.hinting = parted->second;
     RenderedGlyph result = DrawGlyph(e, ascent_, byte, maxAdvance);
     if (result.Narrowed)
         redrawNarrowed(byte, maxAdvance, result);

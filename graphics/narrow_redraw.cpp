@@ -1,18 +1,19 @@
-// Glyphs narrowed into a cell narrower than their advance, hinted at their narrow width where
-// scaling them after hinting spoils their shape.
+// Glyphs narrowed into a cell narrower than their advance: hinted at their narrow width, so their
+// stems stay whole pixels, and drawn apart from the other glyphs of that advance.
 #include "graphics/glyph_engine.h"
+#include "graphics/glyph_ink.h"
 #include "graphics/glyph_set.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 void GlyphSet::redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph) {
     Engine &e = *engine_;
     const GlyphShape designed = DesignedShape(byte);
     const int threshold = e.smooth ? e.threshold : 0;
-    if (ShapeOfGlyph(glyph, threshold) == designed ||
-        FT_Load_Glyph(e.face, e.glyphIndex(byte), FT_LOAD_NO_HINTING) != 0)
+    if (FT_Load_Glyph(e.face, e.glyphIndex(byte), FT_LOAD_NO_HINTING) != 0)
         return;
     // The em is as much narrower as the glyph's advance has to be, its height unchanged.
     const double advance = e.face->glyph->linearHoriAdvance / 65536.0 + e.boldPixels;
@@ -38,4 +39,54 @@ void GlyphSet::redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph 
         }
     e.hinting = own;
     FT_Set_Pixel_Sizes(e.face, 0, static_cast<FT_UInt>(e.pixels));
+}
+
+void GlyphSet::partNarrowedTwins(int maxAdvance) {
+    std::map<unsigned char, THinting> &parted = narrowHinting_[maxAdvance];
+    if (!Scalable())
+        return;
+    const int threshold = engine_->smooth ? engine_->threshold : 0;
+    // Each picture of that advance drawn so far, and the glyph it belongs to.
+    std::map<std::pair<int, InkPixels>, unsigned> drawn;
+    std::vector<unsigned char> narrowed;
+    for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<unsigned char>(code);
+        if (GlyphIndex(byte) == 0)
+            continue;
+        const RenderedGlyph &own = Glyph(byte);
+        if (own.Advance > maxAdvance)
+            narrowed.push_back(byte);
+        else if (own.Advance == maxAdvance)
+            drawn.emplace(std::make_pair(own.Advance, InkPixelsOf(own, threshold)),
+                          GlyphIndex(byte));
+    }
+    // In code order, as the face's own twins are parted: the glyphs do not depend on the order
+    // they are asked for in.
+    for (const unsigned char byte : narrowed) {
+        RenderedGlyph glyph = Render(byte, maxAdvance);
+        auto key = std::make_pair(glyph.Advance, InkPixelsOf(glyph, threshold));
+        const auto twin = drawn.find(key);
+        if (twin != drawn.end() && twin->second != GlyphIndex(byte)) {
+            const GlyphShape designed = DesignedShape(byte);
+            const bool shapeKept = ShapeOfGlyph(glyph, threshold) == designed;
+            for (const THinting other :
+                 {THinting::Auto, THinting::Native, THinting::Light, THinting::None}) {
+                if (other == Hinting())
+                    continue;
+                parted[byte] = other;
+                RenderedGlyph redrawn = Render(byte, maxAdvance);
+                auto redrawnKey = std::make_pair(redrawn.Advance, InkPixelsOf(redrawn, threshold));
+                if (redrawn.Ink.Bottom == glyph.Ink.Bottom && !drawn.count(redrawnKey) &&
+                    (!shapeKept || ShapeOfGlyph(redrawn, threshold) == designed)) {
+                    glyph = std::move(redrawn);
+                    key = std::move(redrawnKey);
+                    break;
+                }
+                parted.erase(byte);
+            }
+        }
+        drawn.emplace(std::move(key), GlyphIndex(byte));
+        if (glyph.Narrowed)
+            keepNarrowed(byte, maxAdvance, std::move(glyph));
+    }
 }
