@@ -302,3 +302,26 @@ TEST(EvenCell, EveryProportionalBitmapFontOfTheXPackagesKeepsItsPixels) {
         GLYPHORN_SKIP("xfonts-75dpi and xfonts-100dpi give the fonts");
     std::printf("%d bitmap fonts in the even cell\n", fonts);
 }
+
+// Characters narrowed into the even cell come out alike where the hinting at the narrow width
+// draws them so (an O and a 0, accented capitals whose accents are a pixel each): each is then
+// drawn with another hinting that gives it pixels of its own.
+TEST(EvenCell, NarrowedCharactersAreNotDrawnAlike) {
+    const std::vector<std::string> groups = {"O0", "\xC0\xC1\xC2\xC3", "\xC8\xC9\xCA",
+                                             "\xD2\xD3\xD4\xD5", "\xD9\xDA\xDB"};
+    for (const char *family : {"DejaVu Sans", "Liberation Sans", "FreeSans"})
+        for (int pixels : {10, 11, 12, 13, 14}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(pixels) + " px");
+            const Written even = write(SystemFont(family, pixels), CellMode::Even);
+            const std::size_t cell = std::size_t(even.cell.Width) * even.cell.Height;
+            for (const std::string &group : groups)
+                for (std::size_t a = 0; a < group.size(); ++a)
+                    for (std::size_t b = a + 1; b < group.size(); ++b) {
+                        const int first = static_cast<unsigned char>(group[a]);
+                        const int second = static_cast<unsigned char>(group[b]);
+                        EXPECT_FALSE(std::equal(even.glyph(first), even.glyph(first) + cell,
+                                                even.glyph(second)))
+                            << "codes " << first << " and " << second << " drawn alike";
+                    }
+        }
+}
