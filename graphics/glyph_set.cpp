@@ -243,8 +243,11 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
         return Glyph(byte);
     if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
         return *narrowed_[byte];
-    if (!narrowHinting_.count(maxAdvance))
+    if (!narrowHinting_.count(maxAdvance)) {
         partNarrowedTwins(maxAdvance);
+        if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
+            return *narrowed_[byte];
+    }
     // Rendered narrow from the start, a glyph that turns out to fit is the face's own: a
     // character that is only ever drawn narrowed is rendered once.
     RenderedGlyph glyph = Render(byte, maxAdvance);
@@ -354,13 +357,19 @@ RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
     const THinting own = e.hinting;
     if (const auto parted = partedHinting_.find(byte); parted != partedHinting_.end())
         e.hinting = parted->second;
+    bool partedNarrow = false; // drawn with another hinting for this advance only
     if (const auto width = narrowHinting_.find(maxAdvance);
         maxAdvance > 0 && width != narrowHinting_.end())
-        if (const auto parted = width->second.find(byte); parted != width->second.end())
+        if (const auto parted = width->second.find(byte); parted != width->second.end()) {
             e.hinting = parted->second;
+            partedNarrow = true;
+        }
     RenderedGlyph result = DrawGlyph(e, ascent_, byte, maxAdvance);
     if (result.Narrowed)
         redrawNarrowed(byte, maxAdvance, result);
+    // Another hinting can fit the advance without narrowing; the glyph is still this advance's
+    // own, not the face's.
+    result.Narrowed = result.Narrowed || partedNarrow;
     e.hinting = own;
     for (const GlyphLine &line : lines_)
         if (result.Advance > 0)

@@ -4,10 +4,41 @@
 #include "graphics/glyph_ink.h"
 #include "graphics/glyph_set.h"
 
+#include <ft2build.h>
+#include FT_SIZES_H
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
+
+namespace {
+
+// A size of face of its own, active while this lives: the face's own size, and the hinting state
+// FreeType keeps with it (the font's hinting program's, the autohinter's), stay as they are.
+class OwnSize {
+public:
+    explicit OwnSize(FT_Face face) : face_(face), before_(face->size) {
+        if (FT_New_Size(face_, &size_) != 0 || FT_Activate_Size(size_) != 0)
+            size_ = nullptr;
+    }
+    ~OwnSize() {
+        if (size_) {
+            FT_Activate_Size(before_);
+            FT_Done_Size(size_);
+        }
+    }
+    OwnSize(const OwnSize &) = delete;
+    OwnSize &operator=(const OwnSize &) = delete;
+    bool active() const { return size_ != nullptr; }
+
+private:
+    FT_Face face_;
+    FT_Size before_;
+    FT_Size size_ = nullptr;
+};
+
+} // namespace
 
 void GlyphSet::redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph) {
     Engine &e = *engine_;
@@ -21,29 +52,38 @@ void GlyphSet::redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph 
         FT_SIZE_REQUEST_TYPE_NOMINAL,
         static_cast<FT_Long>(std::lround(e.pixels * 64.0 * maxAdvance / std::max(1.0, advance))),
         e.pixels * 64, 0, 0};
+    const OwnSize size(e.face);
+    if (advance <= 0 || !size.active() || FT_Request_Size(e.face, &narrow) != 0)
+        return;
     const THinting own = e.hinting;
-    if (advance > 0 && FT_Request_Size(e.face, &narrow) == 0)
-        for (const THinting hinting : {own, THinting::Auto, THinting::None}) {
-            e.hinting = hinting;
-            RenderedGlyph redrawn = DrawGlyph(e, ascent_, byte, maxAdvance);
-            // The glyph keeps the rows its hinting placed, so it stands on the face's baseline
-            // and reaches its heights: its foot always, its top unless a part of its own (an
-            // accent, a dot) is drawn there.
-            if (redrawn.Ink.Bottom == glyph.Ink.Bottom &&
-                (redrawn.Ink.Top == glyph.Ink.Top || designed.Parts > 1) &&
-                ShapeOfGlyph(redrawn, threshold) == designed) {
-                redrawn.Narrowed = true;
-                glyph = std::move(redrawn);
-                break;
-            }
+    for (const THinting hinting : {own, THinting::Auto, THinting::None}) {
+        e.hinting = hinting;
+        RenderedGlyph redrawn = DrawGlyph(e, ascent_, byte, maxAdvance);
+        // The glyph keeps the rows its hinting placed, so it stands on the face's baseline and
+        // reaches its heights: its foot always, its top unless a part of its own (an accent, a
+        // dot) is drawn there.
+        if (redrawn.Ink.Bottom == glyph.Ink.Bottom &&
+            (redrawn.Ink.Top == glyph.Ink.Top || designed.Parts > 1) &&
+            ShapeOfGlyph(redrawn, threshold) == designed) {
+            redrawn.Narrowed = true;
+            glyph = std::move(redrawn);
+            break;
         }
+    }
     e.hinting = own;
-    FT_Set_Pixel_Sizes(e.face, 0, static_cast<FT_UInt>(e.pixels));
 }
+
+namespace {
+
+// The most pixels to the em at which narrowed glyphs drawn alike are drawn apart: above it each
+// has pixels enough to keep its own shape, and its glyphs are too large to draw twice for nothing.
+constexpr int kMostNarrowPartedPixels = 32;
+
+} // namespace
 
 void GlyphSet::partNarrowedTwins(int maxAdvance) {
     std::map<unsigned char, THinting> &parted = narrowHinting_[maxAdvance];
-    if (!Scalable())
+    if (!Scalable() || pixels_ > kMostNarrowPartedPixels)
         return;
     const int threshold = engine_->smooth ? engine_->threshold : 0;
     // Each picture of that advance drawn so far, and the glyph it belongs to.
@@ -56,7 +96,7 @@ void GlyphSet::partNarrowedTwins(int maxAdvance) {
         const RenderedGlyph &own = Glyph(byte);
         if (own.Advance > maxAdvance)
             narrowed.push_back(byte);
-        else if (own.Advance == maxAdvance)
+        else if (own.Advance == maxAdvance && own.Kept)
             drawn.emplace(std::make_pair(own.Advance, InkPixelsOf(own, threshold)),
                           GlyphIndex(byte));
     }

@@ -5,6 +5,7 @@
 #include "graphics/canvas.h"
 #include "graphics/face_coverage.h"
 #include "graphics/font_face.h"
+#include "graphics/glyph_set.h"
 #include "tests/fixture_font.h"
 #include "tests/skip.h"
 
@@ -324,4 +325,35 @@ TEST(EvenCell, NarrowedCharactersAreNotDrawnAlike) {
                             << "codes " << first << " and " << second << " drawn alike";
                     }
         }
+}
+
+// Narrowing renders glyphs at other sizes and hintings: the glyphs the other cells draw after it
+// are those they draw in a fresh start.
+TEST(EvenCell, TheOtherCellsDrawTheSameAfterIt) {
+    for (const TFont &font : {SystemFont("DejaVu Sans", 17, {fsBold}), FixtureFont(17)})
+        for (const CellMode mode : {CellMode::Whole, CellMode::Tight}) {
+            SCOPED_TRACE(font.Name() + " " + CellModeName(mode));
+            ForgetGlyphSets();
+            const Written fresh = write(font, mode);
+            write(font, CellMode::Even);
+            const Written after = write(font, mode);
+            EXPECT_EQ(after.cell, fresh.cell);
+            EXPECT_TRUE(after.bytes == fresh.bytes) << "the files differ";
+        }
+}
+
+// A glyph set drops the bitmaps of glyphs larger than 256 x 256 pixels; the even cell narrows
+// them as any other. The fixture's W is one rectangle over its whole advance, so narrowed it
+// fills the cell from edge to edge.
+TEST(EvenCell, GlyphsTooLargeToKeepAreNarrowedToo) {
+    const TFont font = FixtureFont(700);
+    TCanvas canvas;
+    canvas.SetFont(font);
+    const Written even = write(font, CellMode::Even);
+    ASSERT_EQ(even.cell.Width, EvenCellWidth(canvas));
+    const std::uint8_t *w = even.glyph('W');
+    const std::pair<int, int> rows = inkRows(w, even.cell);
+    ASSERT_GE(rows.first, 0);
+    EXPECT_EQ(rowOf(w, even.cell, (rows.first + rows.second) / 2),
+              std::string(std::size_t(even.cell.Width), '#'));
 }
