@@ -86,7 +86,7 @@ QString EquivalentCommand(const TFont &font, const CellChoice &cell, const GdCod
         words << QStringLiteral("--charset") << QString::number(int(font.Charset));
     if (font.Smooth)
         words << QStringLiteral("--smooth");
-    if (cell.Mode != CellMode::Whole)
+    if (cell.Mode != kDefaultCellMode)
         words << QStringLiteral("--cell") << QString::fromLatin1(CellModeName(cell.Mode));
     if (cell.Mode == CellMode::Even && cell.Width > 0)
         words << QStringLiteral("--cell-width") << QString::number(cell.Width);

@@ -124,8 +124,9 @@ void loadOptions(const IniFile &ini, WindowSettings &settings, const QString &de
                                                   Qt::CaseInsensitive) == 0)
             font.CodePage = known;
     font.Smooth = ini.readBool(kFont, "Smooth", false);
-    if (!CellModeNamed(ini.readString(kFont, "Cell", "whole"), settings.cell.Mode))
-        settings.cell.Mode = CellMode::Whole;
+    if (!CellModeNamed(ini.readString(kFont, "Cell", CellModeName(kDefaultCellMode)),
+                       settings.cell.Mode))
+        settings.cell.Mode = kDefaultCellMode;
     settings.cell.Width =
         settings.cell.Mode == CellMode::Even ? ReadInRange(ini, kStoredCellWidth).value_or(0) : 0;
     settings.codes = storedCodes(ini.readString(kFont, "Codes", ""));

@@ -56,7 +56,7 @@ function fontOptions() {
     if ($("encoding").value !== "") args.push("--encoding", $("encoding").value);
     if ($("smooth").checked) args.push("--smooth");
     if ($("allow-missing-glyphs").checked) args.push("--allow-missing-glyphs");
-    if ($("cell").value !== "whole") args.push("--cell", $("cell").value);
+    if ($("cell").value !== "even") args.push("--cell", $("cell").value);
     if ($("cell").value === "even" && $("cell-width").value !== "")
         args.push("--cell-width", $("cell-width").value.trim());
     const codes = $("codes").value.trim();
