@@ -5,7 +5,7 @@
 #include "graphics/canvas.h"
 #include "graphics/face_coverage.h"
 #include "graphics/font_face.h"
-#include "graphics/glyph_set.h"
+#include "graphics/test_hooks.h"
 #include "tests/fixture_font.h"
 #include "tests/skip.h"
 
