@@ -246,7 +246,7 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
         return *narrowed_[byte];
     if (!narrowHinting_.count(maxAdvance)) {
-        partNarrowedTwins(maxAdvance);
+        drawNarrowedApart(maxAdvance);
         if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
             return *narrowed_[byte];
     }
@@ -259,11 +259,6 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
     }
     keepNarrowed(byte, maxAdvance, std::move(glyph));
     return *narrowed_[byte];
-}
-
-void GlyphSet::keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph) {
-    narrowed_[byte] = keptGlyph(std::move(glyph));
-    narrowedTo_[byte] = maxAdvance;
 }
 
 namespace {
@@ -351,6 +346,11 @@ RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int
 
 void GlyphSet::keep(unsigned char byte, RenderedGlyph glyph) {
     glyphs_[byte] = keptGlyph(std::move(glyph));
+}
+
+void GlyphSet::keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph) {
+    narrowed_[byte] = keptGlyph(std::move(glyph));
+    narrowedTo_[byte] = maxAdvance;
 }
 
 RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {

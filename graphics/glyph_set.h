@@ -106,10 +106,9 @@ private:
     void partTwins();
     // Gives each glyph narrowed to maxAdvance that draws the same pixels as another glyph of that
     // advance another hinting that draws it apart (narrow_redraw.cpp); done once per advance.
-    void partNarrowedTwins(int maxAdvance);
-    // Keeps glyph as byte's.
+    void drawNarrowedApart(int maxAdvance);
+    // Keeps glyph as byte's, or as byte's narrowed to maxAdvance.
     void keep(unsigned char byte, RenderedGlyph glyph);
-    // Keeps glyph as byte's narrowed to maxAdvance.
     void keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph);
     int pixels_ = 0;
     bool twinsParted_ = false;

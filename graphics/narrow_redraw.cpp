@@ -81,7 +81,7 @@ constexpr int kMostNarrowPartedPixels = 32;
 
 } // namespace
 
-void GlyphSet::partNarrowedTwins(int maxAdvance) {
+void GlyphSet::drawNarrowedApart(int maxAdvance) {
     std::map<unsigned char, THinting> &parted = narrowHinting_[maxAdvance];
     if (!Scalable() || pixels_ > kMostNarrowPartedPixels)
         return;
