@@ -86,8 +86,17 @@ void GlyphSet::drawNarrowedApart(int maxAdvance) {
     if (!Scalable() || pixels_ > kMostNarrowPartedPixels)
         return;
     const int threshold = engine_->smooth ? engine_->threshold : 0;
-    // Each picture of that advance drawn so far, and the glyph it belongs to.
-    std::map<std::pair<int, InkPixels>, unsigned> drawn;
+    // Each picture drawn so far, and the glyph it belongs to. The even cell centres each advance
+    // in the narrow one, so a glyph's pixels are compared where that puts them.
+    std::map<InkPixels, unsigned> drawn;
+    const auto placed = [&](const RenderedGlyph &g) {
+        InkPixels pixels = InkPixelsOf(g, threshold);
+        const int room = maxAdvance - g.Advance;
+        const int shift = room >= 0 ? room / 2 : -((1 - room) / 2); // half, rounded down
+        for (auto &pixel : pixels)
+            pixel.first += shift;
+        return pixels;
+    };
     std::vector<unsigned char> narrowed;
     for (int code = 0; code < 256; ++code) {
         const auto byte = static_cast<unsigned char>(code);
@@ -96,15 +105,14 @@ void GlyphSet::drawNarrowedApart(int maxAdvance) {
         const RenderedGlyph &own = Glyph(byte);
         if (own.Advance > maxAdvance)
             narrowed.push_back(byte);
-        else if (own.Advance == maxAdvance && own.Kept)
-            drawn.emplace(std::make_pair(own.Advance, InkPixelsOf(own, threshold)),
-                          GlyphIndex(byte));
+        else if (own.Kept)
+            drawn.emplace(placed(own), GlyphIndex(byte));
     }
     // In code order, as the face's own twins are parted: the glyphs do not depend on the order
     // they are asked for in.
     for (const unsigned char byte : narrowed) {
         RenderedGlyph glyph = Render(byte, maxAdvance);
-        auto key = std::make_pair(glyph.Advance, InkPixelsOf(glyph, threshold));
+        auto key = placed(glyph);
         const auto twin = drawn.find(key);
         if (twin != drawn.end() && twin->second != GlyphIndex(byte)) {
             const GlyphShape designed = DesignedShape(byte);
@@ -115,7 +123,7 @@ void GlyphSet::drawNarrowedApart(int maxAdvance) {
                     continue;
                 parted[byte] = other;
                 RenderedGlyph redrawn = Render(byte, maxAdvance);
-                auto redrawnKey = std::make_pair(redrawn.Advance, InkPixelsOf(redrawn, threshold));
+                auto redrawnKey = placed(redrawn);
                 if (redrawn.Ink.Bottom == glyph.Ink.Bottom && !drawn.count(redrawnKey) &&
                     (!shapeKept || ShapeOfGlyph(redrawn, threshold) == designed)) {
                     glyph = std::move(redrawn);
