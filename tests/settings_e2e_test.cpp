@@ -175,6 +175,8 @@ private slots:
                             "CellWidth=0\n"
                             "Codes=32-255\n"
                             "Style=\n"
+                            "Hinting=best\n"
+                            "Threshold=0\n"
                             "\n"
                             "[Window]\n"
                             "Left=30\n"
