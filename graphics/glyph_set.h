@@ -5,6 +5,7 @@
 #include "graphics/font.h"
 #include "graphics/rect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,6 +53,12 @@ struct GlyphLine {
     int Rows = 0; // thickness in pixels
 };
 
+// How a rendering gives a smooth glyph's coverage (a crisp glyph's is always bits).
+enum class GlyphCoverage {
+    Levels, // 0 to 255 a pixel, as it is painted
+    Ink,    // one bit a pixel, set where the font file holds ink: coverage at least the threshold
+};
+
 class GlyphSet {
 public:
     // Returns the glyphs of font (its colour aside), shared with other users of the same font.
@@ -82,8 +89,10 @@ public:
     // whichever first keeps the outline's parts and holes, its bottom row and, for a glyph of
     // one part, its top row; only where none does is the scaled one kept. Once Glyph has narrowed
     // glyphs to maxAdvance, one it found drawn like another glyph of that advance is drawn with
-    // the hinting that parts them.
-    RenderedGlyph Render(unsigned char byte, int maxAdvance = 0);
+    // the hinting that parts them. With GlyphCoverage::Ink a smooth glyph comes as bits, an
+    // eighth of the memory of its levels.
+    RenderedGlyph Render(unsigned char byte, int maxAdvance = 0,
+                         GlyphCoverage coverage = GlyphCoverage::Levels);
     // Returns the face's index of the glyph byte is drawn with (0: the missing glyph).
     unsigned GlyphIndex(unsigned char byte) const;
     // Returns the shape of the outline of byte's glyph as designed, before hinting and
@@ -110,6 +119,8 @@ private:
     // Keeps glyph as byte's, or as byte's narrowed to maxAdvance.
     void keep(unsigned char byte, RenderedGlyph glyph);
     void keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph);
+    // Returns byte's glyph as Render does, a smooth one of more than levelsUpTo pixels as bits.
+    RenderedGlyph render(unsigned char byte, int maxAdvance, std::size_t levelsUpTo);
     int pixels_ = 0;
     bool twinsParted_ = false;
     std::map<unsigned char, THinting> partedHinting_; // letters drawn with another hinting
