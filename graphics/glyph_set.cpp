@@ -243,6 +243,10 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
         partTwins();
     if (maxAdvance <= 0)
         return Glyph(byte);
+    // Narrowed glyphs drawn like another glyph are drawn with another hinting first; accented
+    // letters still drawn alike then have their accents moved.
+    if (!narrowHinting_.count(maxAdvance))
+        drawNarrowedApart(maxAdvance);
     if (!narrowedParted_.count(maxAdvance))
         partNarrowedTwins(maxAdvance);
     if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
@@ -258,8 +262,7 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
         glyphs_[byte] = keptGlyph(std::move(glyph));
         return *glyphs_[byte];
     }
-    narrowed_[byte] = keptGlyph(std::move(glyph));
-    narrowedTo_[byte] = maxAdvance;
+    keepNarrowed(byte, maxAdvance, std::move(glyph));
     return *narrowed_[byte];
 }
 
@@ -377,21 +380,34 @@ RenderedGlyph GlyphSet::render(unsigned char byte, int maxAdvance, std::size_t l
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     Engine &e = *engine_;
     const THinting own = e.hinting;
-    // A letter drawn apart at this advance, or else at its full width, is drawn as it was.
-    const TwinParting *parting = nullptr;
-    if (const auto narrowed = narrowedParted_.find(maxAdvance); narrowed != narrowedParted_.end())
-        if (const auto way = narrowed->second.find(byte); way != narrowed->second.end())
-            parting = &way->second;
-    if (const auto way = parted_.find(byte); !parting && way != parted_.end())
-        parting = &way->second;
-    if (parting) {
-        e.hinting = parting->Hinting;
-        e.accentLift = parting->Lift;
+    // A letter drawn apart at its full width is drawn as it was there; at a narrow advance, as
+    // it was drawn apart there: with another hinting (drawNarrowedApart), and its accents moved
+    // (partNarrowedTwins), which starts from that hinting.
+    int lift = 0;
+    if (const auto way = parted_.find(byte); way != parted_.end()) {
+        e.hinting = way->second.Hinting;
+        lift = way->second.Lift;
     }
+    bool partedNarrow = false; // drawn with another hinting for this advance only
+    if (const auto width = narrowHinting_.find(maxAdvance);
+        maxAdvance > 0 && width != narrowHinting_.end())
+        if (const auto way = width->second.find(byte); way != width->second.end()) {
+            e.hinting = way->second;
+            partedNarrow = true;
+        }
+    if (const auto narrowed = narrowedParted_.find(maxAdvance); narrowed != narrowedParted_.end())
+        if (const auto way = narrowed->second.find(byte); way != narrowed->second.end()) {
+            e.hinting = way->second.Hinting;
+            lift = way->second.Lift;
+        }
+    e.accentLift = lift;
     e.levelsUpTo = levelsUpTo;
     RenderedGlyph result = DrawGlyph(e, ascent_, byte, maxAdvance);
     if (result.Narrowed)
         redrawNarrowed(byte, maxAdvance, result);
+    // Another hinting can fit the advance without narrowing; the glyph is still this advance's
+    // own, not the face's.
+    result.Narrowed = result.Narrowed || partedNarrow;
     e.hinting = own;
     e.accentLift = 0;
     e.levelsUpTo = SIZE_MAX;

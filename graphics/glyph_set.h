@@ -92,11 +92,13 @@ public:
     // Returns the glyph of byte rendered afresh, its coverage always included; a glyph whose
     // advance exceeds maxAdvance (when above 0) has its outline scaled horizontally before it is
     // rendered, so that its advance is maxAdvance and its hinted rows stay as they are. A bitmap
-    // glyph has no outline and is not narrowed. Where that breaks a stroke, merges parts or
-    // fills a counter the outline has, the glyph is hinted at its narrower width instead, with
-    // the set's hinting, the autohinter or none, whichever first keeps the outline's parts and
-    // holes, its bottom row and, for a glyph of one part, its top row. With GlyphCoverage::Ink
-    // a smooth glyph comes as bits, an eighth of the memory of its levels.
+    // glyph has no outline and is not narrowed. The glyph is then hinted at its narrower width
+    // instead, so its stems stay whole pixels, with the set's hinting, the autohinter or none,
+    // whichever first keeps the outline's parts and holes, its bottom row and, for a glyph of
+    // one part, its top row; only where none does is the scaled one kept. Once Glyph has narrowed
+    // glyphs to maxAdvance, one it found drawn like another glyph of that advance is drawn with
+    // the hinting that parts them. With GlyphCoverage::Ink a smooth glyph comes as bits, an
+    // eighth of the memory of its levels.
     RenderedGlyph Render(unsigned char byte, int maxAdvance = 0,
                          GlyphCoverage coverage = GlyphCoverage::Levels);
     // Returns the face's index of the glyph byte is drawn with (0: the missing glyph).
@@ -112,7 +114,7 @@ public:
 private:
     GlyphSet() = default;
     // Replaces glyph, byte's glyph narrowed to maxAdvance after hinting, by one hinted narrow
-    // where that keeps the outline's shape and glyph does not (see Render; narrow_redraw.cpp).
+    // where that keeps the outline's shape (see Render; narrow_redraw.cpp).
     void redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph);
     // Gives each accented letter the set's hinting draws with the same pixels as another letter
     // pixels of its own, where another hinting does, or else its accents one to three pixels
@@ -120,8 +122,8 @@ private:
     // letter that loses a part of its outline the hinting that keeps it; done once, before the
     // first glyph is given out, so that the glyphs do not depend on the order they are asked for.
     void partTwins();
-    // Parts as partTwins does the accented letters narrowed to maxAdvance or centred in it; done
-    // before the first glyph narrowed to maxAdvance is given out.
+    // Parts as partTwins does the accented letters narrowed to maxAdvance or centred in it, after
+    // drawNarrowedApart; done before the first glyph narrowed to maxAdvance is given out.
     void partNarrowedTwins(int maxAdvance);
     // Returns true when the set draws letters apart: a face of outlines at 10 to 32 pixels.
     bool partsTwins() const;
@@ -133,6 +135,9 @@ private:
     void partLetters(int maxAdvance, std::map<unsigned char, TwinParting> &parted);
     // Returns the ways, in the order tried, to draw a letter drawn as from says apart.
     std::vector<TwinParting> partingWays(const TwinParting &from) const;
+    // Gives each glyph narrowed to maxAdvance that draws the same pixels as another glyph of that
+    // advance another hinting that draws it apart (narrow_redraw.cpp); done once per advance.
+    void drawNarrowedApart(int maxAdvance);
     // Keeps glyph as byte's, or as byte's narrowed to maxAdvance.
     void keep(unsigned char byte, RenderedGlyph glyph);
     void keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph);
@@ -144,6 +149,8 @@ private:
     std::map<unsigned char, TwinParting> parted_;
     // By advance, for each one letters were parted at, those drawn otherwise at that advance.
     std::map<int, std::map<unsigned char, TwinParting>> narrowedParted_;
+    // For each advance glyphs were narrowed to: the glyphs drawn apart with another hinting.
+    std::map<int, std::map<unsigned char, THinting>> narrowHinting_;
     std::unique_ptr<Engine> engine_;
     THinting hinting_ = THinting::Native;
     int ascent_ = 0;

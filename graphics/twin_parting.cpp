@@ -145,10 +145,15 @@ void GlyphSet::partLetters(int maxAdvance, std::map<unsigned char, TwinParting> 
         const bool alike = twin != drawn.end() && twin->second != letter.index;
         bool apart = false;
         if ((alike || lost) && letter.designed.Parts > 1) {
-            // Narrowed, a letter parted at its full width goes on from its way there.
-            const auto own = parted_.find(byte);
-            const std::vector<TwinParting> ways = partingWays(
-                maxAdvance > 0 && own != parted_.end() ? own->second : TwinParting{Hinting(), 0});
+            // Narrowed, a letter goes on from the way it is drawn there: as parted at its full
+            // width, with the hinting that drew it apart from other narrowed glyphs.
+            TwinParting from{Hinting(), 0};
+            if (const auto own = parted_.find(byte); maxAdvance > 0 && own != parted_.end())
+                from = own->second;
+            if (const auto width = narrowHinting_.find(maxAdvance); width != narrowHinting_.end())
+                if (const auto way = width->second.find(byte); way != width->second.end())
+                    from.Hinting = way->second;
+            const std::vector<TwinParting> ways = partingWays(from);
             std::size_t next = 0;
             // A letter that lost a part is drawn with all of them where a way does; one that is
             // drawn like another, with pixels of its own where all of them do not.
