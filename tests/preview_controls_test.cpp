@@ -485,12 +485,15 @@ private slots:
             }
             const QString at = ZoomField::Text(value);
             QCOMPARE(zoom->value(), value);
-            // Ink on the screen: black at a zoom, grey where a shrink mixes it with the paper.
+            // Ink on the screen: black at a zoom, grey where a shrink mixes it with the white
+            // paper (not the colour of the frame a focused preview has).
             const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
             int ink = 0;
             for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x)
-                    ink += (shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb p = shown.pixel(x, y);
+                    ink += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) < 255;
+                }
             QVERIFY2(ink > 0, qPrintable(QStringLiteral("no ink in view at ") + at));
             if (under >= 0 && inked(under))
                 QVERIFY2(
