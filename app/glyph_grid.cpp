@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 int GlyphGrid::GlyphAt(QPointF point) const {
@@ -79,19 +78,26 @@ std::optional<QPoint> nearestGlyphInk(const GlyphGrid &grid, QPointF from, const
                     consider(cell.left() + x, cell.top() + y);
     };
     // Rings of cells around the one nearest to from: a cell ring cells away is at least ring - 1
-    // whole cells from it, so the search ends once that is farther than the best ink found.
-    for (int ring = 0; ring <= std::max(columns, rows); ++ring) {
+    // whole cells from it, so the search ends once that is farther than the best ink found. Each
+    // ring is walked only where it lies in the grid, so a long grid of one column costs no more
+    // than its cells.
+    const int rings = std::max({row, rows - 1 - row, column, columns - 1 - column});
+    for (int ring = 0; ring <= rings; ++ring) {
         if (best && double(ring - 1) * std::min(w, h) > std::sqrt(bestDistance))
             break;
-        for (int r = row - ring; r <= row + ring; ++r) {
-            if (std::abs(r - row) == ring) {
-                for (int c = column - ring; c <= column + ring; ++c)
+        const int left = std::max(0, column - ring), right = std::min(columns - 1, column + ring);
+        for (const int r : {row - ring, row + ring}) {
+            if (r >= 0 && r < rows)
+                for (int c = left; c <= right; ++c)
                     look(c, r);
-            } else {
-                look(column - ring, r);
-                look(column + ring, r);
-            }
+            if (ring == 0)
+                break; // one row, looked at once
         }
+        const int top = std::max(0, row - ring + 1), bottom = std::min(rows - 1, row + ring - 1);
+        for (const int c : {column - ring, column + ring})
+            if (ring > 0 && c >= 0 && c < columns)
+                for (int r = top; r <= bottom; ++r)
+                    look(c, r);
     }
     return best;
 }

@@ -154,6 +154,30 @@ private slots:
         };
         QCOMPARE(text(found), text(ink));
     }
+
+    // A grid of one column, or of one row, with ink only in its last glyph: the rings reach it
+    // along the grid's length.
+    void theOnlyInkAtTheFarEnd_data() {
+        QTest::addColumn<int>("columns");
+        QTest::newRow("one column") << 1;
+        QTest::newRow("one row") << 300;
+    }
+
+    void theOnlyInkAtTheFarEnd() {
+        QFETCH(int, columns);
+        GlyphGrid grid;
+        grid.Plan.Columns = columns;
+        grid.Cell = {2, 2};
+        grid.Count = 300;
+        GdFont glyphs;
+        glyphs.Header = {grid.Count, 0, 2, 2};
+        glyphs.Glyphs.assign(std::size_t(grid.Count) * 4, 0);
+        glyphs.Glyphs.back() = 1; // the last glyph's bottom-right pixel
+        const QImage none;
+        const QPoint last = grid.CellOf(grid.Count - 1).bottomRight();
+        QCOMPARE(::nearestGlyphInk(grid, QPointF(0.5, 0.5), &glyphs, DrawnPart{none, {}, kPaper}),
+                 std::optional<QPoint>(last));
+    }
 };
 
 QTEST_APPLESS_MAIN(GlyphGridTest)
