@@ -376,32 +376,35 @@ private slots:
         QTest::addColumn<int>("glyph");  // the glyph scrolled to the view's top left; -1: the end
         // Over that glyph, in fractions of its cell (at the end, of the view).
         QTest::addColumn<QPointF>("pointer");
-        QTest::addColumn<int>("to");  // the value zoomed to, a step at a time
-        const QPointF centre(-1, -1); // the box zooms around the view's centre
+        QTest::addColumn<int>("to");   // the value zoomed to, a step at a time
+        QTest::addColumn<bool>("gdf"); // the font's .gdf file shown instead of the font
+        const QPointF centre(-1, -1);  // the box zooms around the view's centre
         const int quarter = ZoomField::kQuarter, fit = ZoomField::kFit;
         QTest::newRow("the box, 1x up to 8x, over the first glyphs")
-            << "box" << 200 << 1 << 0 << centre << 8;
+            << "box" << 200 << 1 << 0 << centre << 8 << false;
         QTest::newRow("the box over codes the face leaves empty, 1x up to 3x")
-            << "box" << 200 << 1 << 120 << centre << 3;
+            << "box" << 200 << 1 << 120 << centre << 3 << false;
         QTest::newRow("the box at the end, past the last glyph, 4x up to 6x")
-            << "box" << 200 << 4 << -1 << centre << 6;
+            << "box" << 200 << 4 << -1 << centre << 6 << false;
         QTest::newRow("the box from 8x down to 1/4x, scrolled to the end")
-            << "box" << 200 << 8 << -1 << centre << quarter;
+            << "box" << 200 << 8 << -1 << centre << quarter << false;
         // A picture this large is drawn around the part in view, and again where that moves.
         QTest::newRow("the box over the space, drawn in parts, 1x up to 4x")
-            << "box" << 400 << 1 << 0 << centre << 4;
+            << "box" << 400 << 1 << 0 << centre << 4 << false;
         QTest::newRow("the wheel over the paper above a glyph, 1x up to 8x")
-            << "wheel" << 200 << 1 << 1 << QPointF(0.45, 0.2) << 8;
+            << "wheel" << 200 << 1 << 1 << QPointF(0.45, 0.2) << 8 << false;
         QTest::newRow("the wheel at the end, past the last glyph, 7x up to 8x")
-            << "wheel" << 200 << 7 << -1 << QPointF(0.8, 0.6) << 8;
+            << "wheel" << 200 << 7 << -1 << QPointF(0.8, 0.6) << 8 << false;
         QTest::newRow("the wheel over codes the face leaves empty, 5x down to 4x")
-            << "wheel" << 200 << 5 << 120 << QPointF(0.1, 0.05) << 4;
+            << "wheel" << 200 << 5 << 120 << QPointF(0.1, 0.05) << 4 << false;
         QTest::newRow("the wheel over a glyph, 1x down to 1/4x")
-            << "wheel" << 200 << 1 << 60 << QPointF(0.19, 0.55) << quarter;
+            << "wheel" << 200 << 1 << 60 << QPointF(0.19, 0.55) << quarter << false;
         QTest::newRow("the wheel over a glyph, Fit up to 2x")
-            << "wheel" << 200 << fit << 200 << QPointF(0.3, 0.7) << 2;
+            << "wheel" << 200 << fit << 200 << QPointF(0.3, 0.7) << 2 << false;
         QTest::newRow("keys with the pointer over a glyph beside the centre, 1x up to 4x")
-            << "keys" << 200 << 1 << 41 << QPointF(0.5, 0.75) << 4;
+            << "keys" << 200 << 1 << 41 << QPointF(0.5, 0.75) << 4 << false;
+        QTest::newRow("a .gdf shown, the box over codes the face leaves empty, 1x up to 3x")
+            << "box" << 200 << 1 << 120 << centre << 3 << true;
     }
 
     // At a large size a cell is larger than much of the view, and the space, the codes a face
@@ -415,7 +418,14 @@ private slots:
         QFETCH(int, glyph);
         QFETCH(QPointF, pointer);
         QFETCH(int, to);
+        QFETCH(bool, gdf);
         form_->SetFont(FixtureFont(pixels));
+        if (gdf) {
+            const QString path = QDir(dir_.path()).filePath(QStringLiteral("shown.gdf"));
+            WriteGdFontFile(QFile::encodeName(path).toStdString(), form_->Font());
+            QVERIFY(dropFileOn(*form_, path));
+            QTRY_VERIFY(control<QLabel>(*form_, "Label2")->text().startsWith("shown.gdf: "));
+        }
         control<QLineEdit>(*form_, "EditSample")->clear(); // the glyph rows start at the top
         control<QCheckBox>(*form_, "CheckGrid")->setChecked(false); // ink and paper alone
         auto *image = control<TImage>(*form_, "Image1");
