@@ -107,6 +107,11 @@ CellLayout LayoutCell(const TCanvas &canvas, const CellChoice &cell,
 // (TCanvas::CharInk, whatever the font's colour), 0 elsewhere; ink outside the cell is cut off.
 void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, const CellSize &size,
                     int x = 0, int y = 0);
+// Hands the same cell to take a band of whole rows at a time, top to bottom: take(rows, count)
+// gets count rows of size.Width bytes, valid during the call. A cell of any size is drawn in
+// bands of at most 256 KiB (one row at least), so memory stays the same whatever the size.
+void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, const CellSize &size, int x, int y,
+                    const std::function<void(const std::uint8_t *rows, int count)> &take);
 
 // Throws GdFontError naming the font file (or family) and the reason when none of font's glyphs
 // for codes draws a pixel of its own, underline and strikeout aside: a file of them would show

@@ -5,6 +5,7 @@
 #include "graphics/font.h"
 #include "graphics/rect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,6 +53,12 @@ struct GlyphLine {
     int Rows = 0; // thickness in pixels
 };
 
+// How a rendering gives a smooth glyph's coverage (a crisp glyph's is always bits).
+enum class GlyphCoverage {
+    Levels, // 0 to 255 a pixel, as it is painted
+    Ink,    // one bit a pixel, set where the font file holds ink: coverage at least the threshold
+};
+
 class GlyphSet {
 public:
     // Returns the glyphs of font (its colour aside), shared with other users of the same font.
@@ -80,8 +87,10 @@ public:
     // glyph has no outline and is not narrowed. Where that breaks a stroke, merges parts or
     // fills a counter the outline has, the glyph is hinted at its narrower width instead, with
     // the set's hinting, the autohinter or none, whichever first keeps the outline's parts and
-    // holes, its bottom row and, for a glyph of one part, its top row.
-    RenderedGlyph Render(unsigned char byte, int maxAdvance = 0);
+    // holes, its bottom row and, for a glyph of one part, its top row. With GlyphCoverage::Ink
+    // a smooth glyph comes as bits, an eighth of the memory of its levels.
+    RenderedGlyph Render(unsigned char byte, int maxAdvance = 0,
+                         GlyphCoverage coverage = GlyphCoverage::Levels);
     // Returns the face's index of the glyph byte is drawn with (0: the missing glyph).
     unsigned GlyphIndex(unsigned char byte) const;
     // Returns the shape of the outline of byte's glyph as designed, before hinting and
@@ -104,6 +113,8 @@ private:
     void partTwins();
     // Keeps glyph as byte's.
     void keep(unsigned char byte, RenderedGlyph glyph);
+    // Returns byte's glyph as Render does, a smooth one of more than levelsUpTo pixels as bits.
+    RenderedGlyph render(unsigned char byte, int maxAdvance, std::size_t levelsUpTo);
     int pixels_ = 0;
     bool twinsParted_ = false;
     std::map<unsigned char, THinting> partedHinting_; // letters drawn with another hinting
