@@ -62,6 +62,11 @@ struct CellChoice {
     int Width;
 };
 
+// The cell the window, the command line and the web page start with: text drawn with the file
+// reads like the face. The widest advance of Whole letter-spaces a proportional face, as GD
+// advances every character by the cell width.
+inline constexpr CellMode kDefaultCellMode = CellMode::Even;
+
 // Returns the command-line name of mode: "whole", "tight", "metrics" or "even".
 const char *CellModeName(CellMode mode);
 // Sets mode to the mode called name and returns true, or returns false for an unknown name.

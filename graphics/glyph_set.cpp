@@ -245,6 +245,11 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
         return Glyph(byte);
     if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
         return *narrowed_[byte];
+    if (!narrowHinting_.count(maxAdvance)) {
+        drawNarrowedApart(maxAdvance);
+        if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
+            return *narrowed_[byte];
+    }
     // Rendered narrow from the start, a glyph that turns out to fit is the face's own: a
     // character that is only ever drawn narrowed is rendered once.
     RenderedGlyph glyph = render(byte, maxAdvance, kKeptPixels);
@@ -252,8 +257,7 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
         glyphs_[byte] = keptGlyph(std::move(glyph));
         return *glyphs_[byte];
     }
-    narrowed_[byte] = keptGlyph(std::move(glyph));
-    narrowedTo_[byte] = maxAdvance;
+    keepNarrowed(byte, maxAdvance, std::move(glyph));
     return *narrowed_[byte];
 }
 
@@ -356,6 +360,11 @@ void GlyphSet::keep(unsigned char byte, RenderedGlyph glyph) {
     glyphs_[byte] = keptGlyph(std::move(glyph));
 }
 
+void GlyphSet::keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph) {
+    narrowed_[byte] = keptGlyph(std::move(glyph));
+    narrowedTo_[byte] = maxAdvance;
+}
+
 RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance, GlyphCoverage coverage) {
     return render(byte, maxAdvance, coverage == GlyphCoverage::Levels ? SIZE_MAX : 0);
 }
@@ -366,10 +375,20 @@ RenderedGlyph GlyphSet::render(unsigned char byte, int maxAdvance, std::size_t l
     const THinting own = e.hinting;
     if (const auto parted = partedHinting_.find(byte); parted != partedHinting_.end())
         e.hinting = parted->second;
+    bool partedNarrow = false; // drawn with another hinting for this advance only
+    if (const auto width = narrowHinting_.find(maxAdvance);
+        maxAdvance > 0 && width != narrowHinting_.end())
+        if (const auto parted = width->second.find(byte); parted != width->second.end()) {
+            e.hinting = parted->second;
+            partedNarrow = true;
+        }
     e.levelsUpTo = levelsUpTo;
     RenderedGlyph result = DrawGlyph(e, ascent_, byte, maxAdvance);
     if (result.Narrowed)
         redrawNarrowed(byte, maxAdvance, result);
+    // Another hinting can fit the advance without narrowing; the glyph is still this advance's
+    // own, not the face's.
+    result.Narrowed = result.Narrowed || partedNarrow;
     e.hinting = own;
     e.levelsUpTo = SIZE_MAX;
     for (const GlyphLine &line : lines_)
