@@ -376,35 +376,50 @@ private slots:
         QTest::addColumn<int>("glyph");  // the glyph scrolled to the view's top left; -1: the end
         // Over that glyph, in fractions of its cell (at the end, of the view).
         QTest::addColumn<QPointF>("pointer");
-        QTest::addColumn<int>("to");   // the value zoomed to, a step at a time
-        QTest::addColumn<bool>("gdf"); // the font's .gdf file shown instead of the font
-        const QPointF centre(-1, -1);  // the box zooms around the view's centre
+        QTest::addColumn<int>("to");       // the value zoomed to, a step at a time
+        QTest::addColumn<bool>("gdf");     // the font's .gdf file shown instead of the font
+        QTest::addColumn<QString>("cell"); // as the Cell list names it
+        const QPointF centre(-1, -1);      // the box zooms around the view's centre
         const int quarter = ZoomField::kQuarter, fit = ZoomField::kFit;
-        QTest::newRow("the box, 1x up to 8x, over the first glyphs")
-            << "box" << 200 << 1 << 0 << centre << 8 << false;
-        QTest::newRow("the box over codes the face leaves empty, 1x up to 3x")
-            << "box" << 200 << 1 << 120 << centre << 3 << false;
-        QTest::newRow("the box at the end, past the last glyph, 4x up to 6x")
-            << "box" << 200 << 4 << -1 << centre << 6 << false;
-        QTest::newRow("the box from 8x down to 1/4x, scrolled to the end")
-            << "box" << 200 << 8 << -1 << centre << quarter << false;
-        // A picture this large is drawn around the part in view, and again where that moves.
-        QTest::newRow("the box over the space, drawn in parts, 1x up to 4x")
-            << "box" << 400 << 1 << 0 << centre << 4 << false;
-        QTest::newRow("the wheel over the paper above a glyph, 1x up to 8x")
-            << "wheel" << 200 << 1 << 1 << QPointF(0.45, 0.2) << 8 << false;
-        QTest::newRow("the wheel at the end, past the last glyph, 7x up to 8x")
-            << "wheel" << 200 << 7 << -1 << QPointF(0.8, 0.6) << 8 << false;
-        QTest::newRow("the wheel over codes the face leaves empty, 5x down to 4x")
-            << "wheel" << 200 << 5 << 120 << QPointF(0.1, 0.05) << 4 << false;
-        QTest::newRow("the wheel over a glyph, 1x down to 1/4x")
-            << "wheel" << 200 << 1 << 60 << QPointF(0.19, 0.55) << quarter << false;
-        QTest::newRow("the wheel over a glyph, Fit up to 2x")
-            << "wheel" << 200 << fit << 200 << QPointF(0.3, 0.7) << 2 << false;
-        QTest::newRow("keys with the pointer over a glyph beside the centre, 1x up to 4x")
-            << "keys" << 200 << 1 << 41 << QPointF(0.5, 0.75) << 4 << false;
-        QTest::newRow("a .gdf shown, the box over codes the face leaves empty, 1x up to 3x")
-            << "box" << 200 << 1 << 120 << centre << 3 << true;
+        const struct {
+            const char *name;
+            const char *how;
+            int pixels, from, glyph;
+            QPointF pointer;
+            int to;
+            bool gdf;
+        } cases[] = {
+            {"the box, 1x up to 8x, over the first glyphs", "box", 200, 1, 0, centre, 8, false},
+            {"the box over codes the face leaves empty, 1x up to 3x", "box", 200, 1, 120, centre, 3,
+             false},
+            {"the box at the end, past the last glyph, 4x up to 6x", "box", 200, 4, -1, centre, 6,
+             false},
+            {"the box from 8x down to 1/4x, scrolled to the end", "box", 200, 8, -1, centre,
+             quarter, false},
+            // A picture this large is drawn around the part in view, and again where that moves.
+            {"the box over the space, drawn in parts, 1x up to 4x", "box", 400, 1, 0, centre, 4,
+             false},
+            {"the wheel over the paper above a glyph, 1x up to 8x", "wheel", 200, 1, 1,
+             QPointF(0.45, 0.2), 8, false},
+            {"the wheel at the end, past the last glyph, 7x up to 8x", "wheel", 200, 7, -1,
+             QPointF(0.8, 0.6), 8, false},
+            {"the wheel over codes the face leaves empty, 5x down to 4x", "wheel", 200, 5, 120,
+             QPointF(0.1, 0.05), 4, false},
+            {"the wheel over a glyph, 1x down to 1/4x", "wheel", 200, 1, 60, QPointF(0.19, 0.55),
+             quarter, false},
+            {"the wheel over a glyph, Fit up to 2x", "wheel", 200, fit, 200, QPointF(0.3, 0.7), 2,
+             false},
+            {"keys with the pointer over a glyph beside the centre, 1x up to 4x", "keys", 200, 1,
+             41, QPointF(0.5, 0.75), 4, false},
+            {"a .gdf shown, the box over codes the face leaves empty, 1x up to 3x", "box", 200, 1,
+             120, centre, 3, true},
+        };
+        // The same cases in the whole cell and in the even one, the default.
+        for (const char *cell : {"whole", "even"})
+            for (const auto &c : cases)
+                QTest::addRow("%s: %s", cell, c.name)
+                    << QString::fromLatin1(c.how) << c.pixels << c.from << c.glyph << c.pointer
+                    << c.to << c.gdf << QString::fromLatin1(cell);
     }
 
     // At a large size a cell is larger than much of the view, and the space, the codes a face
@@ -419,10 +434,13 @@ private slots:
         QFETCH(QPointF, pointer);
         QFETCH(int, to);
         QFETCH(bool, gdf);
+        QFETCH(QString, cell);
         form_->SetFont(FixtureFont(pixels));
+        chooseCell(*form_, cell);
+        const CellMode mode = cell == "even" ? CellMode::Even : CellMode::Whole;
         if (gdf) {
             const QString path = QDir(dir_.path()).filePath(QStringLiteral("shown.gdf"));
-            WriteGdFontFile(QFile::encodeName(path).toStdString(), form_->Font());
+            WriteGdFontFile(QFile::encodeName(path).toStdString(), form_->Font(), {}, mode);
             QVERIFY(dropFileOn(*form_, path));
             QTRY_VERIFY(control<QLabel>(*form_, "Label2")->text().startsWith("shown.gdf: "));
         }
@@ -432,7 +450,7 @@ private slots:
         auto *zoom = control<QSpinBox>(*form_, "SpinZoom");
         QWidget *viewport = image->viewport();
         QScrollBar *h = image->horizontalScrollBar(), *v = image->verticalScrollBar();
-        const GdFont file = fileGlyphs(form_->Font(), CellMode::Whole);
+        const GdFont file = fileGlyphs(form_->Font(), mode);
         const int w = file.Header.w, cellHeight = file.Header.h;
         const auto scale = [&] { return image->Shrink() < 1 ? image->Shrink() : image->Zoom(); };
         const auto cellOf = [&](int index) {
