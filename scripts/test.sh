@@ -72,5 +72,5 @@ step "web page in headless Chromium"
 # The libraries emscripten builds are kept outside the clone (scripts/build-web.sh); the test drives
 # Debian's Chromium over the DevTools protocol with Node alone (tests/web/devtools.js).
 scripts/build-web.sh
-GLYPHORN_CLI=$root/build/glyphorn-cli node --test tests/web/page_test.js
+GLYPHORN_CLI=$root/build/glyphorn-cli node --test tests/web/devtools_test.js tests/web/page_test.js
 done_step "web page"
