@@ -107,7 +107,7 @@ void GdFontView::Close() {
 
 CellSize GdFontView::Draw(TBitmap &bitmap, TColor color, int columns,
                           const PreviewOrigin &origin) const {
-    return drawGdFontPreview(bitmap, *font_, color, columns, origin);
+    return DrawGdFontPreview(bitmap, *font_, color, columns, origin);
 }
 
 void GdFontView::OpenClick() {

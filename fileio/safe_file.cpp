@@ -139,15 +139,6 @@ void InputFile::ReadExactly(void *data, std::size_t size) {
     }
 }
 
-bool IsReadableFile(const std::filesystem::path &path) {
-    try {
-        const InputFile file(path);
-        return true;
-    } catch (const FileError &) {
-        return false;
-    }
-}
-
 std::string InputFile::ReadAll(std::uint64_t maxBytes) {
     if (Size() > maxBytes)
         throw FileError(

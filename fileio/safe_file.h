@@ -169,10 +169,6 @@ private:
     std::intptr_t handle_ = -1; // a file descriptor, or a Windows HANDLE
 };
 
-// Returns true when path names a regular file (or a link to one) that this process can open for
-// reading; it is opened without waiting and closed again.
-bool IsReadableFile(const std::filesystem::path &path);
-
 // Returns the whole contents of the regular file at path; throws FileError when it cannot be
 // read or holds more than maxBytes bytes.
 std::string ReadWholeFile(const std::filesystem::path &path, std::uint64_t maxBytes);

@@ -1,6 +1,7 @@
 #include "gdfont/gd_font_reader.h"
 
 #include "gdfont/gd_font_error.h"
+#include "gdfont/test_hooks.h"
 
 #include "fileio/safe_file.h"
 

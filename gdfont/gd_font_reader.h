@@ -61,10 +61,6 @@ struct GdFont {
     bool Ink(std::int64_t code, int x, int y) const;
 };
 
-// Returns the font held in size bytes at data; throws GdFontError naming name and the first
-// problem when the bytes are not a loadable GD font (see GdFontDiagnosis::Loadable).
-GdFont ParseGdFont(const std::uint8_t *data, std::size_t size, const std::string &name);
-
 // Returns the diagnosis of the file at path, reading it in pieces so that memory does not grow
 // with its size; throws fileio::FileError naming the file when it cannot be read or is not a
 // regular file (a pipe or device is refused without waiting for it).

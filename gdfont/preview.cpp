@@ -108,7 +108,7 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
     return cell;
 }
 
-CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, int columns,
+CellSize DrawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, int columns,
                            const PreviewOrigin &origin) {
     TCanvas &canvas = bitmap.Canvas();
     canvas.Brush.Color = PreviewBackground(color);

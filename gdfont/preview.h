@@ -45,7 +45,7 @@ CellSize PreviewCell(const TFont &font, const std::string &chars, const CellChoi
 // PreviewBackground(color). Returns the cell used, the font's w x h. With columns above 0 the
 // glyphs are laid out in that many columns instead; origin is the point of the whole picture
 // that bitmap shows.
-CellSize drawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, int columns = 0,
+CellSize DrawGdFontPreview(TBitmap &bitmap, const GdFont &font, TColor color, int columns = 0,
                            const PreviewOrigin &origin = {});
 
 // Where the parts of a preview picture go, in picture pixels.

@@ -62,13 +62,6 @@ std::vector<std::string> InstalledStyles(const std::string &family);
 // Returns the installed font families, sorted, each once.
 std::vector<std::string> InstalledFamilies();
 
-// Makes the font file at path an installed one for this process; returns false if it cannot
-// be read.
-bool AddFontFile(const std::string &path);
-
-// Returns how many font files AddFontFile has installed so far: once it changes, a name may
-// resolve to another face, so what was kept from DrawnFace is stale.
-unsigned FontFilesAdded();
 // Returns the whole font file at path, read into memory the program owns, so that a file changed
 // or cut short while it is drawn changes nothing already read; throws GraphicsError with the
 // reason (missing, not a regular file, not readable, a link loop, a name too long...). The last

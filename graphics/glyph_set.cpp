@@ -15,7 +15,9 @@
 #include "graphics/glyph_lines.h"
 #include "graphics/graphics_error.h"
 #include "graphics/hinting_choice.h"
+#include "graphics/installed_fonts.h"
 #include "graphics/part_spacing.h"
+#include "graphics/test_hooks.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -124,7 +124,3 @@ THinting HintingDrawn(const TFont &font);
 // Calls observer (none when nullptr) after each glyph any GlyphSet renders, from the rendering
 // thread: a front end counts them to show how far a long conversion has come.
 void SetRenderObserver(void (*observer)());
-
-// Drops the shared glyph sets, so fonts are resolved and rendered afresh (GlyphSet::Of does so by
-// itself after AddFontFile).
-void ForgetGlyphSets();

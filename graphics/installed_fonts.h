@@ -17,3 +17,7 @@ bool SameFaceName(const std::string &a, const std::string &b);
 
 // Returns names as a list for messages: "A, B, C".
 std::string NameList(const std::vector<std::string> &names);
+
+// Returns how many font files AddFontFile (graphics/test_hooks.h) has installed so far: once it
+// changes, a name may resolve to another face, so what was kept from DrawnFace is stale.
+unsigned FontFilesAdded();

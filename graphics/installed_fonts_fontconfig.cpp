@@ -3,6 +3,7 @@
 
 #include "graphics/font_config.h"
 #include "graphics/graphics_error.h"
+#include "graphics/test_hooks.h"
 
 #include <fontconfig/fontconfig.h>
 

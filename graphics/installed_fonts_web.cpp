@@ -2,6 +2,7 @@
 #include "graphics/installed_fonts.h"
 
 #include "graphics/graphics_error.h"
+#include "graphics/test_hooks.h"
 
 #include <algorithm>
 #include <cctype>

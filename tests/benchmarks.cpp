@@ -1,7 +1,8 @@
 // Speed of the font-file conversion and of one preview redraw, on system fonts.
 #include "gdfont/gd_font_file.h"
 #include "gdfont/preview.h"
-#include "graphics/glyph_set.h"
+#include "gdfont/test_hooks.h"
+#include "graphics/test_hooks.h"
 
 #include <algorithm>
 #include <vector>

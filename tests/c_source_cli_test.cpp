@@ -2,6 +2,7 @@
 // font draws exactly what libgd draws from the .gdf of the same glyphs. Also --from, its
 // refusals, and that the .c and .h are written both or neither.
 #include "gdfont/gd_font_reader.h"
+#include "gdfont/test_hooks.h"
 
 #include "tests/process_run.h"
 #include "tests/skip.h"

@@ -3,6 +3,7 @@
 #include "gdfont/gd_font_file.h"
 #include "gdfont/gd_font_reader.h"
 #include "gdfont/preview.h"
+#include "gdfont/test_hooks.h"
 #include "glyphorn_version.h"
 #include "graphics/charset.h"
 #include "tests/fixture_font.h"

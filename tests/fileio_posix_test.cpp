@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using fileio::PendingFile;
 using fileio_test::errorOf;
 using fileio_test::Folder;
+using fileio_test::isReadableFile;
 using fileio_test::readFile;
 using fileio_test::snapshot;
 using fileio_test::writeFile;
@@ -307,7 +308,7 @@ TEST(SafeReader, ReadsRegularFilesOnly) {
                   "\": it is a named pipe (FIFO), not a regular file.");
     EXPECT_EQ(errorOf([&] { fileio::ReadWholeFile("/dev/zero", 5); }),
               "Cannot read \"/dev/zero\": it is a character device, not a regular file.");
-    EXPECT_FALSE(fileio::IsReadableFile(folder / "fifo"));
+    EXPECT_FALSE(isReadableFile(folder / "fifo"));
 }
 
 TEST(SafeWriter, SameTargetSeesThroughLinks) {

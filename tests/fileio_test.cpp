@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 using fileio::PendingFile;
 using fileio_test::errorOf;
 using fileio_test::Folder;
+using fileio_test::isReadableFile;
 using fileio_test::readFile;
 using fileio_test::snapshot;
 using fileio_test::writeFile;
@@ -182,9 +183,9 @@ TEST(SafeReader, ReadsWholeFilesWithinItsLimit) {
     // Both systems name a folder as such, not as a file the user may not read.
     EXPECT_EQ(errorOf([&] { fileio::ReadWholeFile(folder.path(), 4); }),
               "Cannot read \"" + fileio::DisplayName(folder.path()) + "\": Is a directory.");
-    EXPECT_TRUE(fileio::IsReadableFile(folder / "data"));
-    EXPECT_FALSE(fileio::IsReadableFile(folder / "none"));
-    EXPECT_FALSE(fileio::IsReadableFile(folder.path()));
+    EXPECT_TRUE(isReadableFile(folder / "data"));
+    EXPECT_FALSE(isReadableFile(folder / "none"));
+    EXPECT_FALSE(isReadableFile(folder.path()));
 }
 
 TEST(SafeWriter, SameTargetSeesThroughSpelling) {

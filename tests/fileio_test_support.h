@@ -57,6 +57,17 @@ inline void writeFile(const std::filesystem::path &path, const std::string &text
     ASSERT_TRUE(out.good()) << path;
 }
 
+// Returns true when the reader opens path: a regular file (or a link to one) this process may
+// read. The reader opens it without waiting, so a pipe with no writer answers at once.
+inline bool isReadableFile(const std::filesystem::path &path) {
+    try {
+        const fileio::InputFile file(path);
+        return true;
+    } catch (const fileio::FileError &) {
+        return false;
+    }
+}
+
 // Every entry of a folder tree with its type and, for regular files, contents: what "nothing else
 // changed" compares.
 inline std::map<std::string, std::string> snapshot(const std::filesystem::path &folder) {

@@ -1,6 +1,6 @@
 #include "tests/fixture_font.h"
 
-#include "graphics/font_face.h"
+#include "graphics/test_hooks.h"
 
 #include <QFontDatabase>
 #include <QString>

@@ -10,6 +10,7 @@
 #include "graphics/font_face.h"
 #include "graphics/glyph_set.h"
 #include "graphics/graphics_error.h"
+#include "graphics/test_hooks.h"
 #include "tests/fuzz_input.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // rendered preview's grid and colours.
 #include "gdfont/gd_font_readable.h"
 #include "gdfont/preview.h"
+#include "gdfont/test_hooks.h"
 #include "tests/fixture_font.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(GdFontPreview, AFontsFileLooksLikeItsRenderedPreview) {
                 font.Color = color;
                 TBitmap rendered(width, height), drawn(width, height);
                 const CellSize renderedCell = RenderPreview(rendered, font, GdCharacterSet());
-                const CellSize drawnCell = drawGdFontPreview(drawn, file, color);
+                const CellSize drawnCell = DrawGdFontPreview(drawn, file, color);
                 ASSERT_EQ(renderedCell, drawnCell);
                 for (int y = 0; y < height; ++y)
                     for (int x = 0; x < width; ++x)
@@ -139,7 +140,7 @@ TEST(GdFontPreview, EveryNonZeroByteIsInkInItsGridCell) {
     const GdFont font =
         parsed(gdFile(3, 200, 3, 2, {1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 0, 2, 0, 9, 0, 255, 0, 0}));
     TBitmap preview(7, 5); // two columns of 3 pixels and a strip of 1; two rows and a strip of 1
-    EXPECT_EQ((CellSize{3, 2}), drawGdFontPreview(preview, font, clRed));
+    EXPECT_EQ((CellSize{3, 2}), DrawGdFontPreview(preview, font, clRed));
     const char *expected[] = {
         "#.####.", ".#...#.", ".#.....", "#......", ".......",
     };
@@ -155,7 +156,7 @@ TEST(GdFontPreview, DegenerateCasesDrawWhatFits) {
         SCOPED_TRACE("a cell wider than the picture shows one clipped column");
         const GdFont font = parsed(gdFile(2, 'A', 3, 2, kTwoGlyphs));
         TBitmap preview(2, 4);
-        drawGdFontPreview(preview, font, clBlack);
+        DrawGdFontPreview(preview, font, clBlack);
         const char *expected[] = {"#.", ".#", "##", ".."};
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 2; ++x)
@@ -166,19 +167,19 @@ TEST(GdFontPreview, DegenerateCasesDrawWhatFits) {
         SCOPED_TRACE("no complete glyph shows the background alone");
         const GdFont font = readable(gdFile(2, 'A', 3, 2, {1, 1, 1}));
         TBitmap preview(20, 20);
-        drawGdFontPreview(preview, font, clBlack);
+        DrawGdFontPreview(preview, font, clBlack);
         EXPECT_EQ(std::set<TColor>{clWhite}, colorsIn(preview));
     }
     {
         SCOPED_TRACE("nothing readable at all");
         TBitmap preview(20, 20);
-        drawGdFontPreview(preview, readable(Bytes{1, 2}), clBlack);
+        DrawGdFontPreview(preview, readable(Bytes{1, 2}), clBlack);
         EXPECT_EQ(std::set<TColor>{clWhite}, colorsIn(preview));
     }
     {
         SCOPED_TRACE("an empty picture");
         TBitmap preview(0, 0);
         EXPECT_NO_THROW(
-            drawGdFontPreview(preview, parsed(gdFile(2, 'A', 3, 2, kTwoGlyphs)), clBlack));
+            DrawGdFontPreview(preview, parsed(gdFile(2, 'A', 3, 2, kTwoGlyphs)), clBlack));
     }
 }

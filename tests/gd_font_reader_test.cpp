@@ -3,6 +3,7 @@
 #include "gdfont/gd_font_error.h"
 #include "gdfont/gd_font_reader.h"
 #include "gdfont/gd_font_sample.h"
+#include "gdfont/test_hooks.h"
 
 #include <gtest/gtest.h>
 

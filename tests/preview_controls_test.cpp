@@ -7,6 +7,7 @@
 #include "gdfont/gd_font_reader.h"
 #include "gdfont/gd_font_sample.h"
 #include "gdfont/preview.h"
+#include "gdfont/test_hooks.h"
 #include "tests/fixture_font.h"
 #include "tests/test_files.h"
 #include "tests/window_actions.h"
