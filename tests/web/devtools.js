@@ -100,11 +100,6 @@ class CDPSession extends EventEmitter {
     send(method, params = {}) {
         return this.connection.send(method, params, this.id || undefined);
     }
-
-    detach() {
-        this.connection.sessions.delete(this.id);
-        return this.connection.send("Target.detachFromTarget", { sessionId: this.id });
-    }
 }
 
 class Browser {

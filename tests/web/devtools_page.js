@@ -232,6 +232,8 @@ class Page extends EventEmitter {
     // The documents (by loader) whose load event has fired in the main frame.
     #loaded = new Set();
     #lifecycle = new EventEmitter();
+    // The sessions createCDPSession opened, which end with the tab.
+    #extraSessions = [];
 
     constructor(browser, targetId, session) {
         super();
@@ -275,8 +277,10 @@ class Page extends EventEmitter {
     }
 
     // Another session with this tab, for commands the page offers no call for.
-    createCDPSession() {
-        return this.#browser.attach(this.#targetId);
+    async createCDPSession() {
+        const session = await this.#browser.attach(this.#targetId);
+        this.#extraSessions.push(session);
+        return session;
     }
 
     // Opens url and waits for its load event.
@@ -360,7 +364,8 @@ class Page extends EventEmitter {
     }
 
     async close() {
-        this.session.connection.sessions.delete(this.session.id);
+        for (const session of [this.session, ...this.#extraSessions])
+            session.connection.sessions.delete(session.id);
         await this.#browser.session.send("Target.closeTarget", { targetId: this.#targetId });
     }
 
