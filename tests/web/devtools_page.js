@@ -40,10 +40,12 @@ function valueOf(remote) {
     return text.endsWith("n") ? BigInt(text.slice(0, -1)) : Number(text);
 }
 
-// The page's exception as a message: its first line, which holds the error's text.
+// The page's exception as a message: the first line of an error's description (its name and
+// text), or the value thrown.
 function exceptionText(details) {
-    const description = details.exception && details.exception.description;
-    return (description || details.text || "exception").split("\n")[0];
+    const exception = details.exception || {};
+    if (exception.description) return exception.description.split("\n")[0];
+    return "value" in exception ? `${details.text} ${literal(exception.value)}` : details.text;
 }
 
 // Errors that say the document went away under an evaluation, so that a wait may try again.

@@ -114,6 +114,7 @@ test("values come back from the page as they were", async (t) => {
 test("failures in the page say what failed", async (t) => {
     const cases = [
         { name: "an exception", run: (p) => p.evaluate(() => { throw new Error("boom in the page"); }), message: /boom in the page/ },
+        { name: "a value thrown", run: (p) => p.evaluate(() => { throw "not an error"; }), message: /Uncaught "not an error"/ },
         { name: "a rejected promise", run: (p) => p.evaluate(() => Promise.reject(new Error("refused"))), message: /refused/ },
         { name: "no element for $eval", run: (p) => p.$eval("#missing", (e) => e.id), message: /"#missing"/ },
         { name: "a list that is none", run: (p) => p.select("#text", "a"), message: /not a <select> element/ },
