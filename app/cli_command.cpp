@@ -86,6 +86,11 @@ QString EquivalentCommand(const TFont &font, const CellChoice &cell, const GdCod
         words << QStringLiteral("--charset") << QString::number(int(font.Charset));
     if (font.Smooth)
         words << QStringLiteral("--smooth");
+    // Crisp glyphs have no coverage to cut: the threshold kept for smoothing says nothing then.
+    if (font.Smooth && font.Threshold > 0)
+        words << QStringLiteral("--threshold") << QString::number(font.Threshold);
+    if (font.Hinting != THinting::Best)
+        words << QStringLiteral("--hinting") << QString::fromLatin1(HintingName(font.Hinting));
     if (cell.Mode != CellMode::Whole)
         words << QStringLiteral("--cell") << QString::fromLatin1(CellModeName(cell.Mode));
     if (cell.Mode == CellMode::Even && cell.Width > 0)

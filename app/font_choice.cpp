@@ -12,8 +12,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -21,18 +19,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 
-#include <algorithm>
-#include <cstddef>
 #include <iterator>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -44,6 +37,13 @@ const char *const kFontFileEndings[] = {".ttf", ".ttc",    ".otf", ".otc", ".pfb
 
 // The cells offered, in the order of the list.
 const CellMode kCellModes[] = {CellMode::Whole, CellMode::Tight, CellMode::Metrics, CellMode::Even};
+
+// The hintings offered, in the order of the list, the program's choice first.
+const std::pair<THinting, const char *> kHintings[] = {{THinting::Best, "Best"},
+                                                       {THinting::Native, "Native"},
+                                                       {THinting::Auto, "Auto"},
+                                                       {THinting::Light, "Light"},
+                                                       {THinting::None, "None"}};
 
 // The widest even cell that can be typed, in pixels: as wide as the largest glyph drawn.
 constexpr int kMaxCellWidth = 5000;
@@ -77,66 +77,6 @@ QString codesText(const GdCodeRange &codes) {
     return QStringLiteral("%1-%2").arg(codes.First).arg(codes.Last);
 }
 
-// Returns how a face is listed: its family and style, and where the file holds several fonts, the
-// number of its font.
-QString faceTitle(const FontFace &face, bool numbered) {
-    QString title = QString::fromStdString(face.Family + ' ' + face.Style);
-    if (numbered)
-        title += QStringLiteral(" (font %1)").arg(face.Index & 0xFFFF);
-    return title;
-}
-
-// Returns true when a and b are one face at two bitmap sizes, as a .fon holds its sizes: the
-// size chosen picks among them.
-bool sizesOfOneFace(const FontFace &a, const FontFace &b) {
-    return a.Strike > 0 && b.Strike > 0 && a.Family == b.Family && a.Style == b.Style &&
-           a.Weight == b.Weight && a.Italic == b.Italic;
-}
-
-// Returns the faces of a file to choose from: a variable font's named instances stand for it, so
-// its default instance, which is one of them under another number, is left out; a face at
-// several bitmap sizes is offered once.
-std::vector<FontFace> offeredFaces(const std::vector<FontFace> &faces) {
-    std::vector<FontFace> offered;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const bool hasInstances = i + 1 < faces.size() && (faces[i + 1].Index >> 16) > 0 &&
-                                  (faces[i + 1].Index & 0xFFFF) == (faces[i].Index & 0xFFFF);
-        const bool sizeOffered =
-            std::any_of(offered.begin(), offered.end(),
-                        [&](const FontFace &face) { return sizesOfOneFace(face, faces[i]); });
-        if (((faces[i].Index >> 16) > 0 || !hasInstances) && !sizeOffered)
-            offered.push_back(faces[i]);
-    }
-    return offered;
-}
-
-// Asks which of faces (those of the file at path, more than one) to draw, starting on the one
-// that regular text would pick; returns its index in faces, or -1 when the user cancels.
-int askForFace(QWidget &window, const QString &path, const std::vector<FontFace> &faces) {
-    QDialog dialog(&window);
-    dialog.setObjectName(QStringLiteral("FaceChoiceDialog"));
-    dialog.setWindowTitle(QStringLiteral("Faces in %1").arg(QFileInfo(path).fileName()));
-    auto *list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("faceList"));
-    const bool numbered = (faces.back().Index & 0xFFFF) > 0;
-    const int regular = ChooseFace(faces, std::string(), std::string(), false, false).Index;
-    for (const FontFace &face : faces) {
-        list->addItem(faceTitle(face, numbered));
-        if (face.Index == regular && list->currentRow() < 0)
-            list->setCurrentRow(list->count() - 1);
-    }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return -1;
-    return list->currentRow();
-}
-
 } // namespace
 
 FontChoice::FontChoice(QWidget &window, TFont &font, GdFontView &view,
@@ -147,22 +87,33 @@ FontChoice::FontChoice(QWidget &window, TFont &font, GdFontView &view,
 }
 
 QList<QWidget *> FontChoice::Controls() const {
-    return {openFile_, encoding_, smooth_, cell_, cellWidth_, codes_};
+    return {openFile_, encoding_, codes_, cell_, cellWidth_, hinting_, smooth_, threshold_};
 }
 
 QList<QWidget *> FontChoice::CodePageRow() const {
-    return {encodingLabel_, encoding_, smooth_, codesLabel_, codes_};
+    return {encodingLabel_, encoding_, codesLabel_, codes_};
 }
 
 QList<QWidget *> FontChoice::CellRow() const {
     return {cellLabel_, cell_, widthLabel_, cellWidth_};
 }
 
+QList<QWidget *> FontChoice::DrawingRow() const {
+    return {hintingLabel_, hinting_, smooth_, thresholdLabel_, threshold_};
+}
+
 void FontChoice::SetEnabled(bool enabled) {
-    for (QWidget *control : CodePageRow() + CellRow())
+    for (QWidget *control : CodePageRow() + CellRow() + DrawingRow())
         control->setEnabled(enabled);
+    enableDependents(enabled);
+}
+
+void FontChoice::enableDependents(bool enabled) {
     cellWidth_->setEnabled(enabled && Cell().Mode == CellMode::Even);
     widthLabel_->setEnabled(cellWidth_->isEnabled());
+    // The threshold keeps its value while crisp glyphs, which have no coverage, leave it aside.
+    threshold_->setEnabled(enabled && smooth_->isChecked());
+    thresholdLabel_->setEnabled(threshold_->isEnabled());
 }
 
 void FontChoice::createControls() {
@@ -188,10 +139,29 @@ void FontChoice::createControls() {
     encoding_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     encoding_->completer()->setCompletionMode(QCompleter::PopupCompletion);
 
+    hinting_ = new QComboBox(&window_);
+    hinting_->setObjectName(QStringLiteral("ComboHinting"));
+    for (const auto &[hinting, text] : kHintings)
+        hinting_->addItem(QString::fromLatin1(text), QString::fromLatin1(HintingName(hinting)));
+    hinting_->setToolTip(QStringLiteral(
+        "Hinting: how outlines are fitted to the pixel grid. Best: the font's own or FreeType's "
+        "autohinter, whichever keeps the shapes of the face better at this size; Native: the "
+        "font's own; Auto: the autohinter; Light: heights only; None: the outline as designed"));
+
     smooth_ = new QCheckBox(QStringLiteral("S&mooth"), &window_);
     smooth_->setObjectName(QStringLiteral("CheckSmooth"));
-    smooth_->setToolTip(
-        QStringLiteral("Anti-aliased drawing: every pixel the glyph covers at all becomes ink"));
+    smooth_->setToolTip(QStringLiteral(
+        "Anti-aliased drawing: every pixel the glyph covers at all becomes ink, or those covered "
+        "at least as much as the threshold"));
+
+    threshold_ = new QSpinBox(&window_);
+    threshold_->setObjectName(QStringLiteral("SpinThreshold"));
+    threshold_->setRange(0, 255);
+    threshold_->setSpecialValueText(QStringLiteral("Any"));
+    threshold_->setEnabled(false);
+    threshold_->setToolTip(QStringLiteral(
+        "Smooth only: the least coverage, 1 to 255, at which a pixel becomes ink; Any: every "
+        "pixel the glyph touches"));
 
     cell_ = new QComboBox(&window_);
     cell_->setObjectName(QStringLiteral("ComboCell"));
@@ -225,7 +195,7 @@ void FontChoice::createControls() {
         "Character codes the file holds: 32-255, all 256 that GD can draw (codes below 32 are "
         "the code page's characters where it has them), or ASCII's 32-126"));
     // Each list is as wide as its longest entry, so no entry is ever cut off.
-    for (QComboBox *list : {encoding_, cell_, codes_}) {
+    for (QComboBox *list : {encoding_, cell_, codes_, hinting_}) {
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         list->setIconSize(QSize(0, 0)); // no list shows icons
     }
@@ -241,6 +211,9 @@ void FontChoice::createControls() {
     cellLabel_ = label("Ce&ll:", cell_);
     widthLabel_ = label("&Width:", cellWidth_);
     widthLabel_->setEnabled(false);
+    hintingLabel_ = label("&Hinting:", hinting_);
+    thresholdLabel_ = label("&Threshold:", threshold_);
+    thresholdLabel_->setEnabled(false);
 }
 
 void FontChoice::connectControls() {
@@ -256,13 +229,21 @@ void FontChoice::connectControls() {
             [this] { takeTypedEncoding(); });
     // While the list of names that fit is open, it takes Return and Tab itself.
     encoding_->completer()->popup()->installEventFilter(this);
+    connect(hinting_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
+        HintingNamed(hinting_->currentData().toString().toStdString(), font_.Hinting);
+        changed_();
+    });
     connect(smooth_, &QCheckBox::toggled, this, [this](bool on) {
         font_.Smooth = on;
+        enableDependents(cell_->isEnabled());
+        changed_();
+    });
+    connect(threshold_, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        font_.Threshold = value;
         changed_();
     });
     connect(cell_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
-        cellWidth_->setEnabled(Cell().Mode == CellMode::Even);
-        widthLabel_->setEnabled(cellWidth_->isEnabled());
+        enableDependents(cell_->isEnabled());
         changed_();
     });
     connect(cellWidth_, qOverload<int>(&QSpinBox::valueChanged), this, [this] { changed_(); });
@@ -342,19 +323,22 @@ GdCodeRange FontChoice::Codes() const {
 }
 
 void FontChoice::ShowOptions(const CellChoice &cell, const GdCodeRange &codes) {
-    const QSignalBlocker blockers[] = {QSignalBlocker(encoding_), QSignalBlocker(smooth_),
-                                       QSignalBlocker(cell_), QSignalBlocker(cellWidth_),
+    const QSignalBlocker blockers[] = {QSignalBlocker(encoding_), QSignalBlocker(hinting_),
+                                       QSignalBlocker(smooth_),   QSignalBlocker(threshold_),
+                                       QSignalBlocker(cell_),     QSignalBlocker(cellWidth_),
                                        QSignalBlocker(codes_)};
     const TFont &font = font_;
     const int page = encoding_->findData(QString::fromStdString(font.CodePage));
     encoding_->setCurrentIndex(page >= 0 ? page : 0);
+    const int hinting = hinting_->findData(QString::fromLatin1(HintingName(font.Hinting)));
+    hinting_->setCurrentIndex(hinting >= 0 ? hinting : 0);
     smooth_->setChecked(font.Smooth);
+    threshold_->setValue(font.Threshold);
     for (int i = 0; i < int(std::size(kCellModes)); ++i)
         if (kCellModes[i] == cell.Mode)
             cell_->setCurrentIndex(i);
     cellWidth_->setValue(cell.Width);
-    cellWidth_->setEnabled(cell.Mode == CellMode::Even);
-    widthLabel_->setEnabled(cellWidth_->isEnabled());
+    enableDependents(cell_->isEnabled());
     // A range stored by hand that the list does not offer is offered too.
     const QString shown = codesText(codes);
     if (codes_->findData(shown) < 0)
@@ -366,8 +350,8 @@ void FontChoice::OpenFontFile(const QString &path) {
     const std::string file = QFile::encodeName(path).toStdString();
     std::vector<FontFace> faces = FontFileFaces(path);
     // A collection's fonts and a variable font's named instances are offered to choose from.
-    faces = offeredFaces(faces);
-    const int chosen = faces.size() > 1 ? askForFace(window_, path, faces) : 0;
+    faces = OfferedFaces(faces);
+    const int chosen = faces.size() > 1 ? AskForFace(window_, path, faces) : 0;
     if (chosen < 0)
         return;
     font_.SetName(faces[chosen].Family);

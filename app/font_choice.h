@@ -1,5 +1,5 @@
-// The font choice beyond the font dialog: a font file that is not installed, the encoding,
-// smoothing, the codes and the glyph cell, in labelled option rows above the preview.
+// The font choice beyond the font dialog: a font file that is not installed, the encoding, the
+// codes, the glyph cell, the hinting and smoothing, in labelled option rows above the preview.
 #pragma once
 
 #include "gdfont/gd_font_file.h"
@@ -21,21 +21,23 @@ class QWidget;
 
 class FontChoice : public QObject {
 public:
-    // Creates, as children of window, "ButtonOpenFontFile", "ComboEncoding", "CheckSmooth",
-    // "ComboCell", "SpinCellWidth" and "ComboCodes" with their labels; they change font (owned by
-    // the window's font dialog) and close view when a font file is opened; changed is called
-    // whenever the font or the cell changed.
+    // Creates, as children of window, "ButtonOpenFontFile", "ComboEncoding", "ComboCodes",
+    // "ComboCell", "SpinCellWidth", "ComboHinting", "CheckSmooth" and "SpinThreshold" with their
+    // labels; they change font (owned by the window's font dialog) and close view when a font
+    // file is opened; changed is called whenever the font or the cell changed.
     FontChoice(QWidget &window, TFont &font, GdFontView &view, std::function<void()> changed);
 
     QPushButton *FileButton() const { return openFile_; }
-    // The labels and controls of the code page row (encoding, smoothing, codes) and of the cell
-    // row (cell, even cell width), left to right, for the window to lay out.
+    // The labels and controls of the code page row (encoding, codes), of the cell row (cell, even
+    // cell width) and of the drawing row (hinting, smoothing, threshold), left to right, for the
+    // window to lay out.
     QList<QWidget *> CodePageRow() const;
     QList<QWidget *> CellRow() const;
+    QList<QWidget *> DrawingRow() const;
     // The controls in tab order.
     QList<QWidget *> Controls() const;
-    // Turns the options of the two rows on or off (the even cell's width stays off for the other
-    // cells); the file button is left as it is.
+    // Turns the options of the rows on or off (the even cell's width stays off for the other
+    // cells, the threshold without smoothing); the file button is left as it is.
     void SetEnabled(bool enabled);
 
     // Returns the cell the file and the preview cut glyphs to, as the cell list shows it, with
@@ -43,7 +45,8 @@ public:
     CellChoice Cell() const;
     // Returns the character codes the file and the preview hold, as the code list shows them.
     GdCodeRange Codes() const;
-    // Shows the font's encoding and smoothing, cell and codes, in their controls.
+    // Shows the font's encoding, hinting, smoothing and threshold, cell and codes, in their
+    // controls.
     void ShowOptions(const CellChoice &cell, const GdCodeRange &codes);
 
     // Returns what loading the settings had to say until the next font choice: why a stored font
@@ -75,6 +78,8 @@ private:
     void askForFontFile();
     // Takes the code page typed into the encoding box, or says that it names none.
     void takeTypedEncoding();
+    // Turns the width box on for the even cell only, and the threshold box while smoothing is on.
+    void enableDependents(bool enabled);
 
     QWidget &window_;
     TFont &font_;
@@ -85,8 +90,12 @@ private:
     QLabel *codesLabel_ = nullptr;
     QLabel *cellLabel_ = nullptr;
     QLabel *widthLabel_ = nullptr;
+    QLabel *hintingLabel_ = nullptr;
+    QLabel *thresholdLabel_ = nullptr;
     QComboBox *encoding_ = nullptr;
+    QComboBox *hinting_ = nullptr;
     QCheckBox *smooth_ = nullptr;
+    QSpinBox *threshold_ = nullptr; // the least coverage that is ink, 0 for any
     QComboBox *cell_ = nullptr;
     QSpinBox *cellWidth_ = nullptr; // the even cell's width, 0 for the face's typical width
     QComboBox *codes_ = nullptr;

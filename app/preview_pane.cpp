@@ -7,6 +7,7 @@
 #include "gdfont/gd_font_c_source.h"
 #include "graphics/charset.h"
 #include "graphics/face_coverage.h"
+#include "graphics/font_face.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -161,6 +162,9 @@ void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCo
     if (!(codes == GdCodeRange{}))
         figures += QStringLiteral(", codes %1-%2").arg(codes.First).arg(codes.Last);
     figures += QStringLiteral(", %1 bytes").arg(GroupedNumber(GdFontFileSize(cell, codes)));
+    const std::string hinting = HintingText(font);
+    if (!hinting.empty())
+        figures += QStringLiteral(", ") + QString::fromStdString(hinting);
     // A face with almost none of the page's characters would give a file of missing-glyph boxes.
     const FaceCoverage coverage = CoverageOf(font);
     const bool fewGlyphs = TooFewGlyphs(coverage);

@@ -159,6 +159,7 @@ void TForm1::layoutControls() {
           zoomLabel, preview_->ZoomBox(), preview_->GridBox()}},
         {fontChoice_->CodePageRow()},
         {fontChoice_->CellRow()},
+        {fontChoice_->DrawingRow()},
         {{Label1}},
         {{Image1}, true, true},
         {{preview_->SampleEdit()}, false, true},

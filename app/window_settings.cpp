@@ -123,7 +123,10 @@ void loadOptions(const IniFile &ini, WindowSettings &settings, const QString &de
         if (QString::fromStdString(known).compare(QString::fromStdString(page),
                                                   Qt::CaseInsensitive) == 0)
             font.CodePage = known;
+    if (!HintingNamed(ini.readString(kFont, "Hinting", "best"), font.Hinting))
+        font.Hinting = THinting::Best;
     font.Smooth = ini.readBool(kFont, "Smooth", false);
+    font.Threshold = ReadInRange(ini, kStoredThreshold).value_or(0);
     if (!CellModeNamed(ini.readString(kFont, "Cell", "whole"), settings.cell.Mode))
         settings.cell.Mode = CellMode::Whole;
     settings.cell.Width =
@@ -247,6 +250,9 @@ void SaveWindowSettings(const QString &path, const WindowSettings &settings,
                     std::to_string(settings.codes.First) + '-' +
                         std::to_string(settings.codes.Last));
     ini.writeString(kFont, "Style", verbatimValue(font.StyleName));
+    ini.writeString(kFont, "Hinting", HintingName(font.Hinting));
+    // Kept while smoothing is off, as the window keeps it, for smoothing turned on again.
+    ini.writeInteger(kFont, "Threshold", font.Threshold);
     ini.writeInteger(kPreview, "Zoom", settings.zoom);
     ini.writeBool(kPreview, "Grid", settings.grid);
     ini.writeString(kPreview, "Sample", verbatimValue(settings.sample.toStdString()));

@@ -29,6 +29,8 @@ inline constexpr StoredRange kStoredCharset{"Font", "Charset", 0, 255};
 // The even cell's width in pixels, 0 for the face's typical width; as wide as the widest glyph
 // drawn.
 inline constexpr StoredRange kStoredCellWidth{"Font", "CellWidth", 0, 5000};
+// Smooth glyphs' least coverage that is ink, 1 to 255, or 0 for any coverage.
+inline constexpr StoredRange kStoredThreshold{"Font", "Threshold", 0, 255};
 // The preview's zoom, 1x to 8x.
 inline constexpr StoredRange kStoredZoom{"Preview", "Zoom", 1, 8};
 
@@ -72,7 +74,8 @@ void RemoveSettingsFile(const QString &path);
 
 // Reads the settings file at path. The font, the save folder and the bounds keep the value in
 // current where the file holds none the window can take; the options and the sample text then
-// take their own defaults (smooth off, whole cell, codes 32-255, 1x, grid on, defaultSample).
+// take their own defaults (the best hinting, smooth off with no threshold, whole cell, codes
+// 32-255, 1x, grid on, defaultSample).
 WindowSettings LoadWindowSettings(const QString &path, const WindowSettings &current,
                                   const QString &defaultSample);
 

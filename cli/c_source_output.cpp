@@ -7,6 +7,7 @@
 #include "gdfont/gd_font_file.h"
 #include "gdfont/gd_font_reader.h"
 #include "graphics/charset.h"
+#include "graphics/font_face.h"
 
 #include <filesystem>
 #include <vector>
@@ -62,11 +63,17 @@ std::string cName(const ParsedOptions &p, const std::string &output) {
     return gdFontCNameOfPath(output);
 }
 
-std::string cReport(const std::string &output, const std::string &name, const GdFontHeader &h) {
+// Returns ", drawn", or nothing for an empty drawn: the end of a report line.
+std::string drawnWords(const std::string &drawn) {
+    return drawn.empty() ? std::string() : ", " + drawn;
+}
+
+std::string cReport(const std::string &output, const std::string &name, const GdFontHeader &h,
+                    const std::string &drawn = std::string()) {
     return fileio::DisplayName(output) + ", " + fileio::DisplayName(gdFontCHeaderPath(output)) +
            ": gdFontGet" + name + "(), cell " + std::to_string(h.w) + " x " + std::to_string(h.h) +
            " pixels, " + std::to_string(h.nchars) + " glyphs from code " +
-           std::to_string(h.offset) + "\n";
+           std::to_string(h.offset) + drawnWords(drawn) + "\n";
 }
 
 } // namespace
@@ -109,11 +116,13 @@ std::string outputFileName(const ParsedOptions &p, OutputFormat format) {
     return format == OutputFormat::Gdf ? EnsureGdfExtension(output) : output;
 }
 
-std::string gdfReport(const std::string &output, const GdFontHeader &header) {
+std::string gdfReport(const std::string &output, const GdFontHeader &header,
+                      const std::string &drawn) {
     const std::int64_t size = static_cast<std::int64_t>(kGdHeaderBytes) +
                               std::int64_t{header.nchars} * header.w * header.h;
     return fileio::DisplayName(output) + ": cell " + std::to_string(header.w) + " x " +
-           std::to_string(header.h) + " pixels, " + std::to_string(size) + " bytes\n";
+           std::to_string(header.h) + " pixels, " + std::to_string(size) + " bytes" +
+           drawnWords(drawn) + "\n";
 }
 
 PreparedOutput prepareCSourceOfFont(const ParsedOptions &p, const std::string &output,
@@ -125,7 +134,7 @@ PreparedOutput prepareCSourceOfFont(const ParsedOptions &p, const std::string &o
         prepareGdFontCFiles(output, name, describeFont(font), [&](const GdByteSink &sink) {
             WriteGdFont(sink, font, {}, cell, codes);
         });
-    return {std::move(c.Files), cReport(output, name, c.Header)};
+    return {std::move(c.Files), cReport(output, name, c.Header, HintingText(font))};
 }
 
 int convertFromGdf(const ParsedOptions &p) {

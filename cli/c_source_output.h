@@ -28,8 +28,10 @@ OutputFormat outputFormat(const ParsedOptions &p);
 // .gdf format unless it already ends so. Throws UsageError when it names a folder.
 std::string outputFileName(const ParsedOptions &p, OutputFormat format);
 
-// Returns the line convert prints about a .gdf file at output whose header is header.
-std::string gdfReport(const std::string &output, const GdFontHeader &header);
+// Returns the line convert prints about a .gdf file at output whose header is header, followed by
+// drawn (how the glyphs were drawn, HintingText) unless that is empty.
+std::string gdfReport(const std::string &output, const GdFontHeader &header,
+                      const std::string &drawn = std::string());
 
 // Files complete on disk beside their targets, and the line convert prints once they are in place.
 struct PreparedOutput {

@@ -337,7 +337,8 @@ int runConvert(const std::vector<std::string> &arguments, std::string &usage) {
         PreparedGdFontFile gdf = PrepareGdFontFile(paths.font, font, {}, cell, codes);
         gdfOutput.Files.push_back(std::move(gdf.File));
         gdfOutput.Report =
-            gdfReport(paths.font, {codes.Count(), codes.First, gdf.Cell.Width, gdf.Cell.Height});
+            gdfReport(paths.font, {codes.Count(), codes.First, gdf.Cell.Width, gdf.Cell.Height},
+                      HintingText(font));
         return gdfOutput;
     });
     std::vector<fileio::PendingFile *> pending;

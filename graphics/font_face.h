@@ -42,6 +42,12 @@ struct FontFace {
 // face can be found, the file cannot be read or the family has no style of font's StyleName.
 FontFace DrawnFace(const TFont &font);
 
+// Returns what a status line or a report says of the hinting font is drawn with: "hinting: auto
+// (best for this size)" where the program chose it (THinting::Best), "hinting: none" where it was
+// asked for, or an empty string for a bitmap face, which is drawn as it is, and for a size of 0
+// pixels. Throws GraphicsError as DrawnFace does.
+std::string HintingText(const TFont &font);
+
 // Returns the faces in the font file at path, in index order, each face followed by its named
 // instances when it is a variable font; throws GraphicsError naming the file when it cannot be
 // read or holds no font.

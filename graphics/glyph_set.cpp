@@ -390,6 +390,17 @@ THinting HintingDrawn(const TFont &font) {
     return font.Hinting == THinting::Best ? GlyphSet::Of(font)->Hinting() : font.Hinting;
 }
 
+std::string HintingText(const TFont &font) {
+    // No pixel is drawn at size 0, so no hinting is either.
+    if (font.PixelSize() == 0)
+        return std::string();
+    const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
+    if (!set->Scalable())
+        return std::string();
+    const std::string drawn = std::string("hinting: ") + HintingName(set->Hinting());
+    return font.Hinting == THinting::Best ? drawn + " (best for this size)" : drawn;
+}
+
 void ForgetGlyphSets() {
     std::list<std::pair<std::string, std::shared_ptr<GlyphSet>>> dropped;
     std::lock_guard<std::recursive_mutex> lock(engineMutex);

@@ -831,7 +831,8 @@ TEST_F(CliFilesTest, ConcurrentWritersOfACPairLeaveAMatchingPair) {
 TEST_F(CliFilesTest, OptionsParseInEveryFormAndMistakesAreUsageErrors) {
     const std::string font = GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf";
     const std::string gdf = path("f.gdf"), png = path("s.png");
-    const std::string converted = gdf + ": cell 8 x 10 pixels, 17936 bytes\n";
+    const std::string converted =
+        gdf + ": cell 8 x 10 pixels, 17936 bytes, hinting: native (best for this size)\n";
     ASSERT_EQ(runCli({"convert", "--font-file", font, "-q", "-o", gdf}).exitCode, 0);
     const struct {
         const char *name;

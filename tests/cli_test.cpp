@@ -711,12 +711,14 @@ TEST_F(CliTest, ReportsTheWrittenFile) {
          "font",
          "font.gdf",
          {},
-         path("font.gdf") + ": cell 8 x 10 pixels, 17936 bytes\n"},
+         path("font.gdf") +
+             ": cell 8 x 10 pixels, 17936 bytes, hinting: native (best for this size)\n"},
         {"upper-case extension kept",
          "FONT.GDF",
          "FONT.GDF",
          {},
-         path("FONT.GDF") + ": cell 8 x 10 pixels, 17936 bytes\n"},
+         path("FONT.GDF") +
+             ": cell 8 x 10 pixels, 17936 bytes, hinting: native (best for this size)\n"},
         {"quiet", "quiet.gdf", "quiet.gdf", {"--quiet"}, ""},
     };
     for (const auto &c : cases) {
@@ -728,6 +730,53 @@ TEST_F(CliTest, ReportsTheWrittenFile) {
         EXPECT_EQ(r.out, c.stdoutText);
         EXPECT_EQ(r.err, QString());
         EXPECT_EQ(fileBytes(path(c.written)).size(), 17936u);
+    }
+}
+
+// The report names the hinting the glyphs were drawn with, and says where the program chose it:
+// FreeSans at 10 pixels merges accents under its own hinting, so the default takes the
+// autohinter, and at 13 pixels its own. A bitmap face has no hinting to name.
+TEST_F(CliTest, ReportNamesTheHintingDrawn) {
+    const QString freeSans = QStringLiteral("/usr/share/fonts/truetype/freefont/FreeSans.ttf");
+    const QString pcf = QStringLiteral("/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz");
+    for (const QString &needed : {freeSans, pcf})
+        if (!QFile::exists(needed))
+            GTEST_SKIP() << needed.toStdString() << " is missing (scripts/install-deps.sh --tests)";
+    const struct {
+        const char *name;
+        QStringList options;
+        QString output;
+        QString ending; // of the report line
+    } cases[] = {
+        {"best chooses the autohinter",
+         {"--font-file", freeSans, "--pixel-size", "10"},
+         "a.gdf",
+         " bytes, hinting: auto (best for this size)\n"},
+        {"best keeps the font's own",
+         {"--font-file", freeSans, "--pixel-size", "13"},
+         "b.gdf",
+         " bytes, hinting: native (best for this size)\n"},
+        {"asked for: none",
+         {"--font-file", freeSans, "--pixel-size", "10", "--hinting", "none"},
+         "c.gdf",
+         " bytes, hinting: none\n"},
+        {"asked for: light, smooth",
+         {"--font-file", freeSans, "--pixel-size", "10", "--hinting", "light", "--smooth"},
+         "d.gdf",
+         " bytes, hinting: light\n"},
+        {"C source",
+         {"--font-file", freeSans, "--pixel-size", "10"},
+         "e.c",
+         " glyphs from code 32, hinting: auto (best for this size)\n"},
+        {"a bitmap face", {"--font-file", pcf}, "f.gdf", " bytes\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = runCli(QStringList{"convert", "-o", path(c.output)} + c.options, false);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(path(c.output))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.endsWith(c.ending)) << r.out.toStdString();
+        EXPECT_EQ(r.out.count(QLatin1Char('\n')), 1) << r.out.toStdString();
     }
 }
 

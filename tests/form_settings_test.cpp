@@ -94,6 +94,20 @@ void setOption(TForm1 &form, const QString &option, const QString &value) {
         QTest::keyClick(edit, Qt::Key_Return);
     } else if (option == "Smooth") {
         QTest::mouseClick(control<QCheckBox>(form, "CheckSmooth"), Qt::LeftButton);
+    } else if (option == "Hinting") {
+        const int index = control<QComboBox>(form, "ComboHinting")->findData(value);
+        QVERIFY2(index > 0, qPrintable(value));
+        control<QComboBox>(form, "ComboHinting")->setCurrentIndex(index);
+    } else if (option == "Threshold" || option == "Threshold kept") {
+        // Typed while smoothing is on; kept, smoothing off again.
+        QTest::mouseClick(control<QCheckBox>(form, "CheckSmooth"), Qt::LeftButton);
+        QSpinBox *threshold = control<QSpinBox>(form, "SpinThreshold");
+        threshold->setFocus();
+        threshold->selectAll();
+        QTest::keyClicks(threshold, value);
+        QCOMPARE(threshold->value(), value.toInt());
+        if (option == "Threshold kept")
+            QTest::mouseClick(control<QCheckBox>(form, "CheckSmooth"), Qt::LeftButton);
     } else if (option == "Cell" || option == "CellWidth") {
         const QString cell = option == "Cell" ? value : QStringLiteral("even");
         const int index = control<QComboBox>(form, "ComboCell")->findData(cell);
@@ -458,6 +472,8 @@ private slots:
                            "Cell=whole\n"
                            "Codes=32-255\n"
                            "Style=\n"
+                           "Hinting=best\n"
+                           "Threshold=0\n"
                            "[Window]\n"
                            "Left=%1\n"
                            "Top=%2\n"
@@ -499,6 +515,14 @@ private slots:
                                                        << "KOI8-U" << QByteArray("Encoding=KOI8-U");
         QTest::newRow("Smooth: on") << "Smooth"
                                     << "1" << QByteArray("Smooth=1");
+        for (const char *hinting : {"native", "auto", "light", "none"})
+            QTest::addRow("Hinting: %s", hinting)
+                << "Hinting" << hinting << QByteArray("Hinting=") + hinting;
+        QTest::newRow("Threshold: 128, smooth") << "Threshold"
+                                                << "128" << QByteArray("Threshold=128");
+        QTest::newRow("Threshold: 64, kept with smoothing off")
+            << "Threshold kept"
+            << "64" << QByteArray("Threshold=64");
         for (const char *cell : {"tight", "metrics", "even"})
             QTest::addRow("Cell: %s", cell) << "Cell" << cell << QByteArray("Cell=") + cell;
         QTest::newRow("CellWidth: even, 7 px") << "CellWidth"
@@ -559,8 +583,16 @@ private slots:
         QCOMPARE(QString::fromStdString(font.CodePage), isEncoding ? value : QString());
         QCOMPARE(control<QComboBox>(*again, "ComboEncoding")->currentText(),
                  isEncoding ? value : QStringLiteral("From script"));
-        QCOMPARE(font.Smooth, option == "Smooth");
-        QCOMPARE(control<QCheckBox>(*again, "CheckSmooth")->isChecked(), option == "Smooth");
+        const bool smooth = option == "Smooth" || option == "Threshold";
+        QCOMPARE(font.Smooth, smooth);
+        QCOMPARE(control<QCheckBox>(*again, "CheckSmooth")->isChecked(), smooth);
+        const QString hinting = option == "Hinting" ? value : QStringLiteral("best");
+        QCOMPARE(QString::fromLatin1(HintingName(font.Hinting)), hinting);
+        QCOMPARE(control<QComboBox>(*again, "ComboHinting")->currentData().toString(), hinting);
+        const int threshold = option.startsWith("Threshold") ? value.toInt() : 0;
+        QCOMPARE(font.Threshold, threshold);
+        QCOMPARE(control<QSpinBox>(*again, "SpinThreshold")->value(), threshold);
+        QCOMPARE(control<QSpinBox>(*again, "SpinThreshold")->isEnabled(), smooth);
         QString cell = QStringLiteral("whole");
         if (option == "Cell" || option == "CellWidth")
             cell = option == "Cell" ? value : QStringLiteral("even");
@@ -694,6 +726,46 @@ private slots:
         QVERIFY2(status.contains(codes == "32-255" ? QStringLiteral(" x ")
                                                    : QStringLiteral(", codes ") + codes),
                  qPrintable(status));
+    }
+
+    // A stored hinting is taken by the command line's name of it, a threshold from 0 (any
+    // coverage) to 255; anything else gives the default, the best hinting and no threshold. The
+    // status line names the hinting drawn.
+    void storedHintingAndThreshold_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("hinting");
+        QTest::addColumn<int>("threshold");
+        QTest::newRow("neither key") << QByteArray("[Font]\nSmooth=1\n") << "best" << 0;
+        for (const char *hinting : {"best", "native", "auto", "light", "none"})
+            QTest::addRow("Hinting=%s", hinting) << QByteArray("[Font]\nHinting=") + hinting + "\n"
+                                                 << hinting << 0;
+        for (const char *unknown : {"fancy", "", "Auto", "1"})
+            QTest::addRow("Hinting=%s is unknown", unknown)
+                << QByteArray("[Font]\nHinting=") + unknown + "\n"
+                << "best" << 0;
+        for (const auto &[stored, taken] :
+             {std::pair{"0", 0}, std::pair{"1", 1}, std::pair{"255", 255}, std::pair{"0x80", 128},
+              std::pair{"256", 0}, std::pair{"-1", 0}, std::pair{"half", 0}})
+            QTest::addRow("Threshold=%s", stored)
+                << QByteArray("[Font]\nSmooth=1\nThreshold=") + stored + "\n"
+                << "best" << taken;
+    }
+
+    void storedHintingAndThreshold() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, hinting);
+        QFETCH(int, threshold);
+        QVERIFY(writeFile(dir_.filePath("settings.ini"), file));
+        auto form = startWindow(dir_.path());
+        QVERIFY(form);
+        form->SetSaveOnExit(false);
+        QCOMPARE(QString::fromLatin1(HintingName(form->Font().Hinting)), hinting);
+        QCOMPARE(control<QComboBox>(*form, "ComboHinting")->currentData().toString(), hinting);
+        QCOMPARE(form->Font().Threshold, threshold);
+        QCOMPARE(control<QSpinBox>(*form, "SpinThreshold")->value(), threshold);
+        const QString status = control<QLabel>(*form, "Label2")->text();
+        QVERIFY2(status.contains(QStringLiteral("hinting: ")), qPrintable(status));
+        QCOMPARE(status.endsWith(QStringLiteral(" (best for this size)")), hinting == "best");
     }
 
     void aStoredFontFileThatIsGoneGivesTheInstalledFaceAndANote_data() {
@@ -959,7 +1031,9 @@ private slots:
              << "Smooth"
              << "Cell"
              << "Codes"
-             << "Style";
+             << "Style"
+             << "Hinting"
+             << "Threshold";
         const QList<QPair<QString, QStringList>> expected{
             {"Font", font},
             {"Window",

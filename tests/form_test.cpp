@@ -483,20 +483,25 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("substitute");
         QTest::newRow("an installed face")
-            << "Glyphorn Fixture" << 10 << "^Glyphorn Fixture, 10 px, cell 8 x 10, 17,936 bytes$"
+            << "Glyphorn Fixture" << 10
+            << "^Glyphorn Fixture, 10 px, cell 8 x 10, 17,936 bytes, hinting: native "
+               "\\(best for this size\\)$"
             << false;
         QTest::newRow("named in other letter case")
-            << "glyphorn fixture" << 20 << "^Glyphorn Fixture, 20 px, cell 16 x 20, 71,696 bytes$"
+            << "glyphorn fixture" << 20
+            << "^Glyphorn Fixture, 20 px, cell 16 x 20, 71,696 bytes, hinting: native "
+               "\\(best for this size\\)$"
             << false;
         QTest::newRow("a face that is not installed")
             << "No Such Face" << 13
-            << "^Substitute: .+ \\(for No Such Face\\), 13 px, cell \\d+ x \\d+, [\\d,]+ bytes$"
+            << "^Substitute: .+ \\(for No Such Face\\), 13 px, cell \\d+ x \\d+, [\\d,]+ bytes, "
+               "hinting: [a-z]+ \\(best for this size\\)$"
             << true;
         // Only Windows has the design face: its stand-in is expected, no warning.
         QTest::newRow("the design face")
             << "MS Sans Serif" << 13
             << "^[^:]+ \\(for MS Sans Serif, a Windows font\\), 13 px, cell \\d+ x \\d+, [\\d,]+ "
-               "bytes$"
+               "bytes, hinting: [a-z]+ \\(best for this size\\)$"
             << false;
     }
 

@@ -429,7 +429,8 @@ private slots:
         QVERIFY2(
             status.contains(QStringLiteral("cell %1 x %2").arg(file.Header.w).arg(file.Header.h)),
             qPrintable(status));
-        QVERIFY2(status.endsWith(GroupedNumber(bytes) + QStringLiteral(" bytes")),
+        QVERIFY2(status.endsWith(GroupedNumber(bytes) +
+                                 QStringLiteral(" bytes, hinting: native (best for this size)")),
                  qPrintable(status));
     }
 

@@ -174,6 +174,8 @@ private slots:
                             "Cell=whole\n"
                             "Codes=32-255\n"
                             "Style=\n"
+                            "Hinting=best\n"
+                            "Threshold=0\n"
                             "\n"
                             "[Window]\n"
                             "Left=30\n"

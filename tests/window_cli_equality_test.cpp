@@ -1,9 +1,9 @@
 // The window and glyphorn-cli write the same bytes for the same choices: the font by family or by
 // file (opened or dropped), a family's named style, a collection's font, a variable font's named
-// instance, a bitmap font in its own code page, its size and style, the encoding, smoothing, cell
-// (and the even cell's width) and the codes, each set through the window's own controls, against
-// the matching options of "glyphorn-cli convert"; and under a dark desktop, whose text colour is
-// the font's default colour.
+// instance, a bitmap font in its own code page, its size and style, the encoding, the hinting,
+// smoothing (and its threshold), cell (and the even cell's width) and the codes, each set through
+// the window's own controls, against the matching options of "glyphorn-cli convert"; and under a
+// dark desktop, whose text colour is the font's default colour.
 #include "tests/fixture_font.h"
 #include "tests/packaged_fonts.h"
 #include "tests/test_files.h"
@@ -156,59 +156,72 @@ private slots:
         QTest::addColumn<QString>("style");
         QTest::addColumn<QString>("face");
         QTest::addColumn<QStringList>("faceOptions");
+        QTest::addColumn<QString>("hinting"); // empty: the best, left to the program
+        QTest::addColumn<int>("threshold");   // smooth only; 0: any coverage
         const QString family = kFixtureFamily, fixture = kFixtureFile, dejaVu = kDejaVuFile;
         const QString none;
         // clang-format off
         QTest::newRow("family, 8 pt, from script, whole")
-            << family << "family" << 8 << false << false << none << false << "whole" << false << 0 << none << none << none << QStringList();
+            << family << "family" << 8 << false << false << none << false << "whole" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("family, 13 pt bold, ISO-8859-2, tight")
-            << family << "family" << 13 << true << false << "ISO-8859-2" << false << "tight" << false << 0 << none << none << none << QStringList();
+            << family << "family" << 13 << true << false << "ISO-8859-2" << false << "tight" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("family, 30 pt italic, KOI8-R, smooth, metrics")
-            << family << "family" << 30 << false << true << "KOI8-R" << true << "metrics" << false << 0 << none << none << none << QStringList();
+            << family << "family" << 30 << false << true << "KOI8-R" << true << "metrics" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("family, 13 pt bold italic, IBM866, smooth, whole")
-            << family << "family" << 13 << true << true << "IBM866" << true << "whole" << false << 0 << none << none << none << QStringList();
+            << family << "family" << 13 << true << true << "IBM866" << true << "whole" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("family, 8 pt, windows-1251, smooth, tight")
-            << family << "family" << 8 << false << false << "windows-1251" << true << "tight" << false << 0 << none << none << none << QStringList();
+            << family << "family" << 8 << false << false << "windows-1251" << true << "tight" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("fixture file, 13 pt, from script, whole")
-            << fixture << "opened" << 13 << false << false << none << false << "whole" << false << 0 << none << none << none << QStringList();
+            << fixture << "opened" << 13 << false << false << none << false << "whole" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("fixture file, 8 pt synthetic bold, KOI8-R, metrics")
-            << fixture << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << false << 0 << none << none << none << QStringList();
+            << fixture << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("fixture file, 30 pt italic, windows-1251, smooth, tight")
-            << fixture << "opened" << 30 << false << true << "windows-1251" << true << "tight" << false << 0 << none << none << none << QStringList();
+            << fixture << "opened" << 30 << false << true << "windows-1251" << true << "tight" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("DejaVu file, 8 pt, from script, whole")
-            << dejaVu << "opened" << 8 << false << false << none << false << "whole" << false << 0 << none << none << none << QStringList();
+            << dejaVu << "opened" << 8 << false << false << none << false << "whole" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("DejaVu file, 13 pt bold, ISO-8859-2, smooth, metrics")
-            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "metrics" << false << 0 << none << none << none << QStringList();
+            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "metrics" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("DejaVu file, 30 pt bold italic, IBM866, tight")
-            << dejaVu << "opened" << 30 << true << true << "IBM866" << false << "tight" << false << 0 << none << none << none << QStringList();
+            << dejaVu << "opened" << 30 << true << true << "IBM866" << false << "tight" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("DejaVu file, 13 pt italic, KOI8-R, smooth, whole")
-            << dejaVu << "opened" << 13 << false << true << "KOI8-R" << true << "whole" << false << 0 << none << none << none << QStringList();
+            << dejaVu << "opened" << 13 << false << true << "KOI8-R" << true << "whole" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("DejaVu file, 8 pt, windows-1251, metrics")
-            << dejaVu << "opened" << 8 << false << false << "windows-1251" << false << "metrics" << false << 0 << none << none << none << QStringList();
+            << dejaVu << "opened" << 8 << false << false << "windows-1251" << false << "metrics" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("C source: family, 13 pt, ISO-8859-2, smooth, tight")
-            << family << "family" << 13 << false << false << "ISO-8859-2" << true << "tight" << true << 0 << none << none << none << QStringList();
+            << family << "family" << 13 << false << false << "ISO-8859-2" << true << "tight" << true << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("C source: DejaVu file, 8 pt bold, KOI8-R, metrics")
-            << dejaVu << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << true << 0 << none << none << none << QStringList();
+            << dejaVu << "opened" << 8 << true << false << "KOI8-R" << false << "metrics" << true << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("fixture file dropped, 13 pt bold, KOI8-R, tight")
-            << fixture << "dropped" << 13 << true << false << "KOI8-R" << false << "tight" << false << 0 << none << none << none << QStringList();
+            << fixture << "dropped" << 13 << true << false << "KOI8-R" << false << "tight" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("DejaVu file dropped, 8 pt italic, from script, smooth, metrics")
-            << dejaVu << "dropped" << 8 << false << true << none << true << "metrics" << false << 0 << none << none << none << QStringList();
+            << dejaVu << "dropped" << 8 << false << true << none << true << "metrics" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("family, 13 pt, from script, even")
-            << family << "family" << 13 << false << false << none << false << "even" << false << 0 << none << none << none << QStringList();
+            << family << "family" << 13 << false << false << none << false << "even" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("DejaVu file, 13 pt bold, ISO-8859-2, smooth, even")
-            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "even" << false << 0 << none << none << none << QStringList();
+            << dejaVu << "opened" << 13 << true << false << "ISO-8859-2" << true << "even" << false << 0 << none << none << none << QStringList() << none << 0;
         QTest::newRow("DejaVu file, 13 pt, KOI8-R, even 5 px wide")
-            << dejaVu << "opened" << 13 << false << false << "KOI8-R" << false << "even" << false << 5 << none << none << none << QStringList();
+            << dejaVu << "opened" << 13 << false << false << "KOI8-R" << false << "even" << false << 5 << none << none << none << QStringList() << none << 0;
         QTest::newRow("C source: DejaVu file, 8 pt, from script, even 12 px wide")
-            << dejaVu << "opened" << 8 << false << false << none << false << "even" << true << 12 << none << none << none << QStringList();
+            << dejaVu << "opened" << 8 << false << false << none << false << "even" << true << 12 << none << none << none << QStringList() << none << 0;
         QTest::newRow("DejaVu file, 13 pt, IBM437, whole, codes 0-255")
-            << dejaVu << "opened" << 13 << false << false << "IBM437" << false << "whole" << false << 0 << "0-255" << none << none << QStringList();
+            << dejaVu << "opened" << 13 << false << false << "IBM437" << false << "whole" << false << 0 << "0-255" << none << none << QStringList() << none << 0;
         QTest::newRow("family, 8 pt, from script, even, codes 0-255")
-            << family << "family" << 8 << false << false << none << false << "even" << false << 0 << "0-255" << none << none << QStringList();
+            << family << "family" << 8 << false << false << none << false << "even" << false << 0 << "0-255" << none << none << QStringList() << none << 0;
         QTest::newRow("DejaVu file, 13 pt, from script, tight, codes 32-126")
-            << dejaVu << "opened" << 13 << false << false << none << false << "tight" << false << 0 << "32-126" << none << none << QStringList();
+            << dejaVu << "opened" << 13 << false << false << none << false << "tight" << false << 0 << "32-126" << none << none << QStringList() << none << 0;
         QTest::newRow("C source: family, 13 pt, from script, metrics, codes 32-126")
-            << family << "family" << 13 << false << false << none << false << "metrics" << true << 0 << "32-126" << none << none << QStringList();
+            << family << "family" << 13 << false << false << none << false << "metrics" << true << 0 << "32-126" << none << none << QStringList() << none << 0;
+        const QString freeSans = QStringLiteral("/usr/share/fonts/truetype/freefont/FreeSans.ttf");
+        QTest::newRow("DejaVu file, 13 pt, KOI8-R, whole, unhinted")
+            << dejaVu << "opened" << 13 << false << false << "KOI8-R" << false << "whole" << false << 0 << none << none << none << QStringList() << "none" << 0;
+        QTest::newRow("FreeSans file, 8 pt, ISO-8859-2, tight, its own hinting")
+            << freeSans << "opened" << 8 << false << false << "ISO-8859-2" << false << "tight" << false << 0 << none << none << none << QStringList() << "native" << 0;
+        QTest::newRow("DejaVu file, 8 pt bold, from script, even, autohinted")
+            << dejaVu << "opened" << 8 << true << false << none << false << "even" << false << 0 << none << none << none << QStringList() << "auto" << 0;
+        QTest::newRow("DejaVu file, 13 pt, windows-1251, smooth, threshold 128")
+            << dejaVu << "opened" << 13 << false << false << "windows-1251" << true << "whole" << false << 0 << none << none << none << QStringList() << none << 128;
+        QTest::newRow("C source: DejaVu file, 8 pt, from script, smooth, threshold 64, light")
+            << dejaVu << "opened" << 8 << false << false << none << true << "metrics" << true << 0 << none << none << none << QStringList() << "light" << 64;
         const QString dejaVuSans = QStringLiteral("DejaVu Sans");
         // Debian 12 and 13 package the variable Inter under other names; none: the rows skip.
         const PackagedInter packaged = InstalledInter().value_or(PackagedInter{});
@@ -217,43 +230,43 @@ private slots:
                       semiBold = QString::fromStdString(packaged.SemiBold);
         QTest::newRow("a family's named style: DejaVu Sans Condensed Bold, 13 pt, ISO-8859-2")
             << dejaVuSans << "family" << 13 << true << false << "ISO-8859-2" << false << "whole" << false << 0 << none
-            << "Condensed Bold" << none << QStringList{"--style", "Condensed Bold"};
+            << "Condensed Bold" << none << QStringList{"--style", "Condensed Bold"} << none << 0;
         QTest::newRow("a family's light style: DejaVu Sans ExtraLight, 8 pt, smooth, even")
             << dejaVuSans << "family" << 8 << false << false << none << true << "even" << false << 0 << none
-            << "ExtraLight" << none << QStringList{"--style", "ExtraLight"};
+            << "ExtraLight" << none << QStringList{"--style", "ExtraLight"} << none << 0;
         QTest::newRow("an installed variable font's instance: Inter Semi Bold, 13 pt, KOI8-R")
             << inter << "family" << 13 << true << false << "KOI8-R" << false << "tight" << false << 0 << none
-            << semiBold << none << QStringList{"--style", semiBold};
+            << semiBold << none << QStringList{"--style", semiBold} << none << 0;
         QTest::newRow("a collection's font: Carlito Bold of a .ttc, 13 pt")
             << kCollection << "opened" << 13 << true << false << none << false << "whole" << false << 0 << none
-            << none << "Carlito Bold (font 1)" << QStringList{"--face-index", "1"};
+            << none << "Carlito Bold (font 1)" << QStringList{"--face-index", "1"} << none << 0;
         QTest::newRow("a collection's font: Carlito Italic of a .ttc, 8 pt, windows-1251, metrics")
             << kCollection << "opened" << 8 << false << true << "windows-1251" << false << "metrics" << false << 0 << none
-            << none << "Carlito Italic (font 2)" << QStringList{"--face-index", "2"};
+            << none << "Carlito Italic (font 2)" << QStringList{"--face-index", "2"} << none << 0;
         QTest::newRow("a variable font file's instance: Inter Semi Bold, 13 pt, smooth")
             << interFile << "opened" << 13 << true << false << none << true << "whole" << false << 0 << none
-            << none << inter + ' ' + semiBold << QStringList{"--style", semiBold};
+            << none << inter + ' ' + semiBold << QStringList{"--style", semiBold} << none << 0;
         QTest::newRow("a collection's bold by the Bold box: Carlito Regular of a .ttc, 13 pt")
             << kCollection << "opened" << 13 << true << false << none << false << "whole" << false << 0 << none
-            << none << "Carlito Regular (font 0)" << QStringList();
+            << none << "Carlito Regular (font 0)" << QStringList() << none << 0;
         QTest::newRow("a variable font's bold italic by the boxes: Inter, 8 pt, KOI8-R")
             << interFile << "opened" << 8 << true << true << "KOI8-R" << false << "tight" << false << 0 << none
-            << none << inter + " Regular" << QStringList();
+            << none << inter + " Regular" << QStringList() << none << 0;
         QTest::newRow("a bitmap font in its own code page: 9x15-ISO8859-2, ISO-8859-2")
             << kPcfFile << "opened" << 11 << false << false << "ISO-8859-2" << false << "whole" << false << 0 << none
-            << none << none << QStringList();
+            << none << none << QStringList() << none << 0;
         QTest::newRow("a proportional bitmap font in the even cell: charR12, ISO-8859-1")
             << kProportionalPcfFile << "opened" << 12 << false << false << "ISO-8859-1" << false << "even" << false << 0 << none
-            << none << none << QStringList();
+            << none << none << QStringList() << none << 0;
         QTest::newRow("a Windows .fon in the even cell: MS Sans Serif, 10 pt, 4 px wide")
             << kFonFile << "opened" << 10 << false << false << none << false << "even" << false << 4 << none
-            << none << none << QStringList();
+            << none << none << QStringList() << none << 0;
         QTest::newRow("a Windows .fon at one of its sizes: MS Sans Serif, 12 pt, from script")
             << kFonFile << "opened" << 12 << false << false << none << false << "whole" << false << 0 << none
-            << none << none << QStringList();
+            << none << none << QStringList() << none << 0;
         QTest::newRow("a Windows .fon dropped: Cyrillic MS Sans Serif, 8 pt bold, KOI8-R, tight")
             << kCyrillicFonFile << "dropped" << 8 << true << false << "KOI8-R" << false << "tight" << false << 0 << none
-            << none << none << QStringList();
+            << none << none << QStringList() << none << 0;
         // clang-format on
     }
 
@@ -272,6 +285,8 @@ private slots:
         QFETCH(QString, style);
         QFETCH(QString, face);
         QFETCH(QStringList, faceOptions);
+        QFETCH(QString, hinting);
+        QFETCH(int, threshold);
         const QString dejaVuExtra =
             QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf");
         for (const QString &needed : {dejaVuExtra, kCarlitoDir + "Carlito-Bold.ttf", kPcfFile})
@@ -283,6 +298,8 @@ private slots:
             QSKIP("wine64 gives Wine's bitmap fonts");
         if (font == kProportionalPcfFile && !QFile::exists(font))
             QSKIP("xfonts-75dpi gives the proportional bitmap fonts");
+        if (!QFile::exists(font) && font.endsWith(QStringLiteral("FreeSans.ttf")))
+            QSKIP("fonts-freefont-ttf gives FreeSans");
         if (font == kCollection) {
             font = dir_.filePath(kCollection);
             QVERIFY(writeFile(font, carlitoCollection()));
@@ -335,18 +352,32 @@ private slots:
         if (control<QCheckBox>(form, "CheckSmooth")->isChecked() != smooth)
             QTest::mouseClick(control<QCheckBox>(form, "CheckSmooth"), Qt::LeftButton);
         QCOMPARE(control<QCheckBox>(form, "CheckSmooth")->isChecked(), smooth);
-        const int cellIndex = control<QComboBox>(form, "ComboCell")->findData(cell);
-        QVERIFY2(cellIndex >= 0, qPrintable(cell));
-        control<QComboBox>(form, "ComboCell")->setCurrentIndex(cellIndex);
+        // Types value over the number in the box called name, as a user does.
+        const auto typeNumber = [&form](const char *name, int value) {
+            QSpinBox *box = control<QSpinBox>(form, name);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::number(value));
+            QCOMPARE(box->value(), value);
+        };
+        // The threshold is typed only where it counts: the box is off without smoothing.
+        QCOMPARE(control<QSpinBox>(form, "SpinThreshold")->isEnabled(), smooth);
+        if (threshold > 0)
+            typeNumber("SpinThreshold", threshold);
+        // Picks the entry of the list called name that stands for the command line's value.
+        const auto pick = [&form](const char *name, const QString &value) {
+            QComboBox *list = control<QComboBox>(form, name);
+            const int index = list->findData(value);
+            QVERIFY2(index >= 0, qPrintable(value));
+            list->setCurrentIndex(index);
+        };
+        if (!hinting.isEmpty())
+            pick("ComboHinting", hinting);
+        pick("ComboCell", cell);
         // The width is typed only where it counts: the box is off for the other cells.
         QCOMPARE(control<QSpinBox>(form, "SpinCellWidth")->isEnabled(), cell == "even");
-        if (cellWidth > 0) {
-            QSpinBox *width = control<QSpinBox>(form, "SpinCellWidth");
-            width->setFocus();
-            width->selectAll();
-            QTest::keyClicks(width, QString::number(cellWidth));
-            QCOMPARE(width->value(), cellWidth);
-        }
+        if (cellWidth > 0)
+            typeNumber("SpinCellWidth", cellWidth);
         if (!codes.isEmpty()) {
             const int codesIndex = control<QComboBox>(form, "ComboCodes")->findText(codes);
             QVERIFY2(codesIndex >= 0, qPrintable(codes));
@@ -395,9 +426,27 @@ private slots:
             arguments << QStringLiteral("--cell-width") << QString::number(cellWidth);
         if (!codes.isEmpty())
             arguments << QStringLiteral("--codes") << codes;
+        // Without the drawing options the command line writes other glyphs: the rows that choose
+        // them show that the window's choice is drawn.
+        const QStringList defaultDrawing = arguments;
+        if (!hinting.isEmpty())
+            arguments << QStringLiteral("--hinting") << hinting;
+        if (threshold > 0)
+            arguments << QStringLiteral("--threshold") << QString::number(threshold);
         bool failed = true;
         const QString errors = runCli(arguments, &failed);
         QVERIFY2(!failed, qPrintable(errors));
+        if (!hinting.isEmpty() || threshold > 0) {
+            const QString otherDir = dir_.filePath(QStringLiteral("default"));
+            QVERIFY(QDir().mkpath(otherDir));
+            QStringList other = defaultDrawing;
+            other[other.indexOf(QStringLiteral("-o")) + 1] = otherDir + QLatin1Char('/') + name;
+            const QString otherErrors = runCli(other, &failed);
+            QVERIFY2(!failed, qPrintable(otherErrors));
+            QVERIFY2(readAll(otherDir + QLatin1Char('/') + name) !=
+                         readAll(cliDir + QLatin1Char('/') + name),
+                     "the drawing options change nothing here");
+        }
 
         const QStringList written = QDir(windowDir).entryList(QDir::Files);
         const QStringList expected =

@@ -4,23 +4,28 @@
 #include "app/cli_command.h"
 #include "app/drawn_face.h"
 #include "app/status_line.h"
+#include "gdfont/gd_font_file.h"
 #include "graphics/color.h"
 #include "tests/fixture_font.h"
 #include "tests/window_support.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSpinBox>
@@ -49,6 +54,15 @@ QWidget *shownToolTip() {
         if (w->isVisible() && QLatin1String(w->metaObject()->className()) == "QTipLabel")
             return w;
     return nullptr;
+}
+
+// Returns the .gdf file the window writes for font, in the whole cell.
+std::string gdFontBytes(const TFont &font) {
+    std::string bytes;
+    WriteGdFont([&](const void *data,
+                    std::size_t size) { bytes.append(static_cast<const char *>(data), size); },
+                font);
+    return bytes;
 }
 
 TColor direct(const QColor &c) {
@@ -120,8 +134,8 @@ private slots:
 
     // Each box of the option rows has a label that names it, with a key to reach it.
     void theOptionsAreLabelled() {
-        for (const char *name :
-             {"ComboEncoding", "ComboCodes", "ComboCell", "SpinCellWidth", "SpinZoom"}) {
+        for (const char *name : {"ComboEncoding", "ComboCodes", "ComboCell", "SpinCellWidth",
+                                 "ComboHinting", "SpinThreshold", "SpinZoom"}) {
             QLabel *found = nullptr;
             for (QLabel *label : form_->findChildren<QLabel *>())
                 if (label->buddy() == control<QWidget>(*form_, name))
@@ -130,6 +144,29 @@ private slots:
             QVERIFY2(found->geometry().right() < control<QWidget>(*form_, name)->geometry().left(),
                      name);
         }
+    }
+
+    // Alt and a letter reach one control each: no two labels or buttons of the window underline
+    // the same letter.
+    void everyMnemonicIsUnique() {
+        QMap<QChar, QString> seen;
+        for (QWidget *w : form_->findChildren<QWidget *>()) {
+            QString text;
+            if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+                text = label->text();
+            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+                text = button->text();
+            const int mark = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (w->window() != form_.get() || mark < 0)
+                continue;
+            const QChar key = text.at(mark + 1).toLower();
+            QVERIFY2(!seen.contains(key),
+                     qPrintable(seen.value(key) + " and " + w->objectName() + " share Alt+" + key));
+            seen.insert(key, w->objectName());
+        }
+        QCOMPARE(seen.value(QLatin1Char('h')), QStringLiteral("ComboHintingLabel"));
+        QCOMPARE(seen.value(QLatin1Char('t')), QStringLiteral("SpinThresholdLabel"));
+        QCOMPARE(seen.value(QLatin1Char('m')), QStringLiteral("CheckSmooth"));
     }
 
     // A name typed into the encoding box, or a part of one, is taken when it names one code
@@ -296,6 +333,89 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("glyphorn-cli convert --font 'Glyphorn Fixture' --pixel-size 10 "
                                 "--encoding KOI8-R --cell even -o 'Glyphorn Fixture.gdf'"));
+    }
+
+    // The threshold counts only for smooth glyphs: its box is off while Smooth is, keeps its
+    // value, and the command line carries it, and a hinting other than the best, as the window
+    // draws them.
+    void theThresholdWaitsForSmoothing() {
+        auto *smooth = control<QCheckBox>(*form_, "CheckSmooth");
+        auto *threshold = control<QSpinBox>(*form_, "SpinThreshold");
+        auto *label = control<QLabel>(*form_, "SpinThresholdLabel");
+        const auto copied = [this] {
+            QTest::mouseClick(control<QPushButton>(*form_, "ButtonCopyCommand"), Qt::LeftButton);
+            return QGuiApplication::clipboard()->text();
+        };
+        QVERIFY(!smooth->isChecked());
+        QVERIFY(!threshold->isEnabled());
+        QVERIFY(!label->isEnabled());
+        QTest::mouseClick(smooth, Qt::LeftButton);
+        QVERIFY(threshold->isEnabled());
+        QVERIFY(label->isEnabled());
+        QCOMPARE(threshold->text(), QStringLiteral("Any"));
+        threshold->setFocus();
+        threshold->selectAll();
+        QTest::keyClicks(threshold, QStringLiteral("96"));
+        QCOMPARE(form_->Font().Threshold, 96);
+        auto *hinting = control<QComboBox>(*form_, "ComboHinting");
+        hinting->setCurrentIndex(hinting->findData(QStringLiteral("light")));
+        QCOMPARE(form_->Font().Hinting, THinting::Light);
+        QCOMPARE(copied(), QStringLiteral("glyphorn-cli convert --font 'Glyphorn Fixture' "
+                                          "--pixel-size 10 --charset 0 --smooth --threshold 96 "
+                                          "--hinting light -o 'Glyphorn Fixture.gdf'"));
+        QTest::mouseClick(smooth, Qt::LeftButton);
+        QVERIFY(!threshold->isEnabled());
+        QVERIFY(!label->isEnabled());
+        QCOMPARE(threshold->value(), 96);
+        QCOMPARE(copied(), QStringLiteral("glyphorn-cli convert --font 'Glyphorn Fixture' "
+                                          "--pixel-size 10 --charset 0 --hinting light -o "
+                                          "'Glyphorn Fixture.gdf'"));
+        // Crisp glyphs have no coverage, so the threshold kept changes none of them.
+        const TFont crisp = form_->Font();
+        TFont noThreshold = crisp;
+        noThreshold.Threshold = 0;
+        QCOMPARE(gdFontBytes(crisp), gdFontBytes(noThreshold));
+    }
+
+    // The status line names the hinting drawn, and says where the program chose it for the face
+    // and size: FreeSans merges accents under its own hinting at 10 pixels, not at 13. A bitmap
+    // face is drawn as it is.
+    void theStatusLineNamesTheHintingDrawn_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<QString>("hinting"); // chosen in the list
+        QTest::addColumn<QString>("named");   // in the status line; empty: none
+        const QString freeSans = QStringLiteral("/usr/share/fonts/truetype/freefont/FreeSans.ttf");
+        QTest::newRow("best: the autohinter")
+            << freeSans << 10 << "best" << "hinting: auto (best for this size)";
+        QTest::newRow("best: the font's own")
+            << freeSans << 13 << "best" << "hinting: native (best for this size)";
+        QTest::newRow("chosen: the font's own") << freeSans << 10 << "native" << "hinting: native";
+        QTest::newRow("chosen: none") << freeSans << 10 << "none" << "hinting: none";
+        QTest::newRow("a bitmap face")
+            << "/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz" << 13 << "best" << "";
+    }
+
+    void theStatusLineNamesTheHintingDrawn() {
+        QFETCH(QString, file);
+        QFETCH(int, pixels);
+        QFETCH(QString, hinting);
+        QFETCH(QString, named);
+        if (!QFile::exists(file))
+            QSKIP("fonts-freefont-ttf and xfonts-base give the faces (scripts/install-deps.sh "
+                  "--tests)");
+        changeFont(*form_, [&](TFont &f) {
+            f.FontFile = QFile::encodeName(file).toStdString();
+            f.SetHeight(-pixels);
+        });
+        auto *list = control<QComboBox>(*form_, "ComboHinting");
+        list->setCurrentIndex(list->findData(hinting));
+        form_->UpdatePreview();
+        const QString status = control<QLabel>(*form_, "Label2")->text();
+        if (named.isEmpty())
+            QVERIFY2(!status.contains(QStringLiteral("hinting")), qPrintable(status));
+        else
+            QVERIFY2(status.endsWith(QStringLiteral(" bytes, ") + named), qPrintable(status));
     }
 
     // The font dialog's lists of faces, styles and sizes show several rows each, the dialog fits

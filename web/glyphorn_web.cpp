@@ -115,8 +115,9 @@ EMSCRIPTEN_KEEPALIVE const char *glyphorn_faces(const char *path) {
 }
 
 // Returns what the convert command line argv draws: {"face":..., "style":..., "pixels":N,
-// "syntheticBold":bool, "syntheticItalic":bool, "coverage":..., "tooFew":bool, "codePage":...}, or
-// {"error":...} with convert's own message.
+// "syntheticBold":bool, "syntheticItalic":bool, "coverage":..., "tooFew":bool, "codePage":...,
+// "hinting":...} (HintingText: empty for a bitmap face), or {"error":...} with convert's own
+// message.
 EMSCRIPTEN_KEEPALIVE const char *glyphorn_describe(int argc, char **argv) {
     try {
         const TFont font = cli::fontOfConvert(argumentsOf(argc, argv));
@@ -128,7 +129,8 @@ EMSCRIPTEN_KEEPALIVE const char *glyphorn_describe(int argc, char **argv) {
                      ",\"syntheticItalic\":" + (face.SyntheticItalic ? "true" : "false") +
                      ",\"coverage\":" + json(CoverageText(font, coverage)) +
                      ",\"tooFew\":" + (TooFewGlyphs(coverage) ? "true" : "false") +
-                     ",\"codePage\":" + json(font.EffectiveCodePage()) + "}");
+                     ",\"codePage\":" + json(font.EffectiveCodePage()) +
+                     ",\"hinting\":" + json(HintingText(font)) + "}");
     } catch (const std::exception &e) {
         return errorReply(e);
     }

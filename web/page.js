@@ -55,6 +55,10 @@ function fontOptions() {
     if ($("charset").value !== "") args.push("--charset", $("charset").value);
     if ($("encoding").value !== "") args.push("--encoding", $("encoding").value);
     if ($("smooth").checked) args.push("--smooth");
+    // Crisp glyphs have no coverage to cut: the threshold kept for smoothing says nothing then.
+    if ($("smooth").checked && $("threshold").value.trim() !== "")
+        args.push("--threshold", $("threshold").value.trim());
+    if ($("hinting").value !== "best") args.push("--hinting", $("hinting").value);
     if ($("allow-missing-glyphs").checked) args.push("--allow-missing-glyphs");
     if ($("cell").value !== "whole") args.push("--cell", $("cell").value);
     if ($("cell").value === "even" && $("cell-width").value !== "")
@@ -133,7 +137,8 @@ function showResult(answer, request) {
     const synthetic = [f.syntheticBold && "bold", f.syntheticItalic && "italic"].filter(Boolean);
     if (synthetic.length) face += " (" + synthetic.join(" and ") + " drawn synthetically)";
     const cell = sheet.error ? answer.report.replace(/^.*: cell /, "").split(",")[0] : `${sheet.cellWidth} x ${sheet.cellHeight}`;
-    lines.push({ text: `${face}, ${f.pixels} px, cell ${cell}, ${formatBytes(answer.gdfSize)}` });
+    const hinting = f.hinting ? ", " + f.hinting : "";
+    lines.push({ text: `${face}, ${f.pixels} px, cell ${cell}, ${formatBytes(answer.gdfSize)}${hinting}` });
     lines.push({ text: f.coverage.charAt(0).toUpperCase() + f.coverage.slice(1), warn: f.tooFew });
     const verdict = answer.info.split("\n").find((l) => l.startsWith("verdict:"));
     lines.push({ text: "GD's verdict: " + (verdict ? verdict.replace(/^verdict:\s*/, "") : answer.info) });
@@ -363,8 +368,10 @@ function connect() {
     $("face-index").addEventListener("change", fillStyles);
     $("cell").addEventListener("change", () => ($("cell-width").disabled = $("cell").value !== "even"));
     $("format").addEventListener("change", () => ($("c-name").disabled = $("format").value !== "c"));
+    $("smooth").addEventListener("change", () => ($("threshold").disabled = !$("smooth").checked));
     for (const id of ["face-index", "style", "size", "pixel-size", "bold", "italic", "underline", "strikeout",
-        "smooth", "allow-missing-glyphs", "charset", "encoding", "cell", "cell-width", "codes", "format", "c-name"])
+        "hinting", "smooth", "threshold", "allow-missing-glyphs", "charset", "encoding", "cell", "cell-width", "codes",
+        "format", "c-name"])
         $(id).addEventListener("change", changed);
     $("sample-text").addEventListener("input", () => {
         if (!state.result || state.busy) return;

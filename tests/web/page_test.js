@@ -167,6 +167,11 @@ const cases = [
     { font: "fon", controls: [["bold", true]], options: "--size 10 --bold" },
     { font: "bdf", controls: [["cell", "tight"], ["allow-missing-glyphs", true]], options: "--size 10 --allow-missing-glyphs --cell tight" },
     { font: "woff", controls: [["size", "13"], ["smooth", true]], options: "--size 13 --smooth" },
+    { font: "ttf", controls: [["hinting", "none"]], options: "--size 10 --hinting none" },
+    { font: "otf", controls: [["hinting", "light"], ["size", "12"]], options: "--size 12 --hinting light" },
+    { font: "ttf", controls: [["smooth", true], ["threshold", "128"], ["hinting", "auto"]], options: "--size 10 --smooth --threshold 128 --hinting auto" },
+    // A threshold typed for smooth glyphs is left out once they are crisp again.
+    { font: "ttf", controls: [["smooth", true], ["threshold", "90"], ["smooth", false]], options: "--size 10" },
     { font: "woff2", controls: [["size", "13"], ["bold", true]], options: "--size 13 --bold" },
 ];
 
@@ -196,6 +201,24 @@ test("every download is the native glyphorn-cli's file for the command line show
         }
     } finally {
         await tab.page.close();
+    }
+});
+
+test("the status names the hinting drawn, and whether the program chose it", async () => {
+    const { page } = await openPage();
+    try {
+        assert.equal(await chooseFont(page, fonts.ttf), "done");
+        assert.match(await status(page), /, \d+ px, cell \d+ x \d+, [\d,]+ bytes, hinting: (native|auto) \(best for this size\)\n/);
+        await setControls(page, [["hinting", "none"]]);
+        assert.match(await status(page), /, [\d,]+ bytes, hinting: none\n/);
+        assert.equal(await page.$eval("#threshold", (e) => e.disabled), true);
+        await setControls(page, [["smooth", true]]);
+        assert.equal(await page.$eval("#threshold", (e) => e.disabled), false);
+        // A bitmap face is drawn as it is.
+        assert.equal(await chooseFont(page, fonts.pcf), "done");
+        assert.doesNotMatch(await status(page), /hinting/);
+    } finally {
+        await page.close();
     }
 });
 
@@ -310,8 +333,8 @@ async function tabOrder(page) {
 test("every control has a visible label and is reached from the keyboard", async () => {
     const { page } = await openPage();
     const ids = ["font-file", "size", "pixel-size", "face-index", "style", "bold", "italic", "underline",
-        "strikeout", "encoding", "cell", "cell-width", "codes", "smooth", "format", "c-name", "download",
-        "command"];
+        "strikeout", "hinting", "smooth", "threshold", "encoding", "cell", "cell-width", "codes", "format", "c-name",
+        "download", "command"];
     try {
         const unlabelled = await page.evaluate((ids) => ids.filter((id) => {
             const e = document.getElementById(id);
@@ -321,9 +344,9 @@ test("every control has a visible label and is reached from the keyboard", async
         }), ids);
         assert.deepEqual(unlabelled, []);
         // A collection offers its faces and their styles, a variable font its styles only; the
-        // even cell its width and C output its name.
+        // even cell its width, smoothing its threshold and C output its name.
         assert.equal(await chooseFont(page, fonts.ttc), "done");
-        await setControls(page, [["cell", "even"], ["format", "c"]]);
+        await setControls(page, [["cell", "even"], ["smooth", true], ["format", "c"]]);
         let reached = await tabOrder(page);
         assert.deepEqual(ids.filter((id) => !reached.has(id)), []);
         assert.equal(await chooseFont(page, fonts.variable), "done");
