@@ -91,7 +91,7 @@ QString EquivalentCommand(const TFont &font, const CellChoice &cell, const GdCod
         words << QStringLiteral("--threshold") << QString::number(font.Threshold);
     if (font.Hinting != THinting::Best)
         words << QStringLiteral("--hinting") << QString::fromLatin1(HintingName(font.Hinting));
-    if (cell.Mode != CellMode::Whole)
+    if (cell.Mode != kDefaultCellMode)
         words << QStringLiteral("--cell") << QString::fromLatin1(CellModeName(cell.Mode));
     if (cell.Mode == CellMode::Even && cell.Width > 0)
         words << QStringLiteral("--cell-width") << QString::number(cell.Width);

@@ -172,6 +172,7 @@ void FontChoice::createControls() {
     cell_->addItem(QStringLiteral("Font metrics"),
                    QString::fromLatin1(CellModeName(CellMode::Metrics)));
     cell_->addItem(QStringLiteral("Even text"), QString::fromLatin1(CellModeName(CellMode::Even)));
+    cell_->setCurrentIndex(cell_->findData(QString::fromLatin1(CellModeName(kDefaultCellMode))));
     cell_->setToolTip(QStringLiteral(
         "Cell: whole glyphs (the font's cell, grown to hold all ink), tight (the smallest cell "
         "that holds all ink), the font's metrics (ink outside is cut off), or even text (as "
@@ -182,7 +183,6 @@ void FontChoice::createControls() {
     cellWidth_->setObjectName(QStringLiteral("SpinCellWidth"));
     cellWidth_->setRange(0, kMaxCellWidth);
     cellWidth_->setSpecialValueText(QStringLiteral("Auto"));
-    cellWidth_->setEnabled(false);
     cellWidth_->setToolTip(QStringLiteral(
         "Width of the even text cell in pixels; Auto: the mean width of the face's lower-case "
         "letters and digits"));
@@ -210,7 +210,8 @@ void FontChoice::createControls() {
     codesLabel_ = label("Co&des:", codes_);
     cellLabel_ = label("Ce&ll:", cell_);
     widthLabel_ = label("&Width:", cellWidth_);
-    widthLabel_->setEnabled(false);
+    cellWidth_->setEnabled(Cell().Mode == CellMode::Even);
+    widthLabel_->setEnabled(cellWidth_->isEnabled());
     hintingLabel_ = label("&Hinting:", hinting_);
     thresholdLabel_ = label("&Threshold:", threshold_);
     thresholdLabel_->setEnabled(false);
@@ -313,7 +314,7 @@ void FontChoice::askForFontFile() {
 CellChoice FontChoice::Cell() const {
     const int i = cell_->currentIndex();
     const CellMode mode =
-        i >= 0 && i < int(std::size(kCellModes)) ? kCellModes[i] : CellMode::Whole;
+        i >= 0 && i < int(std::size(kCellModes)) ? kCellModes[i] : kDefaultCellMode;
     return {mode, mode == CellMode::Even ? cellWidth_->value() : 0};
 }
 

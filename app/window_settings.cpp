@@ -127,8 +127,9 @@ void loadOptions(const IniFile &ini, WindowSettings &settings, const QString &de
         font.Hinting = THinting::Best;
     font.Smooth = ini.readBool(kFont, "Smooth", false);
     font.Threshold = ReadInRange(ini, kStoredThreshold).value_or(0);
-    if (!CellModeNamed(ini.readString(kFont, "Cell", "whole"), settings.cell.Mode))
-        settings.cell.Mode = CellMode::Whole;
+    if (!CellModeNamed(ini.readString(kFont, "Cell", CellModeName(kDefaultCellMode)),
+                       settings.cell.Mode))
+        settings.cell.Mode = kDefaultCellMode;
     settings.cell.Width =
         settings.cell.Mode == CellMode::Even ? ReadInRange(ini, kStoredCellWidth).value_or(0) : 0;
     settings.codes = storedCodes(ini.readString(kFont, "Codes", ""));

@@ -46,7 +46,7 @@ struct StoredBounds {
 // What the window keeps between runs.
 struct WindowSettings {
     TFont font;
-    CellChoice cell = CellMode::Whole;
+    CellChoice cell = kDefaultCellMode;
     GdCodeRange codes; // the character codes the file holds
     int zoom = 1;
     QString zoomOut; // a zoom below 1x by name ("1/2x", "1/4x", "Fit"), or empty

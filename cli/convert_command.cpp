@@ -70,13 +70,14 @@ void addConvertOptions(CommandParser &p) {
          "Write the font even when the face has fewer than a quarter of the code page's "
          "printable characters (a symbol font)."},
         {"cell",
-         "Glyph cell: whole (holds all ink, the default), tight (the smallest that holds all "
-         "ink), metrics (the font's own cell; ink outside is cut off) or even (as wide as a "
-         "typical character, so text reads like the face: each character centred, wider ones "
-         "narrowed to fit).",
-         "mode", "whole"},
+         "Glyph cell: even (the default: as wide as a typical character, so text reads like "
+         "the face: each character centred, wider ones narrowed to fit), whole (holds all ink; "
+         "as wide as the widest advance, which spaces a proportional face's letters apart), "
+         "tight (the smallest that holds all ink) or metrics (the font's own cell; ink outside "
+         "is cut off).",
+         "mode", CellModeName(kDefaultCellMode)},
         {"cell-width",
-         "With --cell even only: the cell width in pixels instead of the face's typical width "
+         "With the even cell only: the cell width in pixels instead of the face's typical width "
          "(the mean advance of a-z and 0-9). The other cells take their width from the glyphs "
          "and refuse it.",
          "px"},
@@ -194,7 +195,7 @@ void applyNamedFamily(const ParsedOptions &p, TFont &font) {
 // Returns the cell --cell and --cell-width ask for; throws UsageError for an unknown mode, and
 // for a width given with a cell other than even, whose width comes from the glyphs.
 CellChoice cellOption(const ParsedOptions &p) {
-    CellMode mode = CellMode::Whole;
+    CellMode mode = kDefaultCellMode;
     if (!CellModeNamed(p.value("cell"), mode))
         throw UsageError("--cell must be whole, tight, metrics or even, not " +
                          quoted(p.value("cell")));

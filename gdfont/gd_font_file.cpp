@@ -185,6 +185,18 @@ void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, co
     canvas.CharInk(x, y, ch, cell.data(), size.Width, size.Height);
 }
 
+namespace {
+
+// The most bytes of a glyph's cell drawn at once.
+constexpr std::size_t kBandBytes = 256 * 1024;
+
+} // namespace
+
+void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, const CellSize &size, int x, int y,
+                    const std::function<void(const std::uint8_t *, int)> &take) {
+    canvas.CharInkBands(x, y, ch, size.Width, size.Height, kBandBytes, take);
+}
+
 void RequireGdLoadable(const std::filesystem::path &fileName, const GdFontHeader &header) {
     if (ExceedsGdLimit(header))
         throw GdFontError(fileio::CannotWriteMessage(fileName, GdSizeLimitProblem(header)));
@@ -251,13 +263,13 @@ void writeGlyphs(const GdByteSink &sink, const TFont &font, const CellLayout &la
 
     TCanvas canvas;
     canvas.SetFont(font);
-    GlyphCell buffer;
+    const auto take = [&sink, &cell](const std::uint8_t *rows, int count) {
+        sink(rows, static_cast<std::size_t>(cell.Width) * static_cast<std::size_t>(count));
+    };
     for (char ch : GdCharacterSet(codes)) {
         const auto byte = static_cast<unsigned char>(ch);
         canvas.SetMaxAdvance(layout.Narrow[byte]);
-        RasterizeGlyph(canvas, byte, buffer, cell, layout.X + layout.Shift[byte], layout.Y);
-        if (!buffer.empty())
-            sink(buffer.data(), buffer.size());
+        RasterizeGlyph(canvas, byte, cell, layout.X + layout.Shift[byte], layout.Y, take);
         if (afterEachGlyph)
             afterEachGlyph();
     }

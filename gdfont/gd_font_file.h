@@ -62,6 +62,11 @@ struct CellChoice {
     int Width;
 };
 
+// The cell the window, the command line and the web page start with: text drawn with the file
+// reads like the face. The widest advance of Whole letter-spaces a proportional face, as GD
+// advances every character by the cell width.
+inline constexpr CellMode kDefaultCellMode = CellMode::Even;
+
 // Returns the command-line name of mode: "whole", "tight", "metrics" or "even".
 const char *CellModeName(CellMode mode);
 // Sets mode to the mode called name and returns true, or returns false for an unknown name.
@@ -107,6 +112,11 @@ CellLayout LayoutCell(const TCanvas &canvas, const CellChoice &cell,
 // (TCanvas::CharInk, whatever the font's colour), 0 elsewhere; ink outside the cell is cut off.
 void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, GlyphCell &cell, const CellSize &size,
                     int x = 0, int y = 0);
+// Hands the same cell to take a band of whole rows at a time, top to bottom: take(rows, count)
+// gets count rows of size.Width bytes, valid during the call. A cell of any size is drawn in
+// bands of at most 256 KiB (one row at least), so memory stays the same whatever the size.
+void RasterizeGlyph(const TCanvas &canvas, unsigned char ch, const CellSize &size, int x, int y,
+                    const std::function<void(const std::uint8_t *rows, int count)> &take);
 
 // Throws GdFontError naming the font file (or family) and the reason when none of font's glyphs
 // for codes draws a pixel of its own, underline and strikeout aside: a file of them would show

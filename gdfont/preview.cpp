@@ -58,15 +58,15 @@ int PreviewColumns(int width, const CellSize &cell) {
 
 namespace {
 
-// Paints mask (cell.Width x cell.Height bytes, 1 for ink) at (left, top) of bitmap, clipped to
-// the bitmap: ink pixels in ink, the others in back.
-void paintCell(const std::vector<std::uint8_t> &mask, const CellSize &cell, TBitmap &bitmap,
-               int left, int top, std::uint32_t back, std::uint32_t ink) {
-    const int x0 = std::max(0, -left), y0 = std::max(0, -top);
-    const int w = std::min(cell.Width, bitmap.Width() - left);
-    const int h = std::min(cell.Height, bitmap.Height() - top);
-    for (int y = y0; y < h; ++y) {
-        const std::uint8_t *from = mask.data() + static_cast<std::size_t>(y) * cell.Width;
+// Paints count rows of a glyph's mask, cell.Width bytes each and 1 for ink, as rows first to
+// first + count - 1 of its cell at (left, top) of bitmap, clipped to the bitmap: ink pixels in
+// ink, the others in back.
+void paintRows(const std::uint8_t *rows, int first, int count, const CellSize &cell,
+               TBitmap &bitmap, int left, int top, std::uint32_t back, std::uint32_t ink) {
+    const int x0 = std::max(0, -left), w = std::min(cell.Width, bitmap.Width() - left);
+    const int y0 = std::max(first, -top), y1 = std::min(first + count, bitmap.Height() - top);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t *from = rows + static_cast<std::size_t>(y - first) * cell.Width;
         std::uint32_t *to = bitmap.ScanLine(top + y) + left;
         for (int x = x0; x < w; ++x)
             to[x] = from[x] ? ink : back;
@@ -93,18 +93,19 @@ CellSize RenderPreview(TBitmap &bitmap, const TFont &font, const std::string &ch
     const CellSize cell = layout.Size;
     // Each glyph is the file's own ink, cut at the file's cell and narrowed where the file
     // narrows it, so the preview shows exactly the pixels the file holds, whatever the colour.
-    std::vector<std::uint8_t> mask(static_cast<std::size_t>(std::max(0, cell.Width)) *
-                                   static_cast<std::size_t>(std::max(0, cell.Height)));
     const std::uint32_t back = TBitmap::NativePixel(background);
     const std::uint32_t ink = TBitmap::NativePixel(ColorToRGB(font.Color));
-    forEachPreviewCell(bitmap, cell, chars.size(), columns, origin,
-                       [&](std::size_t i, int x, int y) {
-                           const auto byte = static_cast<unsigned char>(chars[i]);
-                           canvas.SetMaxAdvance(layout.Narrow[byte]);
-                           canvas.CharInk(layout.X + layout.Shift[byte], layout.Y, byte,
-                                          mask.data(), cell.Width, cell.Height);
-                           paintCell(mask, cell, bitmap, x, y, back, ink);
-                       });
+    forEachPreviewCell(
+        bitmap, cell, chars.size(), columns, origin, [&](std::size_t i, int x, int y) {
+            const auto byte = static_cast<unsigned char>(chars[i]);
+            canvas.SetMaxAdvance(layout.Narrow[byte]);
+            int first = 0;
+            RasterizeGlyph(canvas, byte, cell, layout.X + layout.Shift[byte], layout.Y,
+                           [&](const std::uint8_t *rows, int count) {
+                               paintRows(rows, first, count, cell, bitmap, x, y, back, ink);
+                               first += count;
+                           });
+        });
     return cell;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -51,6 +52,15 @@ struct TCanvas::Impl {
     const RenderedGlyph &glyph(unsigned char byte) { return set().Glyph(byte, maxAdvance); }
     // Returns the glyph of byte with its coverage, rendered again when the set did not keep it.
     RenderedGlyph fresh(unsigned char byte) { return set().Render(byte, maxAdvance); }
+    // Returns the glyph of byte with its ink: the kept one, or one rendered again into fresh as
+    // bits, which are all the ink needs.
+    const RenderedGlyph &ink(unsigned char byte, RenderedGlyph &fresh) {
+        const RenderedGlyph &kept = glyph(byte);
+        if (kept.Kept)
+            return kept;
+        fresh = set().Render(byte, maxAdvance, GlyphCoverage::Ink);
+        return fresh;
+    }
 };
 
 namespace {
@@ -230,40 +240,64 @@ void TCanvas::TextOut(int x, int y, std::string_view s) {
         fillArea(image, TRect{x, y + line.Top, x + width, y + line.Top + line.Rows}, colour);
 }
 
-void TCanvas::CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int width,
-                      int height) const {
-    if (width <= 0 || height <= 0)
-        return;
-    std::fill(mask, mask + static_cast<std::size_t>(width) * height, std::uint8_t{0});
-    if (!d_->glyphs)
-        d_->glyphs = GlyphSet::Of(d_->font);
-    // Ink is where the glyph covers the pixel, whatever the font's colour: the colour only
-    // paints the preview, so a white or pale colour (a dark desktop's text colour) still gives
-    // the glyphs. Crisp glyphs are the monochrome bitmap itself, smooth ones any coverage.
-    const RenderedGlyph &kept = d_->glyph(byte);
-    RenderedGlyph fresh;
-    const RenderedGlyph &g = kept.Kept ? kept : (fresh = d_->fresh(byte));
+namespace {
+
+// Stores rows top to bottom (exclusive) of the width-wide ink mask of g, its text cell's top-left
+// at (x, y), in out, which holds those rows: 1 where the glyph covers the pixel or one of lines
+// crosses its advance, 0 elsewhere. Ink is where the glyph covers the pixel, whatever the font's
+// colour: the colour only paints the preview, so a white or pale colour (a dark desktop's text
+// colour) still gives the glyphs. Crisp glyphs are the monochrome bitmap itself, smooth ones any
+// coverage left (the coverage below the threshold is already paper).
+void inkRows(const RenderedGlyph &g, const std::vector<GlyphLine> &lines, int x, int y, int width,
+             int top, int bottom, std::uint8_t *out) {
+    std::fill(out, out + static_cast<std::size_t>(width) * (bottom - top), std::uint8_t{0});
     const int x0 = std::max(0, x + g.X), x1 = std::min(width, x + g.X + g.Width);
-    const int y0 = std::max(0, y + g.Y), y1 = std::min(height, y + g.Y + g.Height);
+    const int y0 = std::max(top, y + g.Y), y1 = std::min(bottom, y + g.Y + g.Height);
     for (int py = y0; py < y1; ++py) {
         const std::uint8_t *cov = g.Row(py - y - g.Y);
-        std::uint8_t *out = mask + static_cast<std::size_t>(py) * width;
+        std::uint8_t *row = out + static_cast<std::size_t>(py - top) * width;
         if (g.Bits) // full ink or none
-            copyBits(cov, x + g.X, x0, x1, out);
+            copyBits(cov, x + g.X, x0, x1, row);
         else
             for (int px = x0; px < x1; ++px)
-                out[px] = cov[px - x - g.X] != 0;
+                row[px] = cov[px - x - g.X] != 0;
     }
     // The lines cross the character's advance, as TextOut draws them.
     const int left = std::max(0, x), right = std::min(width, x + g.Advance);
     if (left >= right)
         return;
-    for (const GlyphLine &line : d_->glyphs->Lines()) {
-        const int top = std::max(0, y + line.Top);
-        const int bottom = std::min(height, y + line.Top + line.Rows);
-        for (int py = top; py < bottom; ++py)
-            std::fill(mask + static_cast<std::size_t>(py) * width + left,
-                      mask + static_cast<std::size_t>(py) * width + right, std::uint8_t{1});
+    for (const GlyphLine &line : lines)
+        for (int py = std::max(top, y + line.Top); py < std::min(bottom, y + line.Top + line.Rows);
+             ++py)
+            std::fill(out + static_cast<std::size_t>(py - top) * width + left,
+                      out + static_cast<std::size_t>(py - top) * width + right, std::uint8_t{1});
+}
+
+} // namespace
+
+void TCanvas::CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int width,
+                      int height) const {
+    if (width <= 0 || height <= 0)
+        return;
+    RenderedGlyph fresh;
+    const RenderedGlyph &g = d_->ink(byte, fresh);
+    inkRows(g, d_->glyphs->Lines(), x, y, width, 0, height, mask);
+}
+
+void TCanvas::CharInkBands(int x, int y, unsigned char byte, int width, int height,
+                           std::size_t bandBytes,
+                           const std::function<void(const std::uint8_t *, int)> &take) const {
+    if (width <= 0 || height <= 0)
+        return;
+    RenderedGlyph fresh;
+    const RenderedGlyph &g = d_->ink(byte, fresh);
+    const int rows = static_cast<int>(
+        std::clamp<std::size_t>(bandBytes / static_cast<std::size_t>(width), 1, height));
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(width) * rows);
+    for (int top = 0; top < height; top += rows) {
+        const int count = std::min(rows, height - top);
+        inkRows(g, d_->glyphs->Lines(), x, y, width, top, top + count, band.data());
+        take(band.data(), count);
     }
 }
 

@@ -5,7 +5,9 @@
 #include "graphics/font.h"
 #include "graphics/rect.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -61,6 +63,12 @@ public:
     // is at (x, y), and 0 for the others: in crisp mode the monochrome bitmap's set pixels, in
     // smooth mode every pixel of any coverage. The font's colour plays no part; needs no surface.
     void CharInk(int x, int y, unsigned char byte, std::uint8_t *mask, int width, int height) const;
+    // Hands the mask CharInk stores to take, top to bottom, in bands of whole rows of at most
+    // bandBytes (one row at least): take(rows, count) gets count rows of width bytes, valid
+    // during the call. The glyph is rendered once, so a huge glyph's mask is never held whole.
+    void CharInkBands(int x, int y, unsigned char byte, int width, int height,
+                      std::size_t bandBytes,
+                      const std::function<void(const std::uint8_t *rows, int count)> &take) const;
     // Paints rect in the brush colour.
     void FillRect(const TRect &rect);
     // Returns the whole surface (empty for a measuring canvas).

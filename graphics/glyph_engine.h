@@ -8,6 +8,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +26,9 @@ struct GlyphSet::Engine {
     bool byteCodes = false; // a symbol bitmap font's codes: each byte is the font's code
     bool smooth = false;
     int threshold = 0; // smooth only: the least coverage that is ink, 0 for any
+    // The most pixels of a grey glyph taken with its levels of coverage; a larger one is taken
+    // as bits of ink (see takeCoverage), for the glyph being drawn.
+    std::size_t levelsUpTo = SIZE_MAX;
     THinting hinting = THinting::Native;
     int pixels = 0; // the em size asked for
     int boldPixels = 0;

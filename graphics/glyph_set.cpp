@@ -233,7 +233,7 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte) {
     if (!twinsParted_)
         partTwins();
     if (!glyphs_[byte])
-        glyphs_[byte] = keptGlyph(Render(byte));
+        glyphs_[byte] = keptGlyph(render(byte, 0, kKeptPixels));
     return *glyphs_[byte];
 }
 
@@ -245,15 +245,19 @@ const RenderedGlyph &GlyphSet::Glyph(unsigned char byte, int maxAdvance) {
         return Glyph(byte);
     if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
         return *narrowed_[byte];
+    if (!narrowHinting_.count(maxAdvance)) {
+        drawNarrowedApart(maxAdvance);
+        if (narrowed_[byte] && narrowedTo_[byte] == maxAdvance)
+            return *narrowed_[byte];
+    }
     // Rendered narrow from the start, a glyph that turns out to fit is the face's own: a
     // character that is only ever drawn narrowed is rendered once.
-    RenderedGlyph glyph = Render(byte, maxAdvance);
+    RenderedGlyph glyph = render(byte, maxAdvance, kKeptPixels);
     if (!glyph.Narrowed) {
         glyphs_[byte] = keptGlyph(std::move(glyph));
         return *glyphs_[byte];
     }
-    narrowed_[byte] = keptGlyph(std::move(glyph));
-    narrowedTo_[byte] = maxAdvance;
+    keepNarrowed(byte, maxAdvance, std::move(glyph));
     return *narrowed_[byte];
 }
 
@@ -294,6 +298,7 @@ RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int
     FT_UInt index = e.face ? e.glyphIndex(byte) : 0;
     if (e.face && (loaded(index) || loaded(index = 0))) {
         FT_GlyphSlot slot = e.face->glyph;
+        bool rendered = false; // slot's bitmap is one FreeType rendered from the outline
         // Parts the glyph draws apart (an accent and its letter) are known from its outline as
         // designed, which hinting may have moved together.
         std::vector<std::vector<int>> parts;
@@ -323,7 +328,12 @@ RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int
             const FT_Render_Mode mode = e.smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
             if (!drawnOutOfAllProportion(slot)) {
                 KeepPartsApart(slot, parts, mode, e.threshold);
-                FT_Render_Glyph(slot, mode);
+                // A large smooth glyph whose ink is all that is needed goes straight into bits.
+                if (e.smooth && renderInkBits(slot, e.threshold, e.levelsUpTo, ascent, *g)) {
+                    g->Ink = coverageBox(*g);
+                    return result;
+                }
+                rendered = FT_Render_Glyph(slot, mode) == 0;
             }
         } else if (slot->format == FT_GLYPH_FORMAT_BITMAP && e.boldPixels > 0 &&
                    FT_GlyphSlot_Own_Bitmap(slot) == 0) {
@@ -332,10 +342,16 @@ RenderedGlyph DrawGlyph(GlyphSet::Engine &e, int ascent, unsigned char byte, int
         if (slot->format == FT_GLYPH_FORMAT_BITMAP) {
             g->X = slot->bitmap_left;
             g->Y = ascent - slot->bitmap_top;
-            takeCoverage(slot->bitmap, *g);
+            takeCoverage(slot->bitmap, *g, e.threshold, e.levelsUpTo);
             dropBelow(*g, e.threshold);
             g->Ink = coverageBox(*g);
         }
+        // The bitmap FreeType rendered into is freed at once rather than at the next glyph, so
+        // that a huge glyph's bitmap and the copy taken from it are not held for longer than
+        // the copy takes. The slot owns what it rendered: FreeType frees nothing more once the
+        // buffer is gone.
+        if (rendered)
+            FT_Bitmap_Done(library(), &slot->bitmap);
     }
     return result;
 }
@@ -344,16 +360,37 @@ void GlyphSet::keep(unsigned char byte, RenderedGlyph glyph) {
     glyphs_[byte] = keptGlyph(std::move(glyph));
 }
 
-RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance) {
+void GlyphSet::keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph) {
+    narrowed_[byte] = keptGlyph(std::move(glyph));
+    narrowedTo_[byte] = maxAdvance;
+}
+
+RenderedGlyph GlyphSet::Render(unsigned char byte, int maxAdvance, GlyphCoverage coverage) {
+    return render(byte, maxAdvance, coverage == GlyphCoverage::Levels ? SIZE_MAX : 0);
+}
+
+RenderedGlyph GlyphSet::render(unsigned char byte, int maxAdvance, std::size_t levelsUpTo) {
     std::lock_guard<std::recursive_mutex> lock(engineMutex);
     Engine &e = *engine_;
     const THinting own = e.hinting;
     if (const auto parted = partedHinting_.find(byte); parted != partedHinting_.end())
         e.hinting = parted->second;
+    bool partedNarrow = false; // drawn with another hinting for this advance only
+    if (const auto width = narrowHinting_.find(maxAdvance);
+        maxAdvance > 0 && width != narrowHinting_.end())
+        if (const auto parted = width->second.find(byte); parted != width->second.end()) {
+            e.hinting = parted->second;
+            partedNarrow = true;
+        }
+    e.levelsUpTo = levelsUpTo;
     RenderedGlyph result = DrawGlyph(e, ascent_, byte, maxAdvance);
     if (result.Narrowed)
         redrawNarrowed(byte, maxAdvance, result);
+    // Another hinting can fit the advance without narrowing; the glyph is still this advance's
+    // own, not the face's.
+    result.Narrowed = result.Narrowed || partedNarrow;
     e.hinting = own;
+    e.levelsUpTo = SIZE_MAX;
     for (const GlyphLine &line : lines_)
         if (result.Advance > 0)
             result.Ink =

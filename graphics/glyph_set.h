@@ -5,6 +5,7 @@
 #include "graphics/font.h"
 #include "graphics/rect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,6 +53,12 @@ struct GlyphLine {
     int Rows = 0; // thickness in pixels
 };
 
+// How a rendering gives a smooth glyph's coverage (a crisp glyph's is always bits).
+enum class GlyphCoverage {
+    Levels, // 0 to 255 a pixel, as it is painted
+    Ink,    // one bit a pixel, set where the font file holds ink: coverage at least the threshold
+};
+
 class GlyphSet {
 public:
     // Returns the glyphs of font (its colour aside), shared with other users of the same font.
@@ -77,11 +84,15 @@ public:
     // Returns the glyph of byte rendered afresh, its coverage always included; a glyph whose
     // advance exceeds maxAdvance (when above 0) has its outline scaled horizontally before it is
     // rendered, so that its advance is maxAdvance and its hinted rows stay as they are. A bitmap
-    // glyph has no outline and is not narrowed. Where that breaks a stroke, merges parts or
-    // fills a counter the outline has, the glyph is hinted at its narrower width instead, with
-    // the set's hinting, the autohinter or none, whichever first keeps the outline's parts and
-    // holes, its bottom row and, for a glyph of one part, its top row.
-    RenderedGlyph Render(unsigned char byte, int maxAdvance = 0);
+    // glyph has no outline and is not narrowed. The glyph is then hinted at its narrower width
+    // instead, so its stems stay whole pixels, with the set's hinting, the autohinter or none,
+    // whichever first keeps the outline's parts and holes, its bottom row and, for a glyph of
+    // one part, its top row; only where none does is the scaled one kept. Once Glyph has narrowed
+    // glyphs to maxAdvance, one it found drawn like another glyph of that advance is drawn with
+    // the hinting that parts them. With GlyphCoverage::Ink a smooth glyph comes as bits, an
+    // eighth of the memory of its levels.
+    RenderedGlyph Render(unsigned char byte, int maxAdvance = 0,
+                         GlyphCoverage coverage = GlyphCoverage::Levels);
     // Returns the face's index of the glyph byte is drawn with (0: the missing glyph).
     unsigned GlyphIndex(unsigned char byte) const;
     // Returns the shape of the outline of byte's glyph as designed, before hinting and
@@ -95,18 +106,26 @@ public:
 private:
     GlyphSet() = default;
     // Replaces glyph, byte's glyph narrowed to maxAdvance after hinting, by one hinted narrow
-    // where that keeps the outline's shape and glyph does not (see Render; narrow_redraw.cpp).
+    // where that keeps the outline's shape (see Render; narrow_redraw.cpp).
     void redrawNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph &glyph);
     // Gives each accented letter the set's hinting draws with the same pixels as another one of
     // its own, where another hinting does, at 10 to 32 pixels (twin_parting.cpp); done once,
     // before the first glyph is given out, so that the glyphs do not depend on the order they
     // are asked for in.
     void partTwins();
-    // Keeps glyph as byte's.
+    // Gives each glyph narrowed to maxAdvance that draws the same pixels as another glyph of that
+    // advance another hinting that draws it apart (narrow_redraw.cpp); done once per advance.
+    void drawNarrowedApart(int maxAdvance);
+    // Keeps glyph as byte's, or as byte's narrowed to maxAdvance.
     void keep(unsigned char byte, RenderedGlyph glyph);
+    void keepNarrowed(unsigned char byte, int maxAdvance, RenderedGlyph glyph);
+    // Returns byte's glyph as Render does, a smooth one of more than levelsUpTo pixels as bits.
+    RenderedGlyph render(unsigned char byte, int maxAdvance, std::size_t levelsUpTo);
     int pixels_ = 0;
     bool twinsParted_ = false;
     std::map<unsigned char, THinting> partedHinting_; // letters drawn with another hinting
+    // For each advance glyphs were narrowed to: the glyphs drawn apart with another hinting.
+    std::map<int, std::map<unsigned char, THinting>> narrowHinting_;
     std::unique_ptr<Engine> engine_;
     THinting hinting_ = THinting::Native;
     int ascent_ = 0;

@@ -365,8 +365,8 @@ TEST_F(CliFilesTest, RunningOutOfMemoryNamesTheFilesAndTheWork) {
 // (68,560 bytes) fits neither.
 TEST_F(CliFilesTest, AFullDiskFailsAndKeepsTheOldFiles) {
     // A sample of 600 varied characters in DejaVu Sans is a PNG of about 5.6 KB.
-    ASSERT_EQ(runCli({"convert", "--font", "DejaVu Sans", "--pixel-size", "20", "--quiet", "-o",
-                      path("dejavu.gdf")})
+    ASSERT_EQ(runCli({"convert", "--font", "DejaVu Sans", "--pixel-size", "20", "--cell", "whole",
+                      "--quiet", "-o", path("dejavu.gdf")})
                   .exitCode,
               0);
     std::string text;
@@ -384,7 +384,7 @@ TEST_F(CliFilesTest, AFullDiskFailsAndKeepsTheOldFiles) {
         options.prefix = {"sh", "-c", "ulimit -f 8 && exec \"$0\" \"$@\""};
     const CliRun font = runCli({"convert", "-o", path("full/old.gdf")}, options);
     const CliRun withPreview = runCli({"convert", "--font", "Glyphorn Fixture", "--pixel-size", "3",
-                                       "-o", path("full/old.gdf"), "--preview",
+                                       "--cell", "whole", "-o", path("full/old.gdf"), "--preview",
                                        path("full/old.png"), "--preview-size", "2000x2000"},
                                       options);
     const CliRun picture =
@@ -832,7 +832,9 @@ TEST_F(CliFilesTest, OptionsParseInEveryFormAndMistakesAreUsageErrors) {
     const std::string font = GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf";
     const std::string gdf = path("f.gdf"), png = path("s.png");
     const std::string converted =
-        gdf + ": cell 8 x 10 pixels, 17936 bytes, hinting: native (best for this size)\n";
+        gdf +
+        ": cell 6 x 10 pixels, 13456 bytes, hinting: native (best for this size)\n"; // the even
+                                                                                     // cell
     ASSERT_EQ(runCli({"convert", "--font-file", font, "-q", "-o", gdf}).exitCode, 0);
     const struct {
         const char *name;

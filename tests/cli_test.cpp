@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -219,7 +220,8 @@ TEST_F(CliTest, EachOptionChangesTheFileAsExpected) {
                             QStringLiteral("--quiet")};
         if (!c.options.contains(QStringLiteral("--size")))
             args << QStringLiteral("--pixel-size") << QStringLiteral("10");
-        args << c.options;
+        // In the whole cell, where each glyph is the fixture's rectangle as drawn.
+        args << QStringLiteral("--cell") << QStringLiteral("whole") << c.options;
         const RunResult r = runCli(args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const GdFont font = loadGdf(out);
@@ -341,7 +343,7 @@ TEST_F(CliTest, FileEqualsTheWindowsWriterForTheSameFont) {
                                    c.options);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QString own = path(QStringLiteral("own.gdf"));
-        WriteGdFontFile(own.toStdString(), c.font);
+        WriteGdFontFile(own.toStdString(), c.font, {}, kDefaultCellMode);
         const std::vector<std::uint8_t> expected = fileBytes(own);
         ASSERT_GT(expected.size(), 16u);
         EXPECT_TRUE(fileBytes(cli) == expected) << "the files differ";
@@ -381,6 +383,33 @@ TEST_F(CliTest, CellOptionCutsTheCellAsAsked) {
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("--cell must be whole, tight, metrics or even")))
         << bad.err.toStdString();
+}
+
+// Without --cell the file is the even cell's: a proportional face is no longer letter-spaced,
+// and a monospaced face, whose even cell is its whole cell, writes the bytes it always wrote.
+TEST_F(CliTest, TheDefaultCellIsEvenAndLeavesAMonospacedFaceAsItWas) {
+    const struct {
+        const char *family;
+        bool monospaced;
+    } cases[] = {{"DejaVu Sans", false},
+                 {"Liberation Serif", false},
+                 {"DejaVu Sans Mono", true},
+                 {"Liberation Mono", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.family);
+        std::map<QString, std::vector<std::uint8_t>> written;
+        for (const QString cell : {"", "even", "whole"}) {
+            const QString out = path(QStringLiteral("cell-%1.gdf").arg(cell));
+            QStringList args{"convert", "-q", "-o", out, "--font", c.family, "--size", "12"};
+            if (!cell.isEmpty())
+                args << "--cell" << cell;
+            const RunResult r = runCli(args);
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+            written[cell] = fileBytes(out);
+        }
+        EXPECT_TRUE(written[""] == written["even"]) << "the default is not the even cell";
+        EXPECT_EQ(written[""] == written["whole"], c.monospaced);
+    }
 }
 
 // The width of the fixture's 'G' tells the face: 4 pixels Regular, 5 with synthetic bold, 6 in
@@ -723,9 +752,9 @@ TEST_F(CliTest, ReportsTheWrittenFile) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const RunResult r = runCli(
-            QStringList{"convert", "--font", kFixture, "--pixel-size", "10", "-o", path(c.output)} +
-            c.extra);
+        const RunResult r = runCli(QStringList{"convert", "--font", kFixture, "--pixel-size", "10",
+                                               "--cell", "whole", "-o", path(c.output)} +
+                                   c.extra);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(r.out, c.stdoutText);
         EXPECT_EQ(r.err, QString());
@@ -793,7 +822,7 @@ TEST_F(CliTest, PreviewIsTheWindowsPicture) {
     font.Color = RGBColor(0x33, 0x66, 0x99);
     font.Charset = DEFAULT_CHARSET;
     TBitmap expected(100, 40);
-    RenderPreview(expected, font, GdCharacterSet());
+    RenderPreview(expected, font, GdCharacterSet(), kDefaultCellMode);
     int differing = 0, ink = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 100; ++x) {
@@ -963,8 +992,10 @@ TEST_F(CliTest, InfoTellsWhetherGdLoadsTheFile) {
 
 TEST_F(CliTest, InfoAcceptsWhatConvertWrites) {
     const QString out = path(QStringLiteral("c.gdf"));
-    ASSERT_EQ(
-        runCli({"convert", "--font", kFixture, "--pixel-size", "10", "-q", "-o", out}).exitCode, 0);
+    ASSERT_EQ(runCli({"convert", "--font", kFixture, "--pixel-size", "10", "--cell", "whole", "-q",
+                      "-o", out})
+                  .exitCode,
+              0);
     const RunResult r = runCli({"info", out});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "file:      " + out +
@@ -1157,7 +1188,7 @@ TEST_F(CliTest, CellWidthAndCodesAreRefusedWhereTheyMeanNothing) {
         QStringList arguments;
         const char *message;
     } cases[] = {
-        {{"--cell-width", "8"}, "--cell-width needs --cell even; a whole cell"},
+        {{"--cell", "whole", "--cell-width", "8"}, "--cell-width needs --cell even; a whole cell"},
         {{"--cell", "tight", "--cell-width", "8"}, "--cell-width needs --cell even; a tight cell"},
         {{"--cell", "even", "--cell-width", "0"}, "--cell-width must be a whole number from 1"},
         {{"--cell", "even", "--cell-width", "wide"}, "--cell-width must be a whole number"},
@@ -1255,10 +1286,10 @@ TEST_F(CliTest, DosCodesBelow32AreThePcsGlyphs) {
 TEST_F(CliTest, DamagedFontsGiveALoadableFileOrAClearError) {
     const QString damaged = QStringLiteral(GLYPHORN_FIXTURE_DIR "/../damaged/");
     const QString sound = path(QStringLiteral("sound.gdf"));
-    ASSERT_EQ(
-        runCli({"convert", "--font-file", kFixtureTtf, "--pixel-size", "10", "-q", "-o", sound})
-            .exitCode,
-        0);
+    ASSERT_EQ(runCli({"convert", "--font-file", kFixtureTtf, "--pixel-size", "10", "--cell",
+                      "whole", "-q", "-o", sound})
+                  .exitCode,
+              0);
     const struct {
         const char *file;
         bool loadable;

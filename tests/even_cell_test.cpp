@@ -5,6 +5,7 @@
 #include "graphics/canvas.h"
 #include "graphics/face_coverage.h"
 #include "graphics/font_face.h"
+#include "graphics/test_hooks.h"
 #include "tests/fixture_font.h"
 #include "tests/skip.h"
 
@@ -301,4 +302,58 @@ TEST(EvenCell, EveryProportionalBitmapFontOfTheXPackagesKeepsItsPixels) {
     if (fonts == 0)
         GLYPHORN_SKIP("xfonts-75dpi and xfonts-100dpi give the fonts");
     std::printf("%d bitmap fonts in the even cell\n", fonts);
+}
+
+// Characters narrowed into the even cell come out alike where the hinting at the narrow width
+// draws them so (an O and a 0, accented capitals whose accents are a pixel each): each is then
+// drawn with another hinting that gives it pixels of its own.
+TEST(EvenCell, NarrowedCharactersAreNotDrawnAlike) {
+    const std::vector<std::string> groups = {"O0", "\xC0\xC1\xC2\xC3", "\xC8\xC9\xCA",
+                                             "\xD2\xD3\xD4\xD5", "\xD9\xDA\xDB"};
+    for (const char *family : {"DejaVu Sans", "Liberation Sans", "FreeSans"})
+        for (int pixels : {10, 11, 12, 13, 14}) {
+            SCOPED_TRACE(std::string(family) + " " + std::to_string(pixels) + " px");
+            const Written even = write(SystemFont(family, pixels), CellMode::Even);
+            const std::size_t cell = std::size_t(even.cell.Width) * even.cell.Height;
+            for (const std::string &group : groups)
+                for (std::size_t a = 0; a < group.size(); ++a)
+                    for (std::size_t b = a + 1; b < group.size(); ++b) {
+                        const int first = static_cast<unsigned char>(group[a]);
+                        const int second = static_cast<unsigned char>(group[b]);
+                        EXPECT_FALSE(std::equal(even.glyph(first), even.glyph(first) + cell,
+                                                even.glyph(second)))
+                            << "codes " << first << " and " << second << " drawn alike";
+                    }
+        }
+}
+
+// Narrowing renders glyphs at other sizes and hintings: the glyphs the other cells draw after it
+// are those they draw in a fresh start.
+TEST(EvenCell, TheOtherCellsDrawTheSameAfterIt) {
+    for (const TFont &font : {SystemFont("DejaVu Sans", 17, {fsBold}), FixtureFont(17)})
+        for (const CellMode mode : {CellMode::Whole, CellMode::Tight}) {
+            SCOPED_TRACE(font.Name() + " " + CellModeName(mode));
+            ForgetGlyphSets();
+            const Written fresh = write(font, mode);
+            write(font, CellMode::Even);
+            const Written after = write(font, mode);
+            EXPECT_EQ(after.cell, fresh.cell);
+            EXPECT_TRUE(after.bytes == fresh.bytes) << "the files differ";
+        }
+}
+
+// A glyph set drops the bitmaps of glyphs larger than 256 x 256 pixels; the even cell narrows
+// them as any other. The fixture's W is one rectangle over its whole advance, so narrowed it
+// fills the cell from edge to edge.
+TEST(EvenCell, GlyphsTooLargeToKeepAreNarrowedToo) {
+    const TFont font = FixtureFont(700);
+    TCanvas canvas;
+    canvas.SetFont(font);
+    const Written even = write(font, CellMode::Even);
+    ASSERT_EQ(even.cell.Width, EvenCellWidth(canvas));
+    const std::uint8_t *w = even.glyph('W');
+    const std::pair<int, int> rows = inkRows(w, even.cell);
+    ASSERT_GE(rows.first, 0);
+    EXPECT_EQ(rowOf(w, even.cell, (rows.first + rows.second) / 2),
+              std::string(std::size_t(even.cell.Width), '#'));
 }

@@ -111,7 +111,7 @@ void setOption(TForm1 &form, const QString &option, const QString &value) {
     } else if (option == "Cell" || option == "CellWidth") {
         const QString cell = option == "Cell" ? value : QStringLiteral("even");
         const int index = control<QComboBox>(form, "ComboCell")->findData(cell);
-        QVERIFY2(index > 0, qPrintable(cell));
+        QVERIFY2(index >= 0, qPrintable(cell));
         control<QComboBox>(form, "ComboCell")->setCurrentIndex(index);
         if (option == "CellWidth") {
             QSpinBox *width = control<QSpinBox>(form, "SpinCellWidth");
@@ -469,7 +469,8 @@ private slots:
                            "File=\n"
                            "Encoding=\n"
                            "Smooth=0\n"
-                           "Cell=whole\n"
+                           "Cell=even\n"
+                           "CellWidth=0\n"
                            "Codes=32-255\n"
                            "Style=\n"
                            "Hinting=best\n"
@@ -523,7 +524,7 @@ private slots:
         QTest::newRow("Threshold: 64, kept with smoothing off")
             << "Threshold kept"
             << "64" << QByteArray("Threshold=64");
-        for (const char *cell : {"tight", "metrics", "even"})
+        for (const char *cell : {"whole", "tight", "metrics"})
             QTest::addRow("Cell: %s", cell) << "Cell" << cell << QByteArray("Cell=") + cell;
         QTest::newRow("CellWidth: even, 7 px") << "CellWidth"
                                                << "7" << QByteArray("CellWidth=7");
@@ -593,9 +594,7 @@ private slots:
         QCOMPARE(font.Threshold, threshold);
         QCOMPARE(control<QSpinBox>(*again, "SpinThreshold")->value(), threshold);
         QCOMPARE(control<QSpinBox>(*again, "SpinThreshold")->isEnabled(), smooth);
-        QString cell = QStringLiteral("whole");
-        if (option == "Cell" || option == "CellWidth")
-            cell = option == "Cell" ? value : QStringLiteral("even");
+        const QString cell = option == "Cell" ? value : QStringLiteral("even");
         QCOMPARE(QString::fromLatin1(CellModeName(again->Cell())), cell);
         QCOMPARE(control<QSpinBox>(*again, "SpinCellWidth")->value(),
                  option == "CellWidth" ? value.toInt() : 0);
@@ -628,27 +627,27 @@ private slots:
         QTest::addColumn<int>("zoom");
         QTest::addColumn<bool>("grid");
         const QString script = QStringLiteral("From script");
-        QTest::newRow("no file") << QByteArray() << script << false << "whole" << 1 << true;
+        QTest::newRow("no file") << QByteArray() << script << false << "even" << 1 << true;
         for (const char *zoom : {"0", "9", "abc", "-1", ""})
             QTest::addRow("Zoom=%s", zoom) << QByteArray("[Preview]\nZoom=") + zoom + "\n"
-                                           << script << false << "whole" << 1 << true;
+                                           << script << false << "even" << 1 << true;
         QTest::newRow("Zoom=0x3") << QByteArray("[Preview]\nZoom=0x3\n") << script << false
-                                  << "whole" << 3 << true;
+                                  << "even" << 3 << true;
         QTest::newRow("Zoom=8, the largest")
-            << QByteArray("[Preview]\nZoom=8\n") << script << false << "whole" << 8 << true;
+            << QByteArray("[Preview]\nZoom=8\n") << script << false << "even" << 8 << true;
         QTest::newRow("Cell=round")
-            << QByteArray("[Font]\nCell=round\n") << script << false << "whole" << 1 << true;
+            << QByteArray("[Font]\nCell=round\n") << script << false << "even" << 1 << true;
         for (const char *page : {"UTF-8", "nonsense", "Shift_JIS"})
             QTest::addRow("Encoding=%s", page) << QByteArray("[Font]\nEncoding=") + page + "\n"
-                                               << script << false << "whole" << 1 << true;
+                                               << script << false << "even" << 1 << true;
         QTest::newRow("Encoding in other letter case")
-            << QByteArray("[Font]\nEncoding=koi8-r\n") << "KOI8-R" << false << "whole" << 1 << true;
+            << QByteArray("[Font]\nEncoding=koi8-r\n") << "KOI8-R" << false << "even" << 1 << true;
         QTest::newRow("Smooth=maybe")
-            << QByteArray("[Font]\nSmooth=maybe\n") << script << false << "whole" << 1 << true;
+            << QByteArray("[Font]\nSmooth=maybe\n") << script << false << "even" << 1 << true;
         QTest::newRow("Smooth=0x1")
-            << QByteArray("[Font]\nSmooth=0x1\n") << script << true << "whole" << 1 << true;
+            << QByteArray("[Font]\nSmooth=0x1\n") << script << true << "even" << 1 << true;
         QTest::newRow("Grid=abc") << QByteArray("[Preview]\nGrid=abc\n") << script << false
-                                  << "whole" << 1 << true;
+                                  << "even" << 1 << true;
     }
 
     void storedOptionsOutOfRangeGiveTheDefaults() {
@@ -685,15 +684,17 @@ private slots:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<int>("width");
         QTest::newRow("0-255") << QByteArray("[Font]\nCodes=0-255\n") << "0-255"
-                               << "whole" << 0;
+                               << "even" << 0;
+        QTest::newRow("whole, stored") << QByteArray("[Font]\nCell=whole\n") << "32-255"
+                                       << "whole" << 0;
         QTest::newRow("48-57, not offered") << QByteArray("[Font]\nCodes=48-57\n") << "48-57"
-                                            << "whole" << 0;
+                                            << "even" << 0;
         QTest::newRow("one code") << QByteArray("[Font]\nCodes=65-65\n") << "65-65"
-                                  << "whole" << 0;
+                                  << "even" << 0;
         for (const char *codes : {"40-20", "0-256", "-1-255", "abc", "32", "32-", "1-2-3"})
             QTest::addRow("Codes=%s", codes) << QByteArray("[Font]\nCodes=") + codes + "\n"
                                              << "32-255"
-                                             << "whole" << 0;
+                                             << "even" << 0;
         QTest::newRow("even, 9 px") << QByteArray("[Font]\nCell=even\nCellWidth=9\n") << "32-255"
                                     << "even" << 9;
         QTest::newRow("even, width out of range")
@@ -1030,6 +1031,7 @@ private slots:
         font << "Encoding"
              << "Smooth"
              << "Cell"
+             << "CellWidth"
              << "Codes"
              << "Style"
              << "Hinting"

@@ -144,10 +144,10 @@ private slots:
         QVERIFY2(proposed.endsWith(QStringLiteral("/Glyphorn Fixture.gdf")), qPrintable(proposed));
         QVERIFY(sawGenerating);
         QVERIFY(button3Enabled);
-        // The fixture's cell at 10 pixels is 8 x 10: 16 + 224 x 80 bytes.
+        // The fixture's even cell at 10 pixels is 6 x 10: 16 + 224 x 60 bytes.
         QCOMPARE(done.text.section(QLatin1Char('\n'), 0, 1),
                  QStringLiteral("Fontfile generated!\n") + target +
-                     QStringLiteral(": cell 8 x 10 pixels, 17,936 bytes"));
+                     QStringLiteral(": cell 6 x 10 pixels, 13,456 bytes"));
         QVERIFY2(done.text.section(QLatin1Char('\n'), 2)
                      .startsWith(QStringLiteral(
                          "\nThe same file from the command line:\nglyphorn-cli convert ")),
@@ -386,7 +386,8 @@ private slots:
 
     // A file too big for PHP's usual memory limit is written only when the user confirms.
     void aFileAbove128MiBAsksWithItsSize() {
-        form_->SetFont(FixtureFont(900)); // a cell of 720 x 900
+        form_->SetFont(FixtureFont(900)); // a whole cell of 720 x 900
+        chooseCell(*form_, QStringLiteral("whole"));
         QString question;
         ModalScript script({answer(false, question)});
         QTest::mouseClick(control<QPushButton>(*form_, "Button1"), Qt::LeftButton);
@@ -484,12 +485,12 @@ private slots:
         QTest::addColumn<bool>("substitute");
         QTest::newRow("an installed face")
             << "Glyphorn Fixture" << 10
-            << "^Glyphorn Fixture, 10 px, cell 8 x 10, 17,936 bytes, hinting: native "
+            << "^Glyphorn Fixture, 10 px, cell 6 x 10, 13,456 bytes, hinting: native "
                "\\(best for this size\\)$"
             << false;
         QTest::newRow("named in other letter case")
             << "glyphorn fixture" << 20
-            << "^Glyphorn Fixture, 20 px, cell 16 x 20, 71,696 bytes, hinting: native "
+            << "^Glyphorn Fixture, 20 px, cell 12 x 20, 53,776 bytes, hinting: native "
                "\\(best for this size\\)$"
             << false;
         QTest::newRow("a face that is not installed")

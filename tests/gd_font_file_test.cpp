@@ -269,6 +269,45 @@ TEST(GdFontFile, GlyphCellHoldsThePixelsTextOutDrawsInBlackForEveryColour) {
     }
 }
 
+// A cell larger than the bands it is drawn and written in (256 KiB) goes into the file whole,
+// band after band, as RasterizeGlyph draws it into one buffer: crisp, smooth and in the even
+// cell, underline and strikeout across every band.
+TEST(GdFontFile, ACellOfManyBandsIsWrittenAsItIsDrawnWhole) {
+    const struct {
+        const char *name;
+        bool smooth;
+        CellMode mode;
+    } cases[] = {{"crisp, whole", false, CellMode::Whole},
+                 {"smooth, whole", true, CellMode::Whole},
+                 {"smooth, even", true, CellMode::Even}};
+    const GdCodeRange codes{'W', 'X'};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFont font = SystemFont("DejaVu Sans", 1000, {fsUnderline, fsStrikeOut});
+        font.Smooth = c.smooth;
+        font.Threshold = c.smooth ? 64 : 0;
+        std::string bytes;
+        const CellSize size = WriteGdFont(
+            [&](const void *p, std::size_t n) { bytes.append(static_cast<const char *>(p), n); },
+            font, {}, c.mode, codes);
+        const std::size_t cellBytes = static_cast<std::size_t>(size.Width) * size.Height;
+        ASSERT_GT(cellBytes, 2u * 256 * 1024) << "a cell of one or two bands shows little";
+        ASSERT_EQ(16 + 2 * cellBytes, bytes.size());
+        TCanvas canvas;
+        canvas.SetFont(font);
+        const CellLayout layout = LayoutCell(canvas, c.mode, GdCharacterSet(codes));
+        GlyphCell cell;
+        for (int code = codes.First; code <= codes.Last; ++code) {
+            const auto byte = static_cast<unsigned char>(code);
+            canvas.SetMaxAdvance(layout.Narrow[byte]);
+            RasterizeGlyph(canvas, byte, cell, size, layout.X + layout.Shift[byte], layout.Y);
+            const std::string written =
+                bytes.substr(16 + (code - codes.First) * cellBytes, cellBytes);
+            ASSERT_EQ(std::string(cell.begin(), cell.end()), written) << "code " << code;
+        }
+    }
+}
+
 TEST(GdFontFileOnDisk, WritesTheSameBytesAsTheStreamAndReplacesAnExistingFile) {
     TempDir dir;
     const fs::path target = dir.path() / "fixture.gdf";

@@ -57,10 +57,10 @@ QImage expectedPicture(const Bytes &file, int complete, int w, int h, QSize size
     return picture;
 }
 
-// Returns the picture UpdatePreview shows for font at size.
+// Returns the picture UpdatePreview shows for font at size, in the default cell.
 QImage renderedPicture(const TFont &font, QSize size) {
     TBitmap work(size.width(), size.height());
-    RenderPreview(work, font, GdCharacterSet());
+    RenderPreview(work, font, GdCharacterSet(), kDefaultCellMode);
     return pictureOf(work);
 }
 
@@ -144,7 +144,7 @@ private slots:
         QTest::addColumn<int>("complete");
         QTest::addColumn<QSize>("cell");
         QTest::addColumn<QString>("status");
-        const Bytes fixture = gdFontBytes(FixtureFont(10));
+        const Bytes fixture = gdFontBytes(FixtureFont(10), CellMode::Whole);
         const Bytes odd = Bytes::fromRawData("\1\0\1\0\1\0\1\1\1\0\0\2\0\x09\0\xff\0\0", 18);
         QTest::newRow("a file of the converter")
             << fixture << 224 << QSize(8, 10)

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(control<TImage>(*form_, "Image1")->Picture().size(),
                  control<TImage>(*form_, "Image1")->size());
         QCOMPARE(firstDifference(control<TImage>(*form_, "Image1")->Picture(),
-                                 gridPicture(form_->Font(), CellMode::Whole,
+                                 gridPicture(form_->Font(), kDefaultCellMode,
                                              control<TImage>(*form_, "Image1")->size())),
                  QString());
         QVERIFY(!control<TImage>(*form_, "Image1")->horizontalScrollBar()->isVisible());
@@ -172,7 +172,7 @@ private slots:
             ->clear(); // the glyph grid alone sets the picture's width
         control<QSpinBox>(*form_, "SpinZoom")->setValue(zoom);
         form_->UpdatePreview();
-        const CellSize cell = PreviewCell(form_->Font(), GdCharacterSet(), CellMode::Whole);
+        const CellSize cell = PreviewCell(form_->Font(), GdCharacterSet(), kDefaultCellMode);
         const QSize whole = control<TImage>(*form_, "Image1")->WholeSize();
         const int columns = std::max(1, whole.width() / cell.Width);
         const int rows = (224 + columns - 1) / columns;
@@ -204,7 +204,7 @@ private slots:
         const QImage picture = control<TImage>(*form_, "Image1")->Picture();
         const QPoint origin = control<TImage>(*form_, "Image1")->PictureOrigin();
         TBitmap work(picture.width(), picture.height());
-        RenderPreview(work, form_->Font(), GdCharacterSet(), CellMode::Whole, columns,
+        RenderPreview(work, form_->Font(), GdCharacterSet(), kDefaultCellMode, columns,
                       {origin.x(), origin.y()});
         const QImage expected = pictureOf(work);
         QCOMPARE(firstDifference(picture, expected,
@@ -279,7 +279,7 @@ private slots:
         form_->SetFont(FixtureFont(40));
         control<QLineEdit>(*form_, "EditSample")->setText(QStringLiteral("AB"));
         auto *image = control<TImage>(*form_, "Image1");
-        const GdFont file = fileGlyphs(form_->Font(), CellMode::Whole);
+        const GdFont file = fileGlyphs(form_->Font(), kDefaultCellMode);
         const int w = file.Header.w, h = file.Header.h;
         QVERIFY(image->WholeSize().height() > image->viewport()->height()); // at 1x it scrolls
         control<QSpinBox>(*form_, "SpinZoom")->setValue(value);
@@ -516,7 +516,7 @@ private slots:
         auto *image = control<TImage>(*form_, "Image1");
         QTRY_VERIFY(image->verticalScrollBar()->isVisible());
         QCOMPARE(image->verticalScrollBar()->value(), 0);
-        const GdFont file = fileGlyphs(form_->Font(), CellMode::Whole, GdCodeRange{});
+        const GdFont file = fileGlyphs(form_->Font(), kDefaultCellMode, GdCodeRange{});
         const int h = file.Header.h;
         QVERIFY(image->WholeSize().height() > image->viewport()->height());
         QVERIFY(image->Visible().contains(QRect(0, 0, 2 * file.Header.w, h)));
@@ -571,7 +571,7 @@ private slots:
         TFont expected = form_->Font();
         control<QLineEdit>(*form_, "EditSample")->clear();
         QCOMPARE(firstDifference(control<TImage>(*form_, "Image1")->Picture(),
-                                 gridPicture(expected, CellMode::Whole,
+                                 gridPicture(expected, kDefaultCellMode,
                                              control<TImage>(*form_, "Image1")->size())),
                  QString());
     }
@@ -677,6 +677,7 @@ private slots:
         QFETCH(int, pixelSize);
         QFETCH(bool, drawn);
         form_->SetFont(FixtureFont(pixelSize));
+        chooseCell(*form_, QStringLiteral("whole"));
         control<QLineEdit>(*form_, "EditSample")->setText(QStringLiteral("AB"));
         const CellSize cell = PreviewCell(form_->Font(), GdCharacterSet(), CellMode::Whole);
         const std::int64_t bytes = GdFontFileSize(cell, GdCodeRange{});

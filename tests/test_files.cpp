@@ -25,11 +25,11 @@ QByteArray gdFile(std::int32_t count, std::int32_t first, std::int32_t w, std::i
     return out + glyphs;
 }
 
-QByteArray gdFontBytes(const TFont &font) {
+QByteArray gdFontBytes(const TFont &font, const CellChoice &cell) {
     QByteArray bytes;
     WriteGdFont([&](const void *p,
                     std::size_t n) { bytes.append(static_cast<const char *>(p), qsizetype(n)); },
-                font);
+                font, {}, cell);
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 // Files for tests: whole-file reading and writing, the bytes of a .gdf, font styles by bits.
 #pragma once
 
+#include "gdfont/gd_font_file.h"
 #include "graphics/font.h"
 
 #include <QByteArray>
@@ -20,8 +21,8 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray gdFile(std::int32_t count, std::int32_t first, std::int32_t w, std::int32_t h,
                   const QByteArray &glyphs, bool bigEndian = false);
 
-// Returns the .gdf the program writes for font.
-QByteArray gdFontBytes(const TFont &font);
+// Returns the .gdf the program writes for font in cell (by default the program's default cell).
+QByteArray gdFontBytes(const TFont &font, const CellChoice &cell = kDefaultCellMode);
 
 // Returns the styles whose bits are set: bit 0 bold, 1 italic, 2 underline, 3 strikeout.
 TFontStyles fontStyles(int bits);

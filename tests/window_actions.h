@@ -5,6 +5,7 @@
 #include "graphics/canvas.h"
 #include "tests/window_support.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -37,6 +38,14 @@ inline ModalScript::Answer pickFace(const QString &title) {
         list->setCurrentItem(found.first());
         w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     };
+}
+
+// Picks the cell called name ("whole", "tight", "metrics", "even") in the window's Cell list.
+inline void chooseCell(TForm1 &form, const QString &name) {
+    auto *cells = control<QComboBox>(form, "ComboCell");
+    const int index = cells->findData(name);
+    QVERIFY2(index >= 0, qPrintable(name));
+    cells->setCurrentIndex(index);
 }
 
 // Drags the local file path over the window's preview and drops it, as a file manager does,

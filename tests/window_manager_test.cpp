@@ -419,8 +419,9 @@ private slots:
     void aCloseDuringGenerationWaitsForTheCompleteFile() {
         QFile settings(settings_);
         QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        // 700 pixels: about 170 MB to write, long enough to close the window meanwhile.
-        settings.write("[Font]\nName=DejaVu Sans\nSize=525\nBold=0\n[Save]\nFolder=" +
+        // 700 pixels in the whole cell: about 170 MB to write, long enough to close the window
+        // meanwhile.
+        settings.write("[Font]\nName=DejaVu Sans\nSize=525\nBold=0\nCell=whole\n[Save]\nFolder=" +
                        QFile::encodeName(dir_.path()) + "\n");
         settings.close();
         // On a loaded machine the file can be complete before the close arrives; such a try

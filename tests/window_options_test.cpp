@@ -7,6 +7,7 @@
 #include "gdfont/gd_font_file.h"
 #include "graphics/color.h"
 #include "tests/fixture_font.h"
+#include "tests/window_actions.h"
 #include "tests/window_support.h"
 
 #include <QAbstractButton>
@@ -308,12 +309,13 @@ private slots:
             auto *box = control<QComboBox>(*form_, "ComboEncoding");
             box->setCurrentIndex(box->findText(encoding));
         }
+        chooseCell(*form_, QStringLiteral("whole"));
         control<QLineEdit>(*form_, "EditSample")->clear();
         form_->UpdatePreview();
         auto *image = control<TImage>(*form_, "Image1");
         auto *status = control<QLabel>(*form_, "Label2");
         const QString fontLine = status->text();
-        // The fixture's cell at 10 pixels is 8 x 10.
+        // The fixture's whole cell at 10 pixels is 8 x 10.
         const int columns = image->Picture().width() / 8;
         const QPoint at(8 * (index % columns) + 3, 10 * (index / columns) + 4);
         QTest::mouseMove(image->viewport(), at);
@@ -324,15 +326,20 @@ private slots:
         QTRY_COMPARE(status->text(), fontLine);
     }
 
-    // "Copy command" puts the glyphorn-cli line that writes the same file on the clipboard.
+    // "Copy command" puts the glyphorn-cli line that writes the same file on the clipboard: the
+    // default cell, even, needs no option; any other is named.
     void copyCommandGivesTheCommandLine() {
         auto *box = control<QComboBox>(*form_, "ComboEncoding");
         box->setCurrentIndex(box->findText(QStringLiteral("KOI8-R")));
-        control<QComboBox>(*form_, "ComboCell")->setCurrentIndex(3);
         QTest::mouseClick(control<QPushButton>(*form_, "ButtonCopyCommand"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("glyphorn-cli convert --font 'Glyphorn Fixture' --pixel-size 10 "
-                                "--encoding KOI8-R --cell even -o 'Glyphorn Fixture.gdf'"));
+                                "--encoding KOI8-R -o 'Glyphorn Fixture.gdf'"));
+        chooseCell(*form_, QStringLiteral("whole"));
+        QTest::mouseClick(control<QPushButton>(*form_, "ButtonCopyCommand"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("glyphorn-cli convert --font 'Glyphorn Fixture' --pixel-size 10 "
+                                "--encoding KOI8-R --cell whole -o 'Glyphorn Fixture.gdf'"));
     }
 
     // The threshold counts only for smooth glyphs: its box is off while Smooth is, keeps its

@@ -60,7 +60,7 @@ function fontOptions() {
         args.push("--threshold", $("threshold").value.trim());
     if ($("hinting").value !== "best") args.push("--hinting", $("hinting").value);
     if ($("allow-missing-glyphs").checked) args.push("--allow-missing-glyphs");
-    if ($("cell").value !== "whole") args.push("--cell", $("cell").value);
+    if ($("cell").value !== "even") args.push("--cell", $("cell").value);
     if ($("cell").value === "even" && $("cell-width").value !== "")
         args.push("--cell-width", $("cell-width").value.trim());
     const codes = $("codes").value.trim();

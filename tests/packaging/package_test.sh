@@ -58,7 +58,7 @@ for program in glyphorn glyphorn-cli; do
 done
 out=$("$cli" convert --font "Glyphorn Fixture" --pixel-size 10 -o "$work/fixture") ||
     fail "convert failed: $out"
-[ "$out" = "$work/fixture.gdf: cell 8 x 10 pixels, 17936 bytes, hinting: native (best for this size)" ] || fail "convert printed \"$out\""
+[ "$out" = "$work/fixture.gdf: cell 6 x 10 pixels, 13456 bytes, hinting: native (best for this size)" ] || fail "convert printed \"$out\""
 out=$("$cli" info "$work/fixture.gdf") || fail "info failed: $out"
 echo "$out" | grep -q "^verdict: *loadable by GD" || fail "info printed \"$out\""
 [ "$failures" -eq 0 ] || exit 1

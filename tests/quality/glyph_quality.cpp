@@ -8,12 +8,15 @@
 //   - stems: the spread, in pixels, of the stem widths of l i n m h u r halfway up the x-height;
 //   - wobble: each of x z h k l n m i r whose foot is off the face's baseline, and each of
 //     x z v w y whose top is off its x-height.
-// It prints the defects per mode (hinting, cell, smoothing and threshold) and face, and the
-// hinting chosen by measurement per face and size. With --check FILE it fails (exit 1) when a
-// mode's total is above the figure FILE holds for this FreeType and these font files, or when the
-// default (the hinting chosen by measurement) draws more defects than the font's own hinting at
-// any face and size.
+// It prints the defects per mode (hinting, cell, smoothing and threshold) and face, the hinting
+// chosen by measurement per face and size, and how wide GD draws a pangram with the even cell
+// against the width the face sets it in. With --check FILE it fails (exit 1) when a mode's total
+// is above the figure FILE holds for this FreeType and these font files, when the default (the
+// hinting chosen by measurement) draws more defects than the font's own hinting at any face and
+// size, when the even cell draws more than 1.1 times the whole cell's defects, or when it draws
+// the pangram more than 1.3 times as wide as the face at any face and size.
 #include "gdfont/gd_font_file.h"
+#include "graphics/canvas.h"
 #include "graphics/glyph_set.h"
 
 #include <ft2build.h>
@@ -294,6 +297,21 @@ std::string fingerprint(FT_Library library) {
     return key.str();
 }
 
+// The text whose width the even cell is measured by.
+constexpr char kPangram[] = "The quick brown fox jumps over the lazy dog";
+
+// Returns how many times as wide as font's face sets it GD draws the pangram with the even cell:
+// every character one cell wide, against the sum of the face's own advances.
+double pangramRatio(const TFont &font) {
+    TCanvas canvas;
+    canvas.SetFont(font);
+    int set = 0;
+    for (const char &ch : std::string_view(kPangram))
+        set += canvas.TextWidth(std::string_view(&ch, 1));
+    const int cell = LayoutCell(canvas, CellMode::Even).Size.Width;
+    return set > 0 ? double(std::strlen(kPangram)) * cell / set : 0;
+}
+
 // Returns the totals the figures file holds for key, by mode; empty when it holds none.
 std::map<std::string, int> committedTotals(const std::string &file, const std::string &key) {
     std::ifstream in(file);
@@ -329,8 +347,9 @@ int main(int argc, char **argv) {
         return 2;
     const std::vector<unsigned char> bytes = scoredBytes();
     std::map<std::string, Defects> perMode;
-    // The faces and sizes where the chosen hinting does worse than the font's own.
-    std::vector<std::string> chosenWorse;
+    // The faces and sizes where the chosen hinting does worse than the font's own, and where the
+    // even cell draws the pangram too wide.
+    std::vector<std::string> chosenWorse, evenTooWide;
     std::printf("%-18s %-12s %6s %6s %6s %6s %6s %6s %7s\n", "face", "mode", "parts", "accent",
                 "holes", "twins", "stems", "wobble", "total");
     for (const CorpusFace &face : corpus()) {
@@ -362,7 +381,7 @@ int main(int argc, char **argv) {
                         sum.parts, sum.accents, sum.holes, sum.twins, sum.stems, sum.wobble,
                         sum.total());
         }
-        std::string chosen;
+        std::string chosen, widths;
         for (int pixels = 8; pixels <= 16; ++pixels) {
             TFont font;
             font.FontFile = face.file;
@@ -373,8 +392,16 @@ int main(int argc, char **argv) {
                       (drawn == THinting::Auto ? "auto" : HintingName(drawn));
             if (sized["crisp"][pixels] > sized["crisp-native"][pixels])
                 chosenWorse.push_back(face.name + " at " + std::to_string(pixels) + " px");
+            const double ratio = pangramRatio(font);
+            char figure[16];
+            std::snprintf(figure, sizeof figure, "%s%d:%.2f", widths.empty() ? "" : " ", pixels,
+                          ratio);
+            widths += figure;
+            if (ratio > 1.3)
+                evenTooWide.push_back(face.name + " at " + std::to_string(pixels) + " px");
         }
         std::printf("%-18s chosen hinting  %s\n", face.name.c_str(), chosen.c_str());
+        std::printf("%-18s even pangram    %s\n", face.name.c_str(), widths.c_str());
     }
     const std::string key = fingerprint(library);
     FT_Done_FreeType(library);
@@ -392,6 +419,16 @@ int main(int argc, char **argv) {
     int worse = 0;
     for (const std::string &where : chosenWorse) {
         std::printf("crisp: more defects than crisp-native in %s\n", where.c_str());
+        ++worse;
+    }
+    for (const std::string &where : evenTooWide) {
+        std::printf("crisp-even: the pangram more than 1.3 times as wide as the face in %s\n",
+                    where.c_str());
+        ++worse;
+    }
+    if (perMode["crisp-even"].total() * 10 > perMode["crisp"].total() * 11) {
+        std::printf("crisp-even: %d defects, more than 1.1 times crisp's %d\n",
+                    perMode["crisp-even"].total(), perMode["crisp"].total());
         ++worse;
     }
     for (const auto &[mode, d] : perMode) {
