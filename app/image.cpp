@@ -40,20 +40,30 @@ QPoint TImage::device(QPointF logical) const {
     return (logical * ratio()).toPoint();
 }
 
+QPoint TImage::ZoomAnchor() const {
+    if (zoomAnchor_)
+        return device(*zoomAnchor_);
+    if (pointer_)
+        return device(*pointer_);
+    return device(viewport()->rect().center());
+}
+
+QPointF TImage::PictureAt(QPoint view) const {
+    return QPointF(view + offset()) / scale();
+}
+
 void TImage::SetShrink(double factor) {
     factor = std::clamp(factor, 0.001, 1.0);
-    const QPoint anchor = device(viewport()->rect().center());
-    const QPointF at =
-        QPointF(anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())) /
-        scale();
+    const QPoint anchor = ZoomAnchor();
+    const QPointF at = PictureAt(anchor);
     zoom_ = 1;
     shrink_ = factor;
     shrunk_ = QImage();
     updateScrollBars();
-    scrollTo(at, anchor);
+    ScrollTo(at, anchor);
 }
 
-void TImage::scrollTo(QPointF at, QPoint anchor) {
+void TImage::ScrollTo(QPointF at, QPoint anchor) {
     const QPointF offset = at * scale() - QPointF(anchor);
     horizontalScrollBar()->setValue(qRound(offset.x()));
     verticalScrollBar()->setValue(qRound(offset.y()));
@@ -62,21 +72,18 @@ void TImage::scrollTo(QPointF at, QPoint anchor) {
 
 void TImage::SetZoom(int zoom) {
     zoom = std::clamp(zoom, 1, kMaxZoom);
+    const QPoint anchor = ZoomAnchor();
     if (shrink_ < 1) {
-        const QPoint anchor = device(viewport()->rect().center());
-        const QPointF at =
-            QPointF(anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())) /
-            shrink_;
+        const QPointF at = PictureAt(anchor);
         shrink_ = 1;
         shrunk_ = QImage();
         zoom_ = zoom;
         updateScrollBars();
-        scrollTo(at, anchor);
+        ScrollTo(at, anchor);
         return;
     }
     // The picture pixel under the anchor, and where in it the anchor is, in screen pixels.
-    const QPoint anchor = device(zoomAnchor_ ? *zoomAnchor_ : QPointF(viewport()->rect().center()));
-    const QPoint at = anchor + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint at = anchor + offset();
     const QPoint pixel(at.x() / zoom_, at.y() / zoom_);
     const QPoint within((at.x() % zoom_) * zoom / zoom_, (at.y() % zoom_) * zoom / zoom_);
     zoom_ = zoom;
@@ -146,6 +153,15 @@ void TImage::scrollContentsBy(int, int) {
     // The scroll bars count device pixels: the view is drawn again rather than moved.
     viewport()->update();
     emit viewMoved();
+}
+
+QRect TImage::InView() const {
+    const QSize view = (QSizeF(viewport()->size()) * ratio()).toSize();
+    const QPointF first = QPointF(offset()) / scale(),
+                  end = QPointF(offset() + QPoint(view.width(), view.height())) / scale();
+    const QPoint topLeft(int(std::floor(first.x())), int(std::floor(first.y())));
+    const QPoint bottomRight(int(std::ceil(end.x())) - 1, int(std::ceil(end.y())) - 1);
+    return QRect(topLeft, bottomRight).intersected(QRect(QPoint(), whole_));
 }
 
 QRect TImage::Visible() const {
@@ -251,13 +267,16 @@ void TImage::wheelEvent(QWheelEvent *event) {
 }
 
 void TImage::mouseMoveEvent(QMouseEvent *event) {
-    const QPoint at = device(event->position()) + offset();
-    emit pointerMoved(QPoint(int(std::floor(at.x() / scale())), int(std::floor(at.y() / scale()))));
+    pointer_ = event->position();
+    const QPointF at = PictureAt(device(event->position()));
+    emit pointerMoved(QPoint(int(std::floor(at.x())), int(std::floor(at.y()))));
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 bool TImage::viewportEvent(QEvent *event) {
-    if (event->type() == QEvent::Leave)
+    if (event->type() == QEvent::Leave) {
+        pointer_.reset();
         emit pointerLeft();
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }

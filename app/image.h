@@ -22,17 +22,27 @@ public:
     QSize WholeSize() const { return whole_; }
     // Returns the part of the whole picture in view, in picture pixels.
     QRect Visible() const;
+    // Returns the pixels of the whole picture at least partly in view, and none beyond it.
+    QRect InView() const;
+    // Returns the point of the whole picture (in picture pixels) shown at view, a point of the
+    // viewport in device pixels.
+    QPointF PictureAt(QPoint view) const;
 
     // Returns how many device pixels wide and high each picture pixel is shown, 1 to 8, at any
     // ratio of device to logical pixels.
     int Zoom() const { return zoom_; }
-    // Sets the zoom (and ends a shrink) and scrolls so that the picture pixel under the pointer
-    // (when Ctrl and the wheel asked for it) or under the view's centre stays there, as far as the
-    // picture reaches.
+    // Returns the point of the viewport, in device pixels, that a zoom keeps in place: the
+    // pointer while Ctrl and the wheel zoom or while it is over the view, else the view's centre.
+    QPoint ZoomAnchor() const;
+    // Sets the zoom (and ends a shrink) and scrolls so that the picture pixel under ZoomAnchor()
+    // stays there, as far as the picture reaches.
     void SetZoom(int zoom);
     // Shows the picture shrunk to factor (0 < factor < 1) of its size, smoothed, at zoom 1, or,
-    // for a factor of 1, as it is; keeps the picture pixel under the view's centre there.
+    // for a factor of 1, as it is; keeps the picture point under ZoomAnchor() there.
     void SetShrink(double factor);
+    // Scrolls so that the point at of the whole picture (in picture pixels) is under anchor, a
+    // point of the viewport in device pixels, as far as the scroll bars reach.
+    void ScrollTo(QPointF at, QPoint anchor);
     // Returns the shrink factor, 1 when the picture is not shrunk.
     double Shrink() const { return shrink_; }
     // Shows lines between the picture's pixels when on and the zoom is at least kGridZoom, and
@@ -78,10 +88,9 @@ private:
     QPoint device(QPointF logical) const;
     // Returns how many device pixels one picture pixel takes: the zoom, or the shrink factor.
     double scale() const { return shrink_ < 1 ? shrink_ : zoom_; }
-    // Scrolls so that the picture point at (in picture pixels) is under anchor.
-    void scrollTo(QPointF at, QPoint anchor);
 
     std::optional<QPointF> zoomAnchor_; // the pointer, while Ctrl and the wheel change the zoom
+    std::optional<QPointF> pointer_;    // the pointer while it is over the view
     QImage picture_;
     QPoint origin_;
     QSize whole_;

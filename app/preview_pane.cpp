@@ -129,9 +129,49 @@ void PreviewPane::showZoom(int value) {
 }
 
 void PreviewPane::setZoom(int zoom) {
+    ZoomKeep keep;
+    keep.anchor = image_.ZoomAnchor();
+    keep.grid = shown_;
+    const QPointF at = image_.PictureAt(keep.anchor);
+    keep.glyph = shown_.GlyphAt(at);
+    if (keep.glyph >= 0)
+        keep.within = at - QPointF(shown_.CellOf(keep.glyph).topLeft());
     grid_->setEnabled(zoom >= TImage::kGridZoom);
     showZoom(zoom);
+    // Kept for the drawing at this zoom only, once the image has scrolled for it (which may
+    // itself draw a part of a large picture).
+    keep_ = keep;
     redraw_();
+    keep_.reset();
+}
+
+void PreviewPane::keepGlyphInView(const GdFont *glyphs) {
+    if (!keep_)
+        return;
+    const ZoomKeep keep = *keep_;
+    keep_.reset();
+    // From 1x up the glyphs keep their places, and the image kept the pixel under the anchor; a
+    // shrink lays them out for the room it has, so the glyph is found in its new place.
+    const bool moved = keep.grid.Plan.Columns != shown_.Plan.Columns ||
+                       keep.grid.Plan.RowsTop != shown_.Plan.RowsTop ||
+                       !(keep.grid.Cell == shown_.Cell);
+    if (moved && keep.glyph >= 0 && keep.glyph < shown_.Count)
+        image_.ScrollTo(QPointF(shown_.CellOf(keep.glyph).topLeft()) + keep.within, keep.anchor);
+    // Scrolling may have drawn another part of a large picture: what is held now is looked at.
+    const DrawnPart held{image_.Picture(), image_.PictureOrigin(), shownPaper_};
+    if (hasInk(held, image_.InView()))
+        return;
+    // An empty grid tells nothing: the ink of the glyph under the anchor nearest to it comes
+    // under it, or where that glyph has none (the space, a code the face leaves empty, the paper
+    // past the last glyph), the nearest ink of any glyph.
+    const QPointF at = image_.PictureAt(keep.anchor);
+    std::optional<QPoint> ink;
+    if (keep.glyph >= 0)
+        ink = nearestGlyphInk(shown_, at, glyphs, held, shown_.GlyphAt(at));
+    if (!ink)
+        ink = nearestGlyphInk(shown_, at, glyphs, held);
+    if (ink)
+        image_.ScrollTo(QPointF(*ink) + QPointF(0.5, 0.5), keep.anchor);
 }
 
 void PreviewPane::showStatus(const TFont &font, const CellSize &cell, const GdCodeRange &codes,
@@ -309,18 +349,19 @@ void PreviewPane::draw(const TFont &font, const std::string &chars, const CellCh
         DrawSampleLine(work, plan.SampleTop, *drawn, sample, font.Color, origin);
     showSampleNote(font, sample);
     image_.SetCells(cell.Width, cell.Height, plan.RowsTop, plan.RowsHeight);
-    shownPlan_ = plan;
-    shownCell_ = cell;
+    shown_ = GlyphGrid{plan, cell, count};
     shownFirst_ = view.IsOpen() ? view.Shown().Header.offset : codes.First;
-    shownCount_ = count;
     shownPage_ = font.EffectiveCodePage();
+    shownPaper_ = TBitmap::NativePixel(ColorToRGB(PreviewBackground(font.Color)));
     if (work.Width() == 0 || work.Height() == 0) {
         image_.SetPicture(QImage());
+        keep_.reset();
         return;
     }
     const QImage picture(reinterpret_cast<const uchar *>(work.ScanLine(0)), work.Width(),
                          work.Height(), work.BytesPerLine(), QImage::Format_RGB32);
     image_.SetPicture(picture.copy(), part.topLeft(), whole.size());
+    keepGlyphInView(drawn);
 }
 
 void PreviewPane::viewMoved() {
@@ -331,11 +372,8 @@ void PreviewPane::viewMoved() {
 }
 
 void PreviewPane::describeGlyphAt(QPoint at) {
-    const int w = shownCell_.Width, h = shownCell_.Height;
-    const int y = at.y() - shownPlan_.RowsTop;
-    const int column = w > 0 ? at.x() / w : shownPlan_.Columns;
-    const int index = h > 0 && y >= 0 ? y / h * shownPlan_.Columns + column : -1;
-    if (index < 0 || column >= shownPlan_.Columns || index >= shownCount_) {
+    const int index = shown_.GlyphAt(at);
+    if (index < 0) {
         status_.ShowAside(QString());
         return;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/gd_font_view.h"
+#include "app/glyph_grid.h"
 #include "app/image.h"
 #include "app/zoom_field.h"
 #include "gdfont/gd_font_file.h"
@@ -58,7 +59,13 @@ public:
 private:
     void draw(const TFont &font, const std::string &chars, const CellChoice &cell,
               const GdCodeRange &codes, const GdFontView &view, const QString &fontFileNote);
+    // Notes the glyph under the zoom's anchor, shows the picture at zoom and draws it.
     void setZoom(int zoom);
+    // Once the picture is drawn at a new zoom: brings the glyph that was under the anchor back
+    // under it where the glyphs moved (a shrink lays them out anew), and where the view then
+    // shows no ink, scrolls the nearest glyph that has some under the anchor: found in glyphs,
+    // the file's glyphs, where given, else in the part of the picture drawn.
+    void keepGlyphInView(const GdFont *glyphs);
     // Shows the picture at the zoom box's value (Fit's factor is set when drawing).
     void showZoom(int value);
     // Returns the shrink factor the picture is laid out and shown at (1 from 1x on), Fit's for
@@ -94,10 +101,19 @@ private:
     GdCodeRange sampleCodes_;
     std::string lastError_; // why the last picture could not be drawn, or empty
     TFont lastFailed_;      // and for which font
-    // What the picture shows, for the glyph under the pointer.
-    PreviewPlan shownPlan_;
-    CellSize shownCell_;
-    int shownFirst_ = 0; // the code of the first glyph
-    int shownCount_ = 0;
+    // What the picture shows, for the glyph under the pointer and the ink a zoom keeps in view.
+    GlyphGrid shown_;
+    int shownFirst_ = 0;  // the code of the first glyph
+    QRgb shownPaper_ = 0; // the colour of paper, as the picture's pixels hold it
+    // What a zoom keeps in view, from before it until the picture is drawn at it: the anchor
+    // (a point of the view in device pixels), the glyph under it (-1: none) and the point of
+    // that glyph's cell there, in the grid of then.
+    struct ZoomKeep {
+        QPoint anchor;
+        int glyph = -1;
+        QPointF within;
+        GlyphGrid grid;
+    };
+    std::optional<ZoomKeep> keep_;
     std::string shownPage_; // the code page the codes stand for
 };

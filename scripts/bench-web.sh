@@ -5,5 +5,4 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/build-web.sh >/dev/null
-(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
 exec node tests/web/bench.js "$@"

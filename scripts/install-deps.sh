@@ -61,10 +61,8 @@ libfreetype-dev libpng-dev libfontconfig-dev libexpat1-dev wine64 fonts-wine zip
 # The web page: emscripten with the JavaScript parser its tools need, dpkg-dev to unpack the source
 # packages of the libraries it is compiled against, and Chromium with node for its browser test
 # (with the sandbox helper that lets a normal user's Chromium sandbox itself where the kernel
-# gives it no user namespaces).
-# npm comes with Debian's package of it, or already with a node that bundles it.
+# gives it no user namespaces). The test drives Chromium with node alone: nothing comes from npm.
 WEB_PACKAGES="emscripten node-acorn dpkg-dev chromium chromium-sandbox nodejs"
-if ! command -v npm >/dev/null; then WEB_PACKAGES="$WEB_PACKAGES npm"; fi
 
 release=unknown
 if [ -r /etc/os-release ]; then

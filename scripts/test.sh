@@ -69,9 +69,8 @@ scripts/check-windows.sh
 done_step "Windows build"
 
 step "web page in headless Chromium"
-# The libraries emscripten builds are kept outside the clone (scripts/build-web.sh); puppeteer-core
-# drives Debian's Chromium and downloads no browser.
+# The libraries emscripten builds are kept outside the clone (scripts/build-web.sh); the test drives
+# Debian's Chromium over the DevTools protocol with Node alone (tests/web/devtools.js).
 scripts/build-web.sh
-(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
-GLYPHORN_CLI=$root/build/glyphorn-cli node --test tests/web/page_test.js
+GLYPHORN_CLI=$root/build/glyphorn-cli node --test tests/web/devtools_test.js tests/web/page_test.js
 done_step "web page"

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -69,6 +70,48 @@ private slots:
         // At 1x the picture is laid out for the view's device pixels, not its logical ones.
         if (zoom == 1)
             QVERIFY(picture.width() > image->viewport()->width() * 1.2);
+    }
+
+    // The zoom's anchor and the part in view are reckoned in device pixels: zooming in at a large
+    // size, by the box around the view's centre among the codes the face leaves empty or by the
+    // wheel over the paper above a glyph, still shows ink, although both start over paper.
+    void zoomingInKeepsInkInView_data() {
+        QTest::addColumn<bool>("wheel");
+        QTest::addColumn<int>("row"); // of glyphs, at the top of the view
+        QTest::newRow("the box") << false << 40;
+        QTest::newRow("the wheel") << true << 0;
+    }
+
+    void zoomingInKeepsInkInView() {
+        QFETCH(bool, wheel);
+        QFETCH(int, row);
+        form_->SetFont(FixtureFont(200));
+        control<QLineEdit>(*form_, "EditSample")->clear();
+        auto *zoom = control<QSpinBox>(*form_, "SpinZoom");
+        zoom->setValue(1);
+        auto *image = control<TImage>(*form_, "Image1");
+        image->horizontalScrollBar()->setValue(0);
+        image->verticalScrollBar()->setValue(row * 200); // the fixture's cells are 200 high
+        // Over the paper above the second glyph, in logical pixels.
+        const QPointF pointer(160 * 1.45 / kRatio, 40 / kRatio);
+        for (int value = 2; value <= 6; ++value) {
+            if (wheel) {
+                QWheelEvent event(pointer, image->viewport()->mapToGlobal(pointer), QPoint(),
+                                  QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(image->viewport(), &event);
+            } else {
+                QTest::keyClick(zoom, Qt::Key_Up);
+            }
+            QCOMPARE(zoom->value(), value);
+            const QImage shown =
+                image->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            bool ink = false;
+            for (int y = 0; y < shown.height() && !ink; ++y)
+                for (int x = 0; x < shown.width() && !ink; ++x)
+                    ink = (shown.pixel(x, y) & 0xFFFFFF) == 0;
+            QVERIFY2(ink, qPrintable(QStringLiteral("no ink at %1x").arg(value)));
+        }
     }
 
     // Points become pixels at 96 per inch, whatever the screen; the font dialog shows both.

@@ -31,6 +31,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kFixtureTtf = QStringLiteral(GLYPHORN_FIXTURE_DIR "/GlyphornFixture.ttf");
@@ -324,19 +326,20 @@ private slots:
         // Left of and above where the scroll bars come at 2x.
         QTest::newRow("1x to 2x, bottom right") << 1 << QPointF() << QPointF(0.93, 0.85) << 120;
         QTest::newRow("3x to 4x, scrolled") << 3 << QPointF(0.5, 0.4) << QPointF(0.3, 0.7) << 120;
-        QTest::newRow("7x to 8x, scrolled to the end")
-            << 7 << QPointF(1, 1) << QPointF(0.8, 0.6) << 120;
-        QTest::newRow("5x to 4x, scrolled") << 5 << QPointF(0.5, 0.5) << QPointF(0.4, 0.5) << -120;
+        QTest::newRow("5x to 4x, scrolled") << 5 << QPointF(0.3, 0.3) << QPointF(0.4, 0.5) << -120;
         QTest::newRow("3x to 2x, scrolled") << 3 << QPointF(0.6, 0.5) << QPointF(0.5, 0.5) << -120;
     }
 
     // The glyph pixel under the pointer stays under it while Ctrl and the wheel zoom: the glyphs
-    // keep their places in the picture, and the view scrolls to keep that pixel.
+    // keep their places in the picture, and the view scrolls to keep that pixel. At this size the
+    // glyphs fill the view, so the pointer is over them and the view keeps some of their ink
+    // (over paper alone a zoom moves to the nearest ink instead: zoomKeepsAGlyphInView).
     void ctrlWheelZoomsAroundThePixelUnderThePointer() {
         QFETCH(int, zoom);
         QFETCH(QPointF, scrolled);
         QFETCH(QPointF, pointer);
         QFETCH(int, delta);
+        form_->SetFont(FixtureFont(30));
         control<QLineEdit>(*form_, "EditSample")->clear();
         control<QCheckBox>(*form_, "CheckGrid")->setChecked(false); // the pixels alone
         auto *image = control<TImage>(*form_, "Image1");
@@ -363,6 +366,168 @@ private slots:
         const QImage shown =
             image->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.pixel(at) & 0xFFFFFF, colour & 0xFFFFFF);
+    }
+
+    void zoomKeepsAGlyphInView_data() {
+        // how: "box" (its arrow keys), "wheel" (Ctrl and the wheel) or "keys" (Ctrl+ and Ctrl-).
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("pixels"); // the font's size
+        QTest::addColumn<int>("from");   // the zoom box's value at the start
+        QTest::addColumn<int>("glyph");  // the glyph scrolled to the view's top left; -1: the end
+        // Over that glyph, in fractions of its cell (at the end, of the view).
+        QTest::addColumn<QPointF>("pointer");
+        QTest::addColumn<int>("to");       // the value zoomed to, a step at a time
+        QTest::addColumn<bool>("gdf");     // the font's .gdf file shown instead of the font
+        QTest::addColumn<QString>("cell"); // as the Cell list names it
+        const QPointF centre(-1, -1);      // the box zooms around the view's centre
+        const int quarter = ZoomField::kQuarter, fit = ZoomField::kFit;
+        const struct {
+            const char *name;
+            const char *how;
+            int pixels, from, glyph;
+            QPointF pointer;
+            int to;
+            bool gdf;
+        } cases[] = {
+            {"the box, 1x up to 8x, over the first glyphs", "box", 200, 1, 0, centre, 8, false},
+            {"the box over codes the face leaves empty, 1x up to 3x", "box", 200, 1, 120, centre, 3,
+             false},
+            {"the box at the end, past the last glyph, 4x up to 6x", "box", 200, 4, -1, centre, 6,
+             false},
+            {"the box from 8x down to 1/4x, scrolled to the end", "box", 200, 8, -1, centre,
+             quarter, false},
+            // A picture this large is drawn around the part in view, and again where that moves.
+            {"the box over the space, drawn in parts, 1x up to 4x", "box", 400, 1, 0, centre, 4,
+             false},
+            {"the wheel over the paper above a glyph, 1x up to 8x", "wheel", 200, 1, 1,
+             QPointF(0.45, 0.2), 8, false},
+            {"the wheel at the end, past the last glyph, 7x up to 8x", "wheel", 200, 7, -1,
+             QPointF(0.8, 0.6), 8, false},
+            {"the wheel over codes the face leaves empty, 5x down to 4x", "wheel", 200, 5, 120,
+             QPointF(0.1, 0.05), 4, false},
+            {"the wheel over a glyph, 1x down to 1/4x", "wheel", 200, 1, 60, QPointF(0.19, 0.55),
+             quarter, false},
+            {"the wheel over a glyph, Fit up to 2x", "wheel", 200, fit, 200, QPointF(0.3, 0.7), 2,
+             false},
+            {"keys with the pointer over a glyph beside the centre, 1x up to 4x", "keys", 200, 1,
+             41, QPointF(0.5, 0.75), 4, false},
+            {"a .gdf shown, the box over codes the face leaves empty, 1x up to 3x", "box", 200, 1,
+             120, centre, 3, true},
+        };
+        // The same cases in the whole cell and in the even one, the default.
+        for (const char *cell : {"whole", "even"})
+            for (const auto &c : cases)
+                QTest::addRow("%s: %s", cell, c.name)
+                    << QString::fromLatin1(c.how) << c.pixels << c.from << c.glyph << c.pointer
+                    << c.to << c.gdf << QString::fromLatin1(cell);
+    }
+
+    // At a large size a cell is larger than much of the view, and the space, the codes a face
+    // leaves empty and the paper past the last glyph are all paper: zooming in or out still shows
+    // ink, and the glyph with ink under the pointer (or the view's centre) stays in view, laid out
+    // anew below 1x or not.
+    void zoomKeepsAGlyphInView() {
+        QFETCH(QString, how);
+        QFETCH(int, pixels);
+        QFETCH(int, from);
+        QFETCH(int, glyph);
+        QFETCH(QPointF, pointer);
+        QFETCH(int, to);
+        QFETCH(bool, gdf);
+        QFETCH(QString, cell);
+        form_->SetFont(FixtureFont(pixels));
+        chooseCell(*form_, cell);
+        const CellMode mode = cell == "even" ? CellMode::Even : CellMode::Whole;
+        if (gdf) {
+            const QString path = QDir(dir_.path()).filePath(QStringLiteral("shown.gdf"));
+            WriteGdFontFile(QFile::encodeName(path).toStdString(), form_->Font(), {}, mode);
+            QVERIFY(dropFileOn(*form_, path));
+            QTRY_VERIFY(control<QLabel>(*form_, "Label2")->text().startsWith("shown.gdf: "));
+        }
+        control<QLineEdit>(*form_, "EditSample")->clear(); // the glyph rows start at the top
+        control<QCheckBox>(*form_, "CheckGrid")->setChecked(false); // ink and paper alone
+        auto *image = control<TImage>(*form_, "Image1");
+        auto *zoom = control<QSpinBox>(*form_, "SpinZoom");
+        QWidget *viewport = image->viewport();
+        QScrollBar *h = image->horizontalScrollBar(), *v = image->verticalScrollBar();
+        const GdFont file = fileGlyphs(form_->Font(), mode);
+        const int w = file.Header.w, cellHeight = file.Header.h;
+        const auto scale = [&] { return image->Shrink() < 1 ? image->Shrink() : image->Zoom(); };
+        const auto cellOf = [&](int index) {
+            const int columns = image->WholeSize().width() / w;
+            return QRect(index % columns * w, index / columns * cellHeight, w, cellHeight);
+        };
+        const auto offset = [&] { return QPointF(h->value(), v->value()); };
+        const auto inView = [&] {
+            return QRectF(offset() / scale(), QSizeF(viewport->size()) / scale());
+        };
+        const auto inked = [&](int index) {
+            const std::size_t size = std::size_t(w) * cellHeight;
+            const auto begin = file.Glyphs.begin() + std::ptrdiff_t(index * size);
+            return std::any_of(begin, begin + std::ptrdiff_t(size), [](auto b) { return b != 0; });
+        };
+        zoom->setValue(from);
+        QCOMPARE(image->Picture().size() == image->WholeSize(), pixels < 400); // drawn in parts
+        if (glyph >= 0) {
+            h->setValue(qRound(cellOf(glyph).left() * scale()));
+            v->setValue(qRound(cellOf(glyph).top() * scale()));
+        } else {
+            h->setValue(h->maximum());
+            v->setValue(v->maximum());
+        }
+        QPoint anchor = viewport->rect().center();
+        if (how != "box" && glyph < 0) {
+            anchor = QPoint(qRound(pointer.x() * viewport->width()),
+                            qRound(pointer.y() * viewport->height()));
+        } else if (how != "box") {
+            const QRect cell = cellOf(glyph);
+            const QPointF at(cell.left() + pointer.x() * w, cell.top() + pointer.y() * cellHeight);
+            anchor = (at * scale() - offset()).toPoint();
+        }
+        QVERIFY(viewport->rect().contains(anchor));
+        // Returns the glyph under the anchor, or -1 past the glyphs.
+        const auto glyphUnder = [&] {
+            const QPointF at = (QPointF(anchor) + offset()) / scale();
+            const int columns = image->WholeSize().width() / w;
+            const int index = int(at.x()) / w + int(at.y()) / cellHeight * columns;
+            return int(at.x()) >= columns * w || index >= file.Header.nchars ? -1 : index;
+        };
+        if (how == "keys")
+            QTest::mouseMove(viewport, anchor);
+        for (int value = from; value != to;) {
+            // Where a glyph cannot come under the anchor (the picture ends), the next step keeps
+            // the one that did.
+            const int under = glyphUnder();
+            const int step = to > value ? 1 : -1;
+            value += step;
+            if (how == "box") {
+                QTest::keyClick(zoom, step > 0 ? Qt::Key_Up : Qt::Key_Down);
+            } else if (how == "wheel") {
+                QWheelEvent event(anchor, viewport->mapToGlobal(anchor), QPoint(),
+                                  QPoint(0, 120 * step), Qt::NoButton, Qt::ControlModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &event);
+            } else {
+                QTest::keyClick(form_.get(), step > 0 ? Qt::Key_Plus : Qt::Key_Minus,
+                                Qt::ControlModifier);
+            }
+            const QString at = ZoomField::Text(value);
+            QCOMPARE(zoom->value(), value);
+            // Ink on the screen: black at a zoom, grey where a shrink mixes it with the white
+            // paper (not the colour of the frame a focused preview has).
+            const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int ink = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb p = shown.pixel(x, y);
+                    ink += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) < 255;
+                }
+            QVERIFY2(ink > 0, qPrintable(QStringLiteral("no ink in view at ") + at));
+            if (under >= 0 && inked(under))
+                QVERIFY2(
+                    inView().intersects(cellOf(under)),
+                    qPrintable(QStringLiteral("glyph %1 out of view at %2").arg(under).arg(at)));
+        }
     }
 
     void optionsChangeThePicture_data() {

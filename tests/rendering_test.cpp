@@ -647,7 +647,7 @@ TEST(Rendering, AccentedLettersAreNotDrawnAlike) {
         const std::size_t n = static_cast<std::size_t>(cell.Width) * cell.Height;
         const auto glyph = [&](int byte) { return bytes.substr(16 + (byte - 32) * n, n); };
         const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
-        const ByteDecodeTable decode = DecodeTableOf(c.page);
+        const ByteDecodeTable &decode = DecodeTableOf(font.CodePage);
         for (int a = 0xC0; a < 256; ++a) {
             const RenderedGlyph &kept = set->Glyph(static_cast<unsigned char>(a));
             EXPECT_EQ(set->Render(static_cast<unsigned char>(a)).Coverage, kept.Coverage);

@@ -1,8 +1,8 @@
-// Starts Debian's Chromium headless for a test, through the DevTools protocol (puppeteer-core,
-// which uses the installed browser and never downloads one).
+// Starts Debian's Chromium headless for a test, driven over the DevTools protocol by our own
+// driver (devtools.js), which needs nothing beyond Node and the installed browser.
 "use strict";
 
-const puppeteer = require("puppeteer-core");
+const { launch } = require("./devtools.js");
 
 // Returns a browser with a fresh profile in profile; CHROMIUM names another Chromium.
 async function openBrowser(profile) {
@@ -17,12 +17,7 @@ async function openBrowser(profile) {
     ];
     // Chromium's sandbox refuses to run as root; as anyone else it stays on.
     if (process.getuid() === 0) args.push("--no-sandbox");
-    return puppeteer.launch({
-        executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-        headless: false, // --headless above, so the flags are exactly these
-        args,
-        protocolTimeout: 180000,
-    });
+    return launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args });
 }
 
 module.exports = { openBrowser };
