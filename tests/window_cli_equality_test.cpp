@@ -426,9 +426,14 @@ private slots:
             arguments << QStringLiteral("--cell-width") << QString::number(cellWidth);
         if (!codes.isEmpty())
             arguments << QStringLiteral("--codes") << codes;
-        // Without the drawing options the command line writes other glyphs: the rows that choose
-        // them show that the window's choice is drawn.
-        const QStringList defaultDrawing = arguments;
+        // With another hinting (the font's own against the autohinter: the best hinting is one of
+        // them, chosen per release of a face) and without a threshold the command line writes
+        // other glyphs: the rows that choose them show that the window's choice is drawn.
+        QStringList otherDrawing = arguments;
+        if (!hinting.isEmpty())
+            otherDrawing << QStringLiteral("--hinting")
+                         << (hinting == QLatin1String("native") ? QStringLiteral("auto")
+                                                                : QStringLiteral("native"));
         if (!hinting.isEmpty())
             arguments << QStringLiteral("--hinting") << hinting;
         if (threshold > 0)
@@ -439,7 +444,7 @@ private slots:
         if (!hinting.isEmpty() || threshold > 0) {
             const QString otherDir = dir_.filePath(QStringLiteral("default"));
             QVERIFY(QDir().mkpath(otherDir));
-            QStringList other = defaultDrawing;
+            QStringList other = otherDrawing;
             other[other.indexOf(QStringLiteral("-o")) + 1] = otherDir + QLatin1Char('/') + name;
             const QString otherErrors = runCli(other, &failed);
             QVERIFY2(!failed, qPrintable(otherErrors));
