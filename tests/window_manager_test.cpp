@@ -283,8 +283,9 @@ private slots:
     // not the maximized bounds: those are kept beside the maximized ones.
     void aWindowClosedMaximizedGetsItsNormalBoundsBack() {
 #if defined(__SANITIZE_ADDRESS__)
-        // Known fault, open: a program started maximized as slowly as this build starts is given
-        // back the maximized bounds, not its normal ones, when it is made normal under openbox.
+        // Known fault, open: in this build the first drawing of the even cell holds the start up
+        // so long that a window started maximized is given back the maximized bounds, not its
+        // normal ones, when it is made normal under openbox (with Cell=whole it passes here).
         QSKIP("un-maximizing a slowly started window keeps the maximized bounds (open fault)");
 #endif
         setMonitors(1);
