@@ -221,3 +221,17 @@ bool renderInkBits(FT_GlyphSlot slot, int threshold, std::size_t levelsUpTo, int
     g.Coverage = std::move(bits);
     return true;
 }
+
+namespace {
+
+// The most ems a glyph's outline may span across or down and still be drawn.
+constexpr int kMostEms = 8;
+
+} // namespace
+
+bool drawnOutOfAllProportion(FT_GlyphSlot slot) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const FT_Pos most = 64 * (FT_Pos{kMostEms} * slot->face->size->metrics.y_ppem + 64);
+    return box.xMax - box.xMin > most || box.yMax - box.yMin > most;
+}

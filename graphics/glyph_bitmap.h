@@ -27,5 +27,10 @@ void takeCoverage(const FT_Bitmap &bitmap, RenderedGlyph &g, int threshold, std:
 bool renderInkBits(FT_GlyphSlot slot, int threshold, std::size_t levelsUpTo, int ascent,
                    RenderedGlyph &g);
 
+// Returns true when the outline in slot spans more than 8 ems (and 64 pixels) across or down:
+// coordinates a damaged font makes up, whose bitmap alone could take gigabytes. Such a glyph is
+// drawn empty; the glyphs of real fonts stay within a few ems.
+bool drawnOutOfAllProportion(FT_GlyphSlot slot);
+
 // Returns the box of the pixels with any coverage in g, relative to g's cell; empty when none.
 TRect coverageBox(const RenderedGlyph &g);

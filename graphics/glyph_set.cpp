@@ -270,19 +270,6 @@ namespace {
 
 std::atomic<void (*)()> renderObserver{nullptr};
 
-// The most ems a glyph's outline may span across or down and still be drawn.
-constexpr int kMostEms = 8;
-
-// Returns true when the outline in slot spans more than kMostEms ems (and 64 pixels) across or
-// down: coordinates a damaged font makes up, whose bitmap alone could take gigabytes. Such a
-// glyph is drawn empty; the glyphs of real fonts stay within a few ems.
-bool drawnOutOfAllProportion(FT_GlyphSlot slot) {
-    FT_BBox box;
-    FT_Outline_Get_CBox(&slot->outline, &box);
-    const FT_Pos most = 64 * (FT_Pos{kMostEms} * slot->face->size->metrics.y_ppem + 64);
-    return box.xMax - box.xMin > most || box.yMax - box.yMin > most;
-}
-
 } // namespace
 
 void SetRenderObserver(void (*observer)()) {
@@ -441,21 +428,6 @@ GlyphShape GlyphSet::DesignedShape(unsigned char byte) {
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return {};
     return ShapeOfOutline(face->glyph->outline);
-}
-
-THinting HintingDrawn(const TFont &font) {
-    return font.Hinting == THinting::Best ? GlyphSet::Of(font)->Hinting() : font.Hinting;
-}
-
-std::string HintingText(const TFont &font) {
-    // No pixel is drawn at size 0, so no hinting is either.
-    if (font.PixelSize() == 0)
-        return std::string();
-    const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
-    if (!set->Scalable())
-        return std::string();
-    const std::string drawn = std::string("hinting: ") + HintingName(set->Hinting());
-    return font.Hinting == THinting::Best ? drawn + " (best for this size)" : drawn;
 }
 
 void ForgetGlyphSets() {

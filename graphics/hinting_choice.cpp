@@ -1,6 +1,7 @@
 #include "graphics/hinting_choice.h"
 
 #include "graphics/charset.h"
+#include "graphics/font_face.h"
 #include "graphics/glyph_ink.h"
 #include "graphics/glyph_set.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,4 +95,19 @@ THinting MeasuredHinting(const TFont &font) {
                    defects(*nativeSet, bytes, outlines, threshold)
                ? THinting::Auto
                : THinting::Native;
+}
+
+THinting HintingDrawn(const TFont &font) {
+    return font.Hinting == THinting::Best ? GlyphSet::Of(font)->Hinting() : font.Hinting;
+}
+
+std::string HintingText(const TFont &font) {
+    // No pixel is drawn at size 0, so no hinting is either.
+    if (font.PixelSize() == 0)
+        return std::string();
+    const std::shared_ptr<GlyphSet> set = GlyphSet::Of(font);
+    if (!set->Scalable())
+        return std::string();
+    const std::string drawn = std::string("hinting: ") + HintingName(set->Hinting());
+    return font.Hinting == THinting::Best ? drawn + " (best for this size)" : drawn;
 }
