@@ -282,15 +282,18 @@ private slots:
     // A window closed maximized opens maximized, and un-maximized it has the size it had before,
     // not the maximized bounds: those are kept beside the maximized ones.
     void aWindowClosedMaximizedGetsItsNormalBoundsBack() {
+        // Known fault, open: in the sanitizer build the first drawing of the even cell holds the
+        // start up so long that a window started maximized is given back the maximized bounds,
+        // not its normal ones, when it is made normal under openbox. There the window draws the
+        // whole cell, which starts quickly, so that its placement still runs under the sanitizers.
 #if defined(__SANITIZE_ADDRESS__)
-        // Known fault, open: in this build the first drawing of the even cell holds the start up
-        // so long that a window started maximized is given back the maximized bounds, not its
-        // normal ones, when it is made normal under openbox (with Cell=whole it passes here).
-        QSKIP("un-maximizing a slowly started window keeps the maximized bounds (open fault)");
+        const QByteArray font = "[Font]\nCell=whole\n";
+#else
+        const QByteArray font;
 #endif
         setMonitors(1);
         const QRect normal(100, 80, 760, 560);
-        writeWindowSection("Left=100\nTop=80\nWidth=760\nHeight=560\nWindowState=Normal\n");
+        writeWindowSection("Left=100\nTop=80\nWidth=760\nHeight=560\nWindowState=Normal\n", font);
         {
             QProcess process;
             const QString wid = startProgram(process);
@@ -547,11 +550,11 @@ private:
         monitors_ = monitors;
     }
 
-    // Writes the settings file with the [Window] section keys.
-    void writeWindowSection(const QByteArray &keys) {
+    // Writes the settings file with the [Window] section keys, after the sections in before.
+    void writeWindowSection(const QByteArray &keys, const QByteArray &before = QByteArray()) {
         QFile file(settings_);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("[Window]\n" + keys);
+        file.write(before + "[Window]\n" + keys);
     }
 
     // Maximizes the window (on) or makes it normal again as its title bar's button does, and
